@@ -215,18 +215,22 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     return _pendingLoad->operation;
 }
 
-void Engine::ProcessSceneLoad() {
-    if (!_pendingLoad) return;
+void Engine::LoadScene(int buildIndex) {
+    LoadSceneAsync(buildIndex);
+    BuildPendingScene();
+    ActivatePendingScene();
+}
+
+void Engine::BuildPendingScene() {
     PendingLoad& pending = *_pendingLoad;
-    if (!pending.scene) {
-        const SceneDefinition& definition = _buildList[pending.buildIndex];
-        pending.scene = std::make_unique<Scene>(definition.name, pending.buildIndex);
-        Guard("scene build", [&] { definition.build(*pending.scene); });
-        pending.operation->_progress = 0.9f;
-        pending.builtInFrame = _time.frameCount;
-        return;
-    }
-    if (_time.frameCount <= pending.builtInFrame || !pending.operation->_allowActivation) return;
+    const SceneDefinition& definition = _buildList[pending.buildIndex];
+    pending.scene = std::make_unique<Scene>(definition.name, pending.buildIndex);
+    Guard("scene build", [&] { definition.build(*pending.scene); });
+    pending.operation->_progress = 0.9f;
+    pending.builtInFrame = _time.frameCount;
+}
+
+void Engine::ActivatePendingScene() {
     std::unique_ptr<PendingLoad> load = std::move(_pendingLoad);
     UnloadScene(*_activeScene);
     std::unique_ptr<Scene> old = std::move(_activeScene);
@@ -237,6 +241,17 @@ void Engine::ProcessSceneLoad() {
     load->operation->_progress = 1;
     load->operation->_done = true;
     if (_sceneListener) _sceneListener(_activeScene->Name(), "activated");
+}
+
+void Engine::ProcessSceneLoad() {
+    if (!_pendingLoad) return;
+    if (!_pendingLoad->scene) {
+        BuildPendingScene();
+        return;
+    }
+    // The background load takes at least one frame; activation waits until it is allowed.
+    if (_time.frameCount > _pendingLoad->builtInFrame && _pendingLoad->operation->_allowActivation)
+        ActivatePendingScene();
 }
 
 void Engine::Broadcast(const std::function<void(Component&)>& call) {

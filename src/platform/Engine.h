@@ -59,6 +59,8 @@ public:
     // Scenes.
     void SetBuildList(std::vector<SceneDefinition> scenes) { _buildList = std::move(scenes); }
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Builds and activates a scene at once, replacing the active one; for the first scene.
+    void LoadScene(int buildIndex);
     Scene& ActiveScene() { return *_activeScene; }
     Scene& PersistentScene() { return *_persistentScene; }
     // Moves the object's root to the scene that survives loads.
@@ -142,6 +144,8 @@ private:
     void DestroyNow(GameObject& object);
     void UnloadScene(Scene& scene);
     void ProcessSceneLoad();
+    void BuildPendingScene();
+    void ActivatePendingScene();
     void Broadcast(const std::function<void(Component&)>& call);
 
     TimeState _time;
