@@ -453,15 +453,10 @@ private:
 
     void ReadLevelHeader(const json& level, const std::string& path, int& reward, int& knifeReward) {
         reward = _reader.Int(level, "reward", path, 0, 1000000, 0, Presence::Required);
-        const long long knifeMaximum = _knifeCount ? static_cast<long long>(*_knifeCount) - 1 : INT_MAX;
-        if (const json* value = _reader.Member(level, "knifeReward", path, Presence::Optional)) {
-            const std::string knifePath = Reader::Child(path, "knifeReward");
-            if (knifeMaximum < 0) {
-                _reader.Error(knifePath, "there are no knives to give");
-            } else {
-                knifeReward = _reader.IntValue(*value, knifePath, 0, knifeMaximum).value_or(0);
-            }
-        }
+        // 0 (no knife) stays valid even when the catalogue is empty.
+        const long long knifeMaximum =
+            _knifeCount ? std::max(0LL, static_cast<long long>(*_knifeCount) - 1) : static_cast<long long>(INT_MAX);
+        knifeReward = _reader.Int(level, "knifeReward", path, 0, knifeMaximum, 0, Presence::Optional);
     }
 
     const json* ReadLevelList(const json& value, const std::string& path) {
