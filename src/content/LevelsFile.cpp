@@ -84,7 +84,6 @@ public:
     }
 
 private:
-    // ---- curves ----
 
     std::optional<float> ReadTangent(const json& key, std::string_view name, const std::string& path) {
         const json* tangent = _reader.Member(key, name, path, Presence::Optional);
@@ -162,7 +161,6 @@ private:
         }
     }
 
-    // ---- bodies ----
 
     std::vector<float> ReadAngles(const json& value, const std::string& path, int minimum, int maximum) {
         std::vector<float> angles;
@@ -330,7 +328,6 @@ private:
         }
     }
 
-    // ---- levels ----
 
     std::vector<RotateStepData> ReadRotation(const json& config, const std::string& path) {
         std::vector<RotateStepData> steps;
