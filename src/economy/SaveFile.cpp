@@ -97,7 +97,7 @@ SaveFile::LoadResult SaveFile::Load(std::chrono::system_clock::time_point nowUtc
 platform::Result<void> SaveFile::Save(const GameData& data) {
     std::string text = SerializeGameData(data);
     // A failed copy only leaves an older backup in place; the save itself matters more, so go on.
-    if (_fileIsGood) (void)_storage.KeepCopy(FileName, BackupName);
+    if (_fileIsGood) (void)_storage.KeepCopy(FileName, BackupName, platform::Storage::FolderFlush::WithNextWrite);
     auto written = _storage.Write(FileName, text);
     if (!written) return platform::Error{written.Error().Code, "could not save the game: " + written.Error().Message};
     _fileIsGood = true;

@@ -196,7 +196,7 @@ Result<void> Storage::Write(std::string_view name, std::string_view text) const 
     return FlushFolder(folderFd, _dataDir);
 }
 
-Result<void> Storage::KeepCopy(std::string_view from, std::string_view to) const {
+Result<void> Storage::KeepCopy(std::string_view from, std::string_view to, FolderFlush flush) const {
     if (auto check = CheckName(from); !check) return check.Error();
     if (auto check = CheckName(to); !check) return check.Error();
     auto folder = OpenFolder(_dataDir, FolderCreation::MustExist);
@@ -222,6 +222,7 @@ Result<void> Storage::KeepCopy(std::string_view from, std::string_view to) const
         ::unlinkat(folderFd, temporary.c_str(), 0);
         return SystemError(code, "cannot replace", _dataDir / to);
     }
+    if (flush == FolderFlush::WithNextWrite) return {};
     return FlushFolder(folderFd, _dataDir);
 }
 

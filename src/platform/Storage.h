@@ -33,10 +33,14 @@ public:
     // temporary file is left behind.
     Result<void> Write(std::string_view name, std::string_view text) const;
 
+    // Whether a change of names is flushed to disk at once, or left to the Write that follows in the same folder
+    // (that Write flushes the folder, which makes both durable for the cost of one flush).
+    enum class FolderFlush { Now, WithNextWrite };
+
     // Makes `to` hold what `from` holds now, replacing `to` atomically. A hard link where the file system allows it
     // (no data is copied), otherwise an atomic full copy. Later atomic writes of `from` do not change `to`, since
     // they swap in a new file instead of rewriting the linked one.
-    Result<void> KeepCopy(std::string_view from, std::string_view to) const;
+    Result<void> KeepCopy(std::string_view from, std::string_view to, FolderFlush flush = FolderFlush::Now) const;
 
     // Renames `from` to `to` but never over an existing file: Code EEXIST then, and both stay as they were.
     Result<void> RenameNoReplace(std::string_view from, std::string_view to) const;

@@ -26,10 +26,12 @@ GameData Record(int serial) {
     return data;
 }
 
-[[noreturn]] void SaveForever(const std::filesystem::path& dataDir) {
+// Tells the parent through `ready` once loading is done, so the kills fall among the saves.
+[[noreturn]] void SaveForever(const std::filesystem::path& dataDir, int ready) {
     ::alarm(30);  // never outlive a parent that failed to kill us
     SaveFile file{platform::Storage(dataDir)};
     int serial = file.Load(Now).Data.PlayerData.Money;
+    if (::write(ready, "r", 1) != 1) ::_exit(2);
     while (true) {
         ++serial;
         if (!file.Save(Record(serial))) ::_exit(3);
@@ -45,16 +47,22 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
     }
 
     std::mt19937 random(20240501);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     const auto deadline = std::chrono::steady_clock::now() + 8s;
     int kills = 0;
     int killsWithProgress = 0;
     int killsMidWrite = 0;
     int lastSerial = 0;
     while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(folder.Path());
+        if (child == 0) SaveForever(folder.Path(), ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
