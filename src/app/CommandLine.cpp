@@ -10,6 +10,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
 #include "app/Version.h"
+#include "content/ContentLoader.h"
 #include "platform/Clock.h"
 #include "platform/Storage.h"
 
@@ -113,6 +114,10 @@ int RunCommandLine(int argc, char** argv) {
     run->add_option("--trace", tracePath, "Trace file to write")->required();
     run->add_option("--clock", clockText, "Start of the game's UTC clock, e.g. 2025-01-01T12:00:00Z");
 
+    CLI::App* validate = cli.add_subcommand("validate", "Check the designer content and list every problem");
+    CommonOptions validateOptions;
+    AddCommonOptions(*validate, validateOptions);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -127,6 +132,11 @@ int RunCommandLine(int argc, char** argv) {
         return result;
     };
     if (run->parsed()) return RunHeadless(merged(runOptions), scriptPath, tracePath, clockText);
+    if (validate->parsed()) {
+        const CommonOptions options = merged(validateOptions);
+        return RunValidate(options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir),
+                           std::cout);
+    }
     std::cerr << "knife-game: the window is not ready yet; use 'knife-game run --headless'\n";
     return 1;
 }
