@@ -149,10 +149,6 @@ public:
 
     float Highpass(float input) { return input - Lowpass(input); }
 
-    float Coefficient() const { return _coefficient; }
-    float State() const { return _state; }
-    void SetState(float state) { _state = state; }
-
 private:
     float _coefficient;
     float _state = 0.0f;
@@ -222,7 +218,7 @@ enum class Wrap { AtEnd, Around };
 // table read and an add. With Wrap::Around the tone runs past the end into the start of `out`.
 template <typename Envelope, typename Pitch>
 void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap wrap, const Wavetable& table,
-             double hertz, double startPhase, Envelope envelope, Pitch pitch, OnePole* tone, int sampleRate)
+             double hertz, double startPhase, Envelope envelope, Pitch pitch, int sampleRate)
 {
     constexpr std::size_t Block = 32;
     if (out.empty()) {
@@ -237,12 +233,6 @@ void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap
     constexpr double CyclesToFixed = 4294967296.0;
     std::size_t position = start % out.size();
     std::uint32_t phase = static_cast<std::uint32_t>((startPhase - std::floor(startPhase)) * CyclesToFixed);
-    // The filter state lives in a local so that the compiler need not reload it after every store to `out`.
-    float toneState = 0.0f;
-    const float toneCoefficient = tone != nullptr ? tone->Coefficient() : 1.0f;
-    if (tone != nullptr) {
-        toneState = tone->State();
-    }
     double gainStart = envelope(0.0);
     for (std::size_t done = 0; done < count;) {
         const std::size_t length = std::min(Block, count - done);
@@ -256,13 +246,8 @@ void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap
             const std::size_t run = std::min(remaining, out.size() - position);
             float* target = out.data() + position;
             for (std::size_t index = 0; index < run; ++index) {
-                float value = table.AtFixed(phase);
+                target[index] += gain * table.AtFixed(phase);
                 phase += increment;
-                if (tone != nullptr) {
-                    toneState += toneCoefficient * (value - toneState);
-                    value = toneState;
-                }
-                target[index] += gain * value;
                 gain += step;
             }
             remaining -= run;
@@ -273,9 +258,6 @@ void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap
         }
         gainStart = gainEnd;
         done += length;
-    }
-    if (tone != nullptr) {
-        tone->SetState(toneState);
     }
 }
 
@@ -306,7 +288,7 @@ void AddStrike(std::vector<float>& out, double startSeconds, double hertz, doubl
         const double level = gain * partial.gain;
         AddTone(
             out, start, audible, Wrap::AtEnd, SineTable(), frequency, 0.0,
-            [&](double t) { return level * Rise(t, attack) * std::exp(-t / partial.tau); }, SteadyPitch, nullptr,
+            [&](double t) { return level * Rise(t, attack) * std::exp(-t / partial.tau); }, SteadyPitch,
             sampleRate);
     }
 }
@@ -361,9 +343,17 @@ platform::AudioClip Finish(std::string name, int sampleRate, std::vector<float> 
         // The offset is taken out as a slow Hann-shaped bump, which keeps the faded ends at zero.
         const double windowSum = 0.5 * static_cast<double>(size - 1);
         const double scale = sum / windowSum;
+        // cos(2 pi index / (size - 1)) by rotation, which costs a multiply where std::cos costs a call.
+        const double step = 2.0 * Pi / static_cast<double>(size - 1);
+        const double stepCos = std::cos(step);
+        const double stepSin = std::sin(step);
+        double cosine = 1.0;
+        double sine = 0.0;
         for (std::size_t index = 0; index < size; ++index) {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(index) / static_cast<double>(size - 1));
-            signal[index] -= static_cast<float>(scale * window);
+            signal[index] -= static_cast<float>(scale * (0.5 - 0.5 * cosine));
+            const double nextCosine = cosine * stepCos - sine * stepSin;
+            sine = sine * stepCos + cosine * stepSin;
+            cosine = nextCosine;
         }
     } else if (size > 0) {
         const float mean = static_cast<float>(sum / static_cast<double>(size));
@@ -398,13 +388,14 @@ std::vector<float> TargetHit(int sampleRate)
     Oscillator knock;
     Oscillator knockHigh;
     Decay bodyDecay(0.055, sampleRate);
+    Decay bodyGlide(0.02, sampleRate);
     Decay knockDecay(0.02, sampleRate);
     Decay knockHighDecay(0.009, sampleRate);
     Decay clickDecay(0.004, sampleRate);
     OnePole clickTone(2500.0, sampleRate);
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
-        const double bodyHertz = 100.0 + 120.0 * std::exp(-t / 0.02);
+        const double bodyHertz = 100.0 + 120.0 * bodyGlide.Next();
         const double attack = Rise(t, 0.0015);
         double value = attack * bodyDecay.Next() * body.Next(SineTable(), bodyHertz, sampleRate);
         value += 0.45 * attack * knockDecay.Next() * knock.Next(SineTable(), 640.0, sampleRate);
@@ -422,11 +413,17 @@ std::vector<float> KnifeThrow(int sampleRate)
     std::vector<float> out(SampleCount(length, sampleRate));
     Noise noise(0x3A7Bu);
     StateVariableFilter filter;
+    double swell = 0.0;
+    float level = 0.0f;
     for (std::size_t index = 0; index < out.size(); ++index) {
-        const double progress = static_cast<double>(index) / static_cast<double>(out.size());
-        const double swell = std::sin(Pi * std::pow(progress, 0.7));
-        filter.Tune(450.0 * std::pow(6.0, swell), 1.3, sampleRate);
-        out[index] = static_cast<float>(swell * swell * (1.0 - 0.35 * progress)) * filter.Process(noise.Next()).band;
+        // The sweep is slow next to the sample rate, so the filter is retuned every 16 samples.
+        if (index % 16 == 0) {
+            const double progress = static_cast<double>(index) / static_cast<double>(out.size());
+            swell = std::sin(Pi * std::pow(progress, 0.7));
+            level = static_cast<float>(swell * swell * (1.0 - 0.35 * progress));
+            filter.Tune(450.0 * std::pow(6.0, swell), 1.3, sampleRate);
+        }
+        out[index] = level * filter.Process(noise.Next()).band;
     }
     return out;
 }
@@ -444,11 +441,12 @@ std::vector<float> AppleHit(int sampleRate)
     Decay sliceDecay(0.012, sampleRate);
     Decay squelchDecay(0.07, sampleRate);
     Decay wetDecay(0.045, sampleRate);
+    Decay glideDecay(0.05, sampleRate);
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
         const float grain = noise.Next();
         double value = 0.7 * sliceDecay.Next() * sliceTone.Highpass(grain);
-        const double glide = 170.0 + 300.0 * std::exp(-t / 0.05);
+        const double glide = 170.0 + 300.0 * glideDecay.Next();
         const double squelchHertz = glide * (1.0 + 0.08 * wobble.Next(SineTable(), 28.0, sampleRate));
         const double squelchStart = std::max(0.0, t - 0.006);
         value += 0.8 * Rise(squelchStart, 0.008) * squelchDecay.Next() * squelch.Next(SineTable(), squelchHertz, sampleRate);
@@ -516,13 +514,15 @@ std::vector<float> TargetBreak(int sampleRate)
     Decay crackDecay(0.009, sampleRate);
     Decay thumpDecay(0.09, sampleRate);
     Decay crunchDecay(0.17, sampleRate);
+    Decay thumpGlide(0.03, sampleRate);
+    Decay grainDensity(0.25, sampleRate);
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
         double value = 1.0 * crackDecay.Next() * crackTone.Lowpass(noise.Next());
         value += 0.7 * Rise(t, 0.002) * thumpDecay.Next() *
-                 thump.Next(SineTable(), 55.0 + 35.0 * std::exp(-t / 0.03), sampleRate);
+                 thump.Next(SineTable(), 55.0 + 35.0 * thumpGlide.Next(), sampleRate);
         // About 900 grains a second at first, fading with the decay.
-        const double grainChance = 900.0 * std::exp(-t / 0.25) / sampleRate;
+        const double grainChance = 900.0 * grainDensity.Next() / sampleRate;
         const float impulse = grains.NextUnit() < grainChance ? grains.Next() * 6.0f : 0.0f;
         value += crunchDecay.Next() * crunch.Process(impulse + 0.08f * noise.Next()).band;
         out[index] = static_cast<float>(value);
@@ -545,6 +545,7 @@ std::vector<float> Lose(int sampleRate)
     Oscillator vibrato;
     OnePole muted(1400.0, sampleRate);
     double noteStart = 0.0;
+    double hertz = MidiToHertz(notes[0]);
     std::size_t note = 0;
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
@@ -562,7 +563,10 @@ std::vector<float> Lose(int sampleRate)
         // Legato notes dip between each other rather than stopping, so the phase never jumps.
         const double swell = Rise(local, 0.04) * (1.0 - 0.55 * Rise(local - (length - 0.07), 0.07));
         const double tail = note + 1 == notes.size() ? 1.0 - Rise(local - (length - 0.35), 0.4) : 1.0;
-        out[index] = static_cast<float>(swell * tail) * muted.Lowpass(voice.Next(brass, MidiToHertz(pitch), sampleRate));
+        if (index % 16 == 0) {
+            hertz = MidiToHertz(pitch);  // pitch moves slowly; std::pow per sample would dominate the clip
+        }
+        out[index] = static_cast<float>(swell * tail) * muted.Lowpass(voice.Next(brass, hertz, sampleRate));
     }
     return out;
 }
@@ -589,9 +593,10 @@ std::vector<float> RandomBuy(int sampleRate)
     std::vector<float> out(SampleCount(0.07, sampleRate));
     Oscillator blip;
     Decay decay(0.014, sampleRate);
+    Decay glide(0.01, sampleRate);
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
-        const double hertz = 1500.0 + 300.0 * std::exp(-t / 0.01);
+        const double hertz = 1500.0 + 300.0 * glide.Next();
         out[index] = static_cast<float>(Rise(t, 0.001) * decay.Next()) * blip.Next(SineTable(), hertz, sampleRate);
     }
     return out;
@@ -611,13 +616,14 @@ std::vector<float> GiftOpen(int sampleRate)
     Noise twinkle(0x61F8u);
     StateVariableFilter sparkle;
     sparkle.Tune(7500.0, 3.0, sampleRate);
+    Decay glitterDecay(0.35, sampleRate);
     float level = 0.0f;
     for (std::size_t index = 0; index < out.size(); ++index) {
         const double t = static_cast<double>(index) / sampleRate;
         if (index % static_cast<std::size_t>(std::max(1, sampleRate / 200)) == 0) {
             level = twinkle.NextUnit();
         }
-        const double envelope = Rise(t, 0.05) * std::exp(-t / 0.35);
+        const double envelope = Rise(t, 0.05) * glitterDecay.Next();
         out[index] += static_cast<float>(0.12 * envelope) * level * sparkle.Process(noise.Next()).band;
     }
     return out;
@@ -697,7 +703,7 @@ public:
     LoopRenderer(std::vector<float>& out, int sampleRate) : _out(out), _sampleRate(sampleRate) {}
 
     void AddNote(const Wavetable& table, double startSeconds, double lengthSeconds, double hertz, double gain,
-                 const NoteShape& shape, double vibratoDepth, double phase, OnePole* tone) const
+                 const NoteShape& shape, double vibratoDepth, double phase) const
     {
         const auto held = [&](double t) {
             return gain * Rise(t, shape.attack) * (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau));
@@ -713,7 +719,7 @@ public:
             return 1.0 + vibratoDepth * Rise(t, 0.4) * std::sin(2.0 * Pi * 5.0 * t);
         };
         AddTone(_out, SampleCount(startSeconds, _sampleRate), SampleCount(lengthSeconds + shape.release, _sampleRate),
-                Wrap::Around, table, hertz, phase, envelope, pitch, tone, _sampleRate);
+                Wrap::Around, table, hertz, phase, envelope, pitch, _sampleRate);
     }
 
     // Sums `samples` in from `startSeconds`, wrapping like the notes.
@@ -734,9 +740,10 @@ public:
         std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
         Oscillator oscillator;
         Decay decay(0.07, _sampleRate);
+        Decay glide(0.025, _sampleRate);
         for (std::size_t index = 0; index < count; ++index) {
             const double t = static_cast<double>(index) / _sampleRate;
-            const double hertz = 52.0 + 60.0 * std::exp(-t / 0.025);
+            const double hertz = 52.0 + 60.0 * glide.Next();
             _out[position] += static_cast<float>(gain * Rise(t, 0.002) * decay.Next()) *
                               oscillator.Next(SineTable(), hertz, _sampleRate);
             if (++position == _out.size()) {
@@ -787,7 +794,7 @@ std::vector<float> RenderPad(const Wavetable& table, const Chord& chord, double 
             }
             return releaseFrom * std::max(0.0, 1.0 - (t - barSeconds) / shape.release);
         };
-        AddTone(out, 0, out.size(), Wrap::AtEnd, table, MidiToHertz(pitch), 0.37 * voice, envelope, SteadyPitch, nullptr,
+        AddTone(out, 0, out.size(), Wrap::AtEnd, table, MidiToHertz(pitch), 0.37 * voice, envelope, SteadyPitch,
                 sampleRate);
     }
     return out;
@@ -848,8 +855,8 @@ platform::AudioClip SynthesizeMusic(int sampleRate)
     LoopRenderer renderer(out, sampleRate);
 
     static const Wavetable pad{1.0, 0.25, 0.1};
-    static const Wavetable bass{1.0, 0.35, 0.15};
-    static const Wavetable lead{1.0, 0.0, 0.12, 0.0, 0.04};
+    static const Wavetable bass{1.0, 0.3, 0.1};
+    static const Wavetable lead{1.0, 0.0, 0.1, 0.0, 0.03};
     const NoteShape padShape{0.35, 1.5, 0.75, 0.6};
     const NoteShape bassShape{0.006, 0.35, 0.35, 0.05};
     const NoteShape leadShape{0.025, 0.3, 0.7, 0.12};
@@ -880,10 +887,9 @@ platform::AudioClip SynthesizeMusic(int sampleRate)
     for (int barIndex = 0; barIndex < Bars; ++barIndex) {
         const Chord& chord = Progression[static_cast<std::size_t>(barIndex)];
         const double barStart = bar * barIndex;
-        OnePole bassTone(900.0, sampleRate);
         for (const BassStep& step : bassFigure) {
             renderer.AddNote(bass, barStart + step.start * beat, step.length * beat * 0.92,
-                             MidiToHertz(chord.root + step.interval), 0.32, bassShape, 0.0, 0.0, &bassTone);
+                             MidiToHertz(chord.root + step.interval), 0.32, bassShape, 0.0, 0.0);
         }
         for (int beatIndex = 0; beatIndex < BeatsPerBar; ++beatIndex) {
             const double beatStart = barStart + beatIndex * beat;
@@ -894,14 +900,13 @@ platform::AudioClip SynthesizeMusic(int sampleRate)
             renderer.AddShaker(beatStart, 0.025, shakerNoise);
         }
     }
-    OnePole leadTone(3500.0, sampleRate);
     for (const Note& note : Melody) {
         renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.14, leadShape,
-                         0.004, 0.0, &leadTone);
+                         0.004, 0.0);
     }
     for (const Note& note : Echoes) {
         renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.06, leadShape,
-                         0.0, 0.0, &leadTone);
+                         0.0, 0.0);
     }
     // No fades: the wrapped tails already make the end flow into the start.
     return Finish(MusicClipName, sampleRate, std::move(out), 0.0, 0.0);
