@@ -151,7 +151,7 @@ TEST_F(AudioDriverTest, MixerMixesOverlappingEffectsOverLoopingMusic)
     EXPECT_EQ(device->PlayingEffectCount(), 0);
     EXPECT_FALSE(device->IsMusicPlaying());
     device->PlayMusic(music);
-    const platform::AudioClip blip = Tone("RandomBuy", 0.05);
+    const platform::AudioClip blip = Tone("RandomBuy", 0.3);
     device->PlayOneShot(blip, 1.0f);
     device->PlayOneShot(blip, 1.0f);
     EXPECT_EQ(device->PlayingEffectCount(), 2);
