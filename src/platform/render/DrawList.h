@@ -56,6 +56,8 @@ struct Background {
     glm::vec3 Bottom{0.08f, 0.09f, 0.13f};
     // Colour of the rays, tiles or floor lines.
     glm::vec3 Accent{0.32f, 0.36f, 0.48f};
+    // Drives the slow motion of the pattern; real seconds since the scene started, say.
+    float AnimationSeconds = 0.0f;
 };
 
 // A rectangle on the reference canvas (540 x 960, y down): top-left corner and size.
