@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,8 @@ class Storage;
 class Clock;
 class Trace;
 class InputRouter;
+class Analytics;
+class AudioDevice;
 
 // The platform services the game reaches from anywhere, installed by the application (or a
 // test) for the lifetime of a run. Each answers null until installed.
@@ -24,6 +27,13 @@ public:
     static void SetTrace(Trace* trace) { _trace = trace; }
     static InputRouter* GetInput() { return _input; }
     static void SetInput(InputRouter* input) { _input = input; }
+    // Shared so that a holder of the reporting instance finds it gone, rather than dangling, once the host that
+    // installed it has ended.
+    static std::shared_ptr<Analytics> GetAnalytics() { return _analytics; }
+    static void SetAnalytics(std::shared_ptr<Analytics> analytics) { _analytics = std::move(analytics); }
+    // Ask for it at each use: the device lives only as long as the host that installed it.
+    static AudioDevice* GetAudio() { return _audio.get(); }
+    static void SetAudio(std::shared_ptr<AudioDevice> audio) { _audio = std::move(audio); }
 
     // Writes a trace record if a trace is open.
     static void TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields);
@@ -33,6 +43,8 @@ private:
     static inline Clock* _clock = nullptr;
     static inline Trace* _trace = nullptr;
     static inline InputRouter* _input = nullptr;
+    static inline std::shared_ptr<Analytics> _analytics;
+    static inline std::shared_ptr<AudioDevice> _audio;
 };
 
 }  // namespace platform
