@@ -76,6 +76,8 @@ using namespace physics_test;
 struct CrossingCase {
     const char* name;
     float speedFactor;
+    // A small ball instead of a knife: compact, so only continuous detection sweeps it.
+    bool ball = false;
     friend void PrintTo(const CrossingCase& param, std::ostream* out) { *out << param.name; }
 };
 
@@ -85,7 +87,12 @@ class KnifeThroughThinTrigger : public ::testing::TestWithParam<CrossingCase> {}
 TEST_P(KnifeThroughThinTrigger, EntersOnceAndFliesOnUnchanged)
 {
     auto throwKnife = [&](PhysicsWorld& world) {
-        BodyId knife = world.CreateBody(Knife({0.0f, 0.0f, 0.0f}));
+        BodyDescription thrown = Knife({0.0f, 0.0f, 0.0f});
+        if (GetParam().ball) {
+            thrown.shapes = {ShapeDescription::Sphere(0.05f)};
+            thrown.detection = CollisionDetection::Continuous;
+        }
+        BodyId knife = world.CreateBody(thrown);
         world.AddForce(knife, {0.0f, 0.0f, 40.0f * GetParam().speedFactor}, ForceMode::Impulse);
         return knife;
     };
@@ -108,7 +115,8 @@ TEST_P(KnifeThroughThinTrigger, EntersOnceAndFliesOnUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, KnifeThroughThinTrigger,
-                         ::testing::Values(CrossingCase{"ThrowSpeed", 1.0f}, CrossingCase{"FiveTimesThrowSpeed", 5.0f}),
+                         ::testing::Values(CrossingCase{"ThrowSpeed", 1.0f}, CrossingCase{"FiveTimesThrowSpeed", 5.0f},
+                                           CrossingCase{"ContinuousBallAtFiveTimesThrowSpeed", 5.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape)

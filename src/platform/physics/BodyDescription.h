@@ -11,9 +11,12 @@ enum class BodyMotion { Dynamic, Kinematic };
 enum class ShapeKind { Box, Sphere, Capsule, Cylinder };
 enum class ShapeRole { Solid, Trigger };
 enum class GravityMode { On, Off };
-// Continuous detection sweeps a fast body's shape along its motion each step, so it cannot pass through thin
-// bodies or thin triggers. Only a body with a single solid convex shape at its origin gets the shape sweep.
-enum class CollisionDetection { Discrete, Continuous };
+// How a fast dynamic body is kept from passing through what lies in its way. A long thin body (one convex shape
+// at its origin, more than twice as long as it is thick) under Automatic or Continuous sweeps its own shape
+// along each step's motion: it stops at the surface it strikes, reports the contact in that step and sees every
+// trigger it crosses. Continuous also gives any other body Bullet's sweep of a sphere at its centre, which costs
+// two broadphase sweeps a step; Automatic leaves compact bodies such as debris discrete.
+enum class CollisionDetection { Discrete, Automatic, Continuous };
 
 // How a force or explosion acts. Force and Acceleration act for one fixed step; VelocityChange and
 // Acceleration ignore the body's mass.
@@ -51,7 +54,7 @@ struct BodyDescription {
     float linearDrag = 0.0f;
     float angularDrag = 0.05f;
     GravityMode gravity = GravityMode::On;
-    CollisionDetection detection = CollisionDetection::Continuous;
+    CollisionDetection detection = CollisionDetection::Automatic;
     int layer = 0;
     std::vector<ShapeDescription> shapes;
 };

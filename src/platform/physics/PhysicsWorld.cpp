@@ -156,17 +156,8 @@ struct TriggerHit {
     btScalar fraction;
 };
 
-// Every trigger of another body crossed by a swept shape.
+// Collects every trigger that a swept shape crosses.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-    explicit TriggerSweep(int self) : _self(self) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return ConvexResultCallback::needsCollision(proxy) && object->getUserIndex() != _self &&
-               object->getUserIndex2() != SolidPart;
-    }
-
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override
     {
         hits.push_back({result.m_hitCollisionObject, result.m_hitFraction});
@@ -174,21 +165,10 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
     }
 
     std::vector<TriggerHit> hits;
-
-private:
-    int _self;
 };
 
+// Collects every trigger that a ray crosses.
 struct TriggerRay : btCollisionWorld::RayResultCallback {
-    explicit TriggerRay(int self) : _self(self) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return RayResultCallback::needsCollision(proxy) && object->getUserIndex() != _self &&
-               object->getUserIndex2() != SolidPart;
-    }
-
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override
     {
         m_collisionObject = result.m_collisionObject;
@@ -197,9 +177,6 @@ struct TriggerRay : btCollisionWorld::RayResultCallback {
     }
 
     std::vector<TriggerHit> hits;
-
-private:
-    int _self;
 };
 
 } // namespace
@@ -219,8 +196,13 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> rootShape;
         std::vector<std::unique_ptr<btCollisionShape>> childShapes;
         std::vector<TriggerPart> triggers;
-        // Set when the body is one convex shape at its origin, the only form the shape sweep handles.
+        // Set when the body is one convex shape at its origin, the only form a shape can be swept in.
         btConvexShape* sweepShape = nullptr;
+        // A long thin shape is swept itself; Bullet's sweep of a sphere at the centre would let its ends sink
+        // into or through what it strikes. A compact one is left to Bullet's sweep, which costs far less.
+        bool sweepsItsShape = false;
+        // Steps since a kinematic body last moved.
+        int stillSteps = 0;
         bool hasSolid = false;
         float sweepThreshold = 0.0f;
     };
@@ -252,6 +234,10 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggerEntries;
     std::vector<Sweep> sweeps;
+    // Every trigger object in the world; fast bodies test these directly rather than the whole broadphase,
+    // which in a cloud of debris is crowded with solids.
+    std::vector<btCollisionObject*> triggerObjects;
+    bool triggersChanged = false;
 
     explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers))
     {
@@ -348,13 +334,16 @@ struct PhysicsWorld::Impl {
             slot.body->setCollisionShape(slot.rootShape.get());
         }
         float smallest = 0.0f;
+        float largest = 0.0f;
         if (slot.hasSolid) {
             btVector3 low, high;
             slot.rootShape->getAabb(btTransform::getIdentity(), low, high);
             btVector3 extent = high - low;
             smallest = std::min({extent.x(), extent.y(), extent.z()});
+            largest = std::max({extent.x(), extent.y(), extent.z()});
         }
         slot.sweepThreshold = 0.5f * smallest;
+        slot.sweepsItsShape = slot.sweepShape != nullptr && largest > 2.0f * smallest;
     }
 
     // Applies the description's motion, mass, gravity and detection to a body out of the world.
@@ -369,6 +358,7 @@ struct PhysicsWorld::Impl {
             flags = (flags | btCollisionObject::CF_KINEMATIC_OBJECT) & ~btCollisionObject::CF_STATIC_OBJECT;
             body.setCollisionFlags(flags);
             body.forceActivationState(DISABLE_DEACTIVATION);
+            slot.stillSteps = 0;
         } else {
             btVector3 inertia(0.0f, 0.0f, 0.0f);
             if (slot.hasSolid) {
@@ -388,10 +378,11 @@ struct PhysicsWorld::Impl {
         body.clearForces();
         // Drag is applied by Step in the form the game expects.
         body.setDamping(0.0f, 0.0f);
-        bool continuous = description.motion == BodyMotion::Dynamic &&
-                          description.detection == CollisionDetection::Continuous && slot.hasSolid;
-        body.setCcdMotionThreshold(continuous ? slot.sweepThreshold : 0.0f);
-        body.setCcdSweptSphereRadius(continuous ? slot.sweepThreshold : 0.0f);
+        bool bulletSweeps = description.motion == BodyMotion::Dynamic &&
+                            description.detection == CollisionDetection::Continuous && slot.hasSolid &&
+                            !slot.sweepsItsShape;
+        body.setCcdMotionThreshold(bulletSweeps ? slot.sweepThreshold : 0.0f);
+        body.setCcdSweptSphereRadius(bulletSweeps ? slot.sweepThreshold : 0.0f);
         ApplyGravity(slot);
     }
 
@@ -417,6 +408,7 @@ struct PhysicsWorld::Impl {
         for (TriggerPart& part : slot.triggers) {
             world.addCollisionObject(part.object.get(), group, mask);
         }
+        triggersChanged = true;
     }
 
     void RemoveFromWorld(Slot& slot)
@@ -425,6 +417,7 @@ struct PhysicsWorld::Impl {
             world.removeCollisionObject(part.object.get());
         }
         world.removeRigidBody(slot.body.get());
+        triggersChanged = true;
     }
 
     static void SyncTriggers(Slot& slot)
@@ -502,8 +495,9 @@ struct PhysicsWorld::Impl {
         for (int index = 0; index < int(slots.size()); ++index) {
             Slot& slot = slots[index];
             if (!slot.alive || slot.description.motion != BodyMotion::Dynamic ||
-                slot.description.detection != CollisionDetection::Continuous || !slot.hasSolid ||
-                !slot.body->isActive()) {
+                slot.description.detection == CollisionDetection::Discrete || !slot.hasSolid ||
+                !slot.body->isActive() ||
+                (slot.description.detection == CollisionDetection::Automatic && !slot.sweepsItsShape)) {
                 continue;
             }
             btRigidBody& body = *slot.body;
@@ -519,7 +513,7 @@ struct PhysicsWorld::Impl {
                 boundsFresh = true;
             }
             Sweep sweep{index, body.getWorldTransform(), velocity, velocity};
-            if (slot.sweepShape != nullptr) {
+            if (slot.sweepsItsShape) {
                 btTransform to = sweep.from;
                 to.setOrigin(sweep.from.getOrigin() + motion);
                 SolidSweep result(index, sweep.from.getOrigin(), to.getOrigin());
@@ -676,29 +670,60 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void CollectTriggerObjects()
+    {
+        if (!triggersChanged) {
+            return;
+        }
+        triggerObjects.clear();
+        for (Slot& slot : slots) {
+            if (slot.alive) {
+                for (TriggerPart& part : slot.triggers) {
+                    triggerObjects.push_back(part.object.get());
+                }
+            }
+        }
+        triggersChanged = false;
+    }
+
     // Catches trigger entries that a fast body made and left between two steps.
     void SweepTriggers()
     {
+        CollectTriggerObjects();
+        if (triggerObjects.empty()) {
+            return;
+        }
         for (const Sweep& sweep : sweeps) {
             Slot& slot = slots[sweep.slot];
             btRigidBody& body = *slot.body;
-            const btTransform& to = body.getWorldTransform();
-            std::vector<TriggerHit> hits;
-            if (slot.sweepShape != nullptr) {
-                TriggerSweep result(sweep.slot);
-                result.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
-                result.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
-                btTransform end = sweep.from;
-                end.setOrigin(to.getOrigin());
-                world.convexSweepTest(slot.sweepShape, sweep.from, end, result);
-                hits = std::move(result.hits);
-            } else {
-                TriggerRay result(sweep.slot);
-                result.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
-                result.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
-                world.rayTest(sweep.from.getOrigin(), to.getOrigin(), result);
-                hits = std::move(result.hits);
+            btTransform to = sweep.from;
+            to.setOrigin(body.getWorldTransform().getOrigin());
+            const btBroadphaseProxy* proxy = body.getBroadphaseProxy();
+            btVector3 low, high, endLow, endHigh;
+            slot.rootShape->getAabb(sweep.from, low, high);
+            slot.rootShape->getAabb(to, endLow, endHigh);
+            low.setMin(endLow);
+            high.setMax(endHigh);
+            TriggerSweep shapeHits;
+            TriggerRay rayHits;
+            for (btCollisionObject* trigger : triggerObjects) {
+                const btBroadphaseProxy* other = trigger->getBroadphaseHandle();
+                if (trigger->getUserIndex() == sweep.slot ||
+                    (proxy->m_collisionFilterGroup & other->m_collisionFilterMask) == 0 ||
+                    (other->m_collisionFilterGroup & proxy->m_collisionFilterMask) == 0 ||
+                    !TestAabbAgainstAabb2(low, high, other->m_aabbMin, other->m_aabbMax)) {
+                    continue;
+                }
+                if (slot.sweepShape != nullptr) {
+                    btCollisionWorld::objectQuerySingle(slot.sweepShape, sweep.from, to, trigger,
+                                                        trigger->getCollisionShape(), trigger->getWorldTransform(),
+                                                        shapeHits, 0.0f);
+                } else {
+                    btCollisionWorld::rayTestSingle(sweep.from, to, trigger, trigger->getCollisionShape(),
+                                                    trigger->getWorldTransform(), rayHits);
+                }
             }
+            std::vector<TriggerHit>& hits = slot.sweepShape != nullptr ? shapeHits.hits : rayHits.hits;
             std::stable_sort(hits.begin(), hits.end(),
                              [](const TriggerHit& a, const TriggerHit& b) { return a.fraction < b.fraction; });
             for (const TriggerHit& hit : hits) {
@@ -744,6 +769,23 @@ struct PhysicsWorld::Impl {
         return id.index < slots.size() && slots[id.index].alive && slots[id.index].generation == id.generation;
     }
 
+    // Bullet keeps awake every body that touches an awake kinematic body, so a heap of debris on a still floor
+    // would never sleep. A kinematic body left in place for two steps (the second one derives a velocity of
+    // zero) is put to sleep until it moves again.
+    void RestStillKinematicBodies()
+    {
+        for (Slot& slot : slots) {
+            if (!slot.alive || slot.description.motion != BodyMotion::Kinematic) {
+                continue;
+            }
+            int wanted = slot.stillSteps >= 2 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            if (slot.body->getActivationState() != wanted) {
+                slot.body->forceActivationState(wanted);
+            }
+            ++slot.stillSteps;
+        }
+    }
+
     void Step(float dt)
     {
         contacts.clear();
@@ -757,6 +799,7 @@ struct PhysicsWorld::Impl {
                 SyncTriggers(slot);
             }
         }
+        RestStillKinematicBodies();
         SweepAhead(dt);
         world.stepSimulation(dt, 0, dt);
         RestoreSweptVelocities();
@@ -873,6 +916,9 @@ void PhysicsWorld::SetPose(BodyId body, const Pose& pose)
     }
     Pose normalized{pose.position, glm::normalize(pose.rotation)};
     btTransform transform = ToBullet(normalized);
+    if (!(slot.body->getWorldTransform() == transform)) {
+        slot.stillSteps = 0;
+    }
     slot.body->setWorldTransform(transform);
     if (slot.description.motion == BodyMotion::Dynamic) {
         slot.body->setInterpolationWorldTransform(transform);
