@@ -1,0 +1,144 @@
+#include "app/CommandLine.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/GameHost.h"
+#include "app/HeadlessDriver.h"
+#include "app/Script.h"
+#include "app/Version.h"
+#include "content/ContentLoader.h"
+#include "platform/Clock.h"
+#include "platform/Storage.h"
+
+namespace app {
+
+namespace {
+
+struct CommonOptions {
+    std::string dataDir;
+    std::string contentDir;
+    std::uint64_t seed = 1;
+    std::string ads = "auto";
+};
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+    command.add_option("--data-dir", options.dataDir, "Folder of the save file and the analytics log");
+    command.add_option("--content", options.contentDir, "Folder of the designer content");
+    command.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    command.add_option("--ads", options.ads, "Simulated advertising network: auto, never, flaky or manual")
+        ->check(CLI::IsMember({"auto", "never", "flaky", "manual"}));
+}
+
+std::filesystem::path DefaultContentDir() {
+    const std::filesystem::path installed = KNIFE_SOURCE_CONTENT_DIR;
+    if (std::filesystem::exists(installed)) return installed;
+    return std::filesystem::current_path() / "content";
+}
+
+HostOptions MakeHostOptions(const CommonOptions& common, RunMode mode) {
+    HostOptions options;
+    options.mode = mode;
+    options.dataDir = common.dataDir.empty() ? platform::Storage::DefaultDataDir() : std::filesystem::path(common.dataDir);
+    options.contentDir = common.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(common.contentDir);
+    options.seed = common.seed;
+    options.ads = common.ads;
+    return options;
+}
+
+// Accepts "2024-05-01T13:07:09Z" and "2024-05-01 13:07:09Z".
+std::optional<platform::Clock::TimePoint> ParseClockOption(std::string text) {
+    if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+    return platform::ParseUniversalSortable(text);
+}
+
+int RunHeadless(const CommonOptions& common, const std::string& scriptPath, const std::string& tracePath,
+                const std::string& clockText) {
+    std::ifstream scriptFile(scriptPath, std::ios::binary);
+    if (!scriptFile) {
+        std::cerr << "knife-game: cannot read script " << scriptPath << '\n';
+        return 2;
+    }
+    std::stringstream text;
+    text << scriptFile.rdbuf();
+    const ScriptParse script = ParseScript(text.str(), scriptPath);
+    if (!script.Ok()) {
+        std::cerr << "knife-game: " << script.error << '\n';
+        return 2;
+    }
+    HostOptions options = MakeHostOptions(common, RunMode::Headless);
+    // Headless runs start at a fixed moment unless told otherwise, so traces repeat.
+    options.clockStart = *platform::ParseUniversalSortable("2025-01-01 12:00:00Z");
+    if (!clockText.empty()) {
+        auto start = ParseClockOption(clockText);
+        if (!start) {
+            std::cerr << "knife-game: --clock wants a UTC time like 2025-01-01T12:00:00Z, got '" << clockText << "'\n";
+            return 2;
+        }
+        options.clockStart = *start;
+    }
+    GameHost host(options);
+    if (!host.Trace().Open(tracePath)) {
+        std::cerr << "knife-game: cannot write trace " << tracePath << '\n';
+        return 2;
+    }
+    host.Start();
+    HeadlessDriver driver(host);
+    return driver.Run(script.commands);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App cli{"A knife-throwing arcade game.", "knife-game"};
+    cli.set_version_flag("--version", VersionText());
+    cli.require_subcommand(0, 1);
+
+    CommonOptions common;
+    AddCommonOptions(cli, common);
+
+    CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
+    CommonOptions playOptions;
+    AddCommonOptions(*play, playOptions);
+
+    CLI::App* run = cli.add_subcommand("run", "Run headless from a script and write a trace");
+    CommonOptions runOptions;
+    AddCommonOptions(*run, runOptions);
+    bool headless = false;
+    std::string scriptPath, tracePath, clockText;
+    run->add_flag("--headless", headless, "Run without a window")->required();
+    run->add_option("--script", scriptPath, "Driver script")->required();
+    run->add_option("--trace", tracePath, "Trace file to write")->required();
+    run->add_option("--clock", clockText, "Start of the game's UTC clock, e.g. 2025-01-01T12:00:00Z");
+
+    CLI::App* validate = cli.add_subcommand("validate", "Check the designer content and list every problem");
+    CommonOptions validateOptions;
+    AddCommonOptions(*validate, validateOptions);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    auto merged = [&](const CommonOptions& own) {
+        CommonOptions result = common;
+        if (!own.dataDir.empty()) result.dataDir = own.dataDir;
+        if (!own.contentDir.empty()) result.contentDir = own.contentDir;
+        if (own.seed != 1) result.seed = own.seed;
+        if (own.ads != "auto") result.ads = own.ads;
+        return result;
+    };
+    if (run->parsed()) return RunHeadless(merged(runOptions), scriptPath, tracePath, clockText);
+    if (validate->parsed()) {
+        const CommonOptions options = merged(validateOptions);
+        return RunValidate(options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir),
+                           std::cout);
+    }
+    std::cerr << "knife-game: the window is not ready yet; use 'knife-game run --headless'\n";
+    return 1;
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "app/GameHost.h"
+
+#include <iostream>
+
+#include "platform/Services.h"
+#include "scenes/GameScenes.h"
+
+namespace app {
+
+GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
+    _engine = std::make_unique<platform::Engine>(_options.seed);
+    _input = std::make_unique<platform::InputRouter>(*_engine);
+    _storage = std::make_unique<platform::Storage>(_options.dataDir);
+    if (_options.mode == RunMode::Headless) {
+        auto clock = std::make_unique<platform::VirtualClock>(_options.clockStart);
+        _virtualClock = clock.get();
+        _clock = std::move(clock);
+    } else {
+        _clock = std::make_unique<platform::SystemClock>();
+    }
+    platform::Services::SetStorage(_storage.get());
+    platform::Services::SetClock(_clock.get());
+    platform::Services::SetTrace(&_trace);
+    platform::Services::SetInput(_input.get());
+
+    _trace.SetTimeSource([this] { return _engine->GetTime().frameCount; },
+                         [this] { return _engine->GetTime().unscaledTime; });
+    const bool headless = _options.mode == RunMode::Headless;
+    _engine->SetLogSink([this, headless](const std::string& line) {
+        _trace.Write("log", {{"text", line}});
+        if (!headless) std::cerr << line << '\n';
+    });
+    _engine->SetSceneListener([this](const std::string& name, const char* state) {
+        _trace.Write("scene", {{"name", name}, {"state", state}});
+    });
+    _engine->SetInputPhase([this] { _input->Deliver(); });
+    _engine->SetBuildList(scenes::GameScenes());
+}
+
+GameHost::~GameHost() {
+    // Scene objects go while the services they may use on the way out still exist.
+    _engine.reset();
+    platform::Services::SetInput(nullptr);
+    platform::Services::SetTrace(nullptr);
+    platform::Services::SetClock(nullptr);
+    platform::Services::SetStorage(nullptr);
+}
+
+void GameHost::Start() { _engine->LoadScene(0); }
+
+void GameHost::Step(double seconds) {
+    if (_virtualClock)
+        _virtualClock->Advance(std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
+    _engine->Step(seconds);
+}
+
+nlohmann::ordered_json GameHost::DumpState() const { return scenes::DumpState(); }
+
+}  // namespace app

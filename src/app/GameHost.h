@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Storage.h"
+#include "platform/Trace.h"
+#include "platform/ui/InputRouter.h"
+
+namespace app {
+
+enum class RunMode { Windowed, Headless };
+
+struct HostOptions {
+    RunMode mode = RunMode::Headless;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::uint64_t seed = 1;
+    std::string ads = "auto";
+    // Start of the game's UTC clock in headless runs; the system clock is used when windowed.
+    platform::Clock::TimePoint clockStart{};
+};
+
+// Everything one run of the game needs: the engine, the input router, storage, the clock and,
+// headless, the trace. Installs the platform services for its lifetime.
+class GameHost {
+public:
+    explicit GameHost(HostOptions options);
+    ~GameHost();
+
+    platform::Engine& Engine() { return *_engine; }
+    platform::InputRouter& Input() { return *_input; }
+    platform::Trace& Trace() { return _trace; }
+    const HostOptions& Options() const { return _options; }
+    // Null when windowed.
+    platform::VirtualClock* VirtualClock() { return _virtualClock; }
+
+    // Opens the first scene.
+    void Start();
+    // One frame of `seconds` real time.
+    void Step(double seconds);
+    // The state record of the driver's dump command.
+    nlohmann::ordered_json DumpState() const;
+    // The name of the widget a tap presses.
+    static constexpr const char* PlayAreaName = "PlayArea";
+
+private:
+    HostOptions _options;
+    std::unique_ptr<platform::Engine> _engine;
+    std::unique_ptr<platform::InputRouter> _input;
+    std::unique_ptr<platform::Storage> _storage;
+    std::unique_ptr<platform::Clock> _clock;
+    platform::VirtualClock* _virtualClock = nullptr;
+    platform::Trace _trace;
+};
+
+}  // namespace app

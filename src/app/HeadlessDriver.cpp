@@ -1,0 +1,128 @@
+#include "app/HeadlessDriver.h"
+
+#include <cmath>
+
+#include "platform/Services.h"
+#include "platform/ui/Widget.h"
+#include "scenes/GameScenes.h"
+
+namespace app {
+
+using platform::GameObject;
+
+namespace {
+// A drag moves over this many frames between its press and its release.
+constexpr int DragSteps = 6;
+}  // namespace
+
+GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const {
+    platform::Engine& engine = _host.Engine();
+    for (platform::Scene* scene : {&engine.PersistentScene(), &engine.ActiveScene()}) {
+        GameObject* found = nullptr;
+        scene->ForEachObject([&](GameObject& object) {
+            if (!found && object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed() &&
+                object.GetComponent<platform::Widget>())
+                found = &object;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+void HeadlessDriver::Frames(long count) {
+    for (long i = 0; i < count; ++i) _host.Step(FrameSeconds);
+}
+
+void HeadlessDriver::Tap() {
+    _host.Input().Queue([this] {
+        GameObject* area = FindWidgetObject(GameHost::PlayAreaName);
+        if (!area) {
+            _host.Engine().Log("tap: there is no play area on screen");
+            return;
+        }
+        const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+        _host.Input().PointerDown(point);
+        _host.Input().PointerUp(point);
+    });
+    Frames(1);
+}
+
+void HeadlessDriver::Press(const std::string& name) {
+    _host.Input().Queue([this, name] {
+        GameObject* object = FindWidgetObject(name);
+        bool handled = false;
+        if (object) {
+            const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+            const platform::ClickOutcome outcome = _host.Input().Click(point);
+            // Only a click that landed on the named widget (or inside it) and did something counts.
+            GameObject* hit = outcome.target ? &outcome.target->Owner() : nullptr;
+            const bool landed = hit && (hit == object || hit->IsDescendantOf(*object));
+            handled = landed && outcome.result == platform::ClickResult::Acted;
+        }
+        _host.Trace().Write("click", {{"name", name}, {"handled", handled}});
+    });
+    Frames(1);
+}
+
+void HeadlessDriver::Drag(const std::string& name, float dx) {
+    GameObject* object = nullptr;
+    platform::Vec2 start{0, 0};
+    _host.Input().Queue([&] {
+        object = FindWidgetObject(name);
+        if (!object) {
+            _host.Engine().Log("drag: no widget named " + name + " on screen");
+            return;
+        }
+        start = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+        _host.Input().PointerDown(start);
+    });
+    Frames(1);
+    if (!object) return;
+    for (int step = 1; step <= DragSteps; ++step) {
+        const platform::Vec2 point = start + platform::Vec2(dx * float(step) / DragSteps, 0);
+        _host.Input().Queue([this, point] { _host.Input().PointerMove(point); });
+        Frames(1);
+    }
+    const platform::Vec2 end = start + platform::Vec2(dx, 0);
+    _host.Input().Queue([this, end] { _host.Input().PointerUp(end); });
+    Frames(1);
+}
+
+int HeadlessDriver::Run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& command : commands) {
+        const std::string& name = command.name;
+        if (name == "tap") {
+            Tap();
+        } else if (name == "press") {
+            Press(command.args[0]);
+        } else if (name == "drag") {
+            Drag(command.args[0], float(command.number));
+        } else if (name == "wait") {
+            Frames(std::lround(command.number / FrameSeconds));
+        } else if (name == "frames") {
+            Frames(long(command.number));
+        } else if (name == "clock") {
+            if (auto* clock = _host.VirtualClock())
+                clock->Advance(std::chrono::duration_cast<platform::Clock::Duration>(
+                    std::chrono::duration<double>(command.number)));
+        } else if (name == "pause") {
+            _host.Engine().NotifyPause(true);
+        } else if (name == "resume") {
+            _host.Engine().NotifyPause(false);
+        } else if (name == "quit") {
+            _host.Engine().NotifyQuit();
+            return 0;
+        } else if (name == "dump") {
+            _host.Trace().Write("state", _host.DumpState());
+        } else if (name == "ad") {
+            if (!scenes::ScriptAdvertisement(command.args[0], command.args[1])) {
+                _host.Engine().Log("line " + std::to_string(command.line) +
+                                   ": scripted advertisement outcomes need --ads manual");
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

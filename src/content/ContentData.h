@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/AnimationCurve.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Designer content as read from content/levels.json and content/knives.json. Plain values: the level catalogue and
+// the template builders turn them into scene objects. docs/content.md describes every field and its range.
+
+struct ColorRgb {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+
+    bool operator==(const ColorRgb&) const = default;
+};
+
+// One step of a rotation programme: turn by Angle degrees (sign = direction) over Duration seconds, eased by
+// EaseCurve. Angle 0 is a pause.
+struct RotateStepData {
+    float Angle = 0.0f;
+    float Duration = 1.0f;
+    platform::AnimationCurve EaseCurve;
+    // Name of the curve in the file's curve table; empty for an inline curve or the default (linear).
+    std::string CurveName;
+};
+
+// One target of a Mark or Flat level, or one face of a cube.
+struct TargetConfigData {
+    // Key into ContentData::Bodies; always set for Mark and Flat targets, always empty for cube faces.
+    std::string Body;
+    int ObstacleCount = 0;
+    int HitToBreak = 1;
+    int Experience = 0;
+    // Run in a loop while the target lives; empty means the target stands still.
+    std::vector<RotateStepData> RotateDefinitions;
+};
+
+struct MarkLevelData {
+    int Reward = 0;
+    int KnifeReward = 0;  // 0: no knife
+    std::vector<TargetConfigData> Marks;  // 1 to 5, nearest first, the last is the boss
+};
+
+struct CubeLevelData {
+    int Reward = 0;
+    int KnifeReward = 0;
+    std::string Body;  // empty: a cube without a body
+    std::vector<TargetConfigData> Cubes;  // exactly 6 faces, in play order
+};
+
+struct FlatLevelData {
+    int Reward = 0;
+    int KnifeReward = 0;
+    std::vector<TargetConfigData> Flats;  // 1 to 5
+};
+
+enum class BodyKind { Mark, Cube, Flat };
+enum class BodyMaterial { Wood, Metal, Stone, Ice };
+
+// A body from which a target template is built. Slot angles are in degrees on the hit circle, measured in the
+// body's own frame from the point that faces the throw when the body is unturned, positive in the sense of a
+// positive rotation step. A Mark or Flat body has one group of each slot kind; a cube has six, one per face in
+// play order. Obstacle groups hold the slots in the order they are filled.
+struct BodyData {
+    std::string Name;
+    BodyKind Kind = BodyKind::Mark;
+    float Radius = 0.0f;     // Mark, Flat (world units)
+    float Thickness = 0.0f;  // Mark, Flat
+    float EdgeSize = 0.0f;   // Cube
+    int PieceCount = 2;      // pieces of a disc (wedges) or of each cube face
+    BodyMaterial Material = BodyMaterial::Wood;
+    ColorRgb Color;
+    ColorRgb BossColor;  // used when the body is the last target of its level; equals Color when not authored
+    std::vector<std::vector<float>> ObstacleSlots;
+    std::vector<std::vector<float>> AppleSlots;
+    std::vector<std::vector<float>> GiftSlots;
+};
+
+enum class KnifeShape { Classic, Cleaver, Dagger, Machete, Kunai, Sword, Axe, Cutter };
+// Where a knife is obtained, which is also its shop tab: bought (0-28), experience and gift rewards (29-44),
+// lottery (45-62).
+enum class KnifeSection { Common, Reward, Lottery };
+
+// The look of one knife index.
+struct KnifeLook {
+    std::string Name;
+    KnifeShape Shape = KnifeShape::Classic;
+    KnifeSection Section = KnifeSection::Common;
+    ColorRgb BladeColor;
+    ColorRgb HandleColor;
+    float BladeLength = 1.0f;  // world units
+    float BladeWidth = 0.2f;
+    ColorRgb StuckEffectColor;  // the burst shown when the knife sticks
+    glm::vec3 ObstacleRotation{0.0f, 0.0f, 0.0f};  // Euler degrees, local to the slot, when placed as an obstacle
+};
+
+struct ContentData {
+    std::map<std::string, platform::AnimationCurve> Curves;
+    std::map<std::string, BodyData> Bodies;
+    std::vector<MarkLevelData> MarkLevels;
+    std::vector<CubeLevelData> CubeLevels;
+    std::vector<FlatLevelData> FlatLevels;
+    std::vector<KnifeLook> Knives;  // index = knife index
+};

@@ -1,0 +1,114 @@
+#include "content/ContentLoader.h"
+
+#include "content/JsonFieldReader.h"
+#include "content/KnivesFile.h"
+#include "content/LevelsFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+using nlohmann::json;
+
+namespace {
+
+const char* const KnivesFileName = "knives.json";
+const char* const LevelsFileName = "levels.json";
+// Content files are a few hundred kilobytes at most; anything far larger is a wrong file, not content.
+constexpr std::uintmax_t MaximumFileSize = 16u * 1024u * 1024u;
+
+// The parsed file, or nothing with the reason recorded.
+std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* name, JsonFieldReader& reader) {
+    const std::filesystem::path path = dir / name;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        reader.Error("$", "cannot read the file: it does not exist in " + dir.string());
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        reader.Error("$", "cannot read the file: it is not a regular file");
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MaximumFileSize) {
+        reader.Error("$", "cannot read the file: it is larger than 16 MiB");
+        return std::nullopt;
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        reader.Error("$", std::string("cannot read the file: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    try {
+        return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::exception& exception) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep line, column and cause.
+        std::string message = exception.what();
+        if (const auto tagEnd = message.find("] "); message.rfind("[json.exception", 0) == 0 &&
+                                                     tagEnd != std::string::npos) {
+            message = message.substr(tagEnd + 2);
+        }
+        reader.Error("$", "not valid JSON: " + message);
+        return std::nullopt;
+    }
+}
+
+void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
+    std::optional<int> knifeCount;
+    {
+        JsonFieldReader reader(KnivesFileName, result.Errors);
+        if (auto root = ReadJsonFile(dir, KnivesFileName, reader)) {
+            result.Content.Knives = ReadKnivesFile(*root, reader);
+            if (root->is_object() && root->contains("knives") && (*root)["knives"].is_array()) {
+                knifeCount = static_cast<int>(result.Content.Knives.size());
+            }
+        }
+    }
+    JsonFieldReader reader(LevelsFileName, result.Errors);
+    if (auto root = ReadJsonFile(dir, LevelsFileName, reader)) {
+        ReadLevelsFile(*root, knifeCount, reader, result.Content);
+    }
+}
+
+}  // namespace
+
+ContentLoadResult LoadContent(const std::filesystem::path& dir) {
+    ContentLoadResult result;
+    try {
+        Load(dir, result);
+    } catch (const std::exception& exception) {
+        // Only resource exhaustion can get here; report it like any other problem rather than crash the caller.
+        result.Errors.push_back({"", "$", std::string("content could not be loaded: ") + exception.what()});
+    }
+    return result;
+}
+
+std::string FormatError(const ContentError& error) {
+    return error.File + ": " + error.Path + ": " + error.Reason;
+}
+
+int RunValidate(const std::filesystem::path& dir, std::ostream& out) {
+    const ContentLoadResult result = LoadContent(dir);
+    for (const ContentError& error : result.Errors) {
+        out << FormatError(error) << '\n';
+    }
+    if (!result.IsValid()) {
+        out << result.Errors.size() << (result.Errors.size() == 1 ? " problem" : " problems") << " found in "
+            << dir.string() << '\n';
+        return 1;
+    }
+    const ContentData& content = result.Content;
+    out << "content in " << dir.string() << " is valid: " << content.MarkLevels.size() << " mark, "
+        << content.CubeLevels.size() << " cube and " << content.FlatLevels.size() << " flat levels, "
+        << content.Bodies.size() << " bodies, " << content.Curves.size() << " curves, " << content.Knives.size()
+        << " knives\n";
+    return 0;
+}

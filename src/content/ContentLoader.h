@@ -1,0 +1,29 @@
+#pragma once
+
+#include "content/ContentData.h"
+#include "content/ContentError.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct ContentLoadResult {
+    // What could be read; complete only when Errors is empty. The game must not start on content with errors.
+    ContentData Content;
+    // Every problem found, in file order (knives.json first, then levels.json).
+    std::vector<ContentError> Errors;
+
+    bool IsValid() const { return Errors.empty(); }
+};
+
+// Reads and checks knives.json and levels.json in dir. Never throws and never stops at the first problem: a
+// missing or unreadable file, text that is not JSON, wrong types and out-of-range values all become errors.
+ContentLoadResult LoadContent(const std::filesystem::path& dir);
+
+// "file: path: reason", e.g. "levels.json: $.mark[3].targets[0].obstacleCount: must be between 0 and 4, got 7".
+std::string FormatError(const ContentError& error);
+
+// The `validate` command: prints every error of the content in dir, one a line, then a summary line.
+// Returns the process exit status: 0 when the content is valid, 1 otherwise.
+int RunValidate(const std::filesystem::path& dir, std::ostream& out);

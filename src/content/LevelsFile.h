@@ -1,0 +1,21 @@
+#pragma once
+
+#include "content/ContentData.h"
+#include "content/JsonFieldReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// Upper limits that keep authored levels playable; the lower limits are what the game needs to work.
+inline constexpr int MaximumTargetsPerLevel = 5;  // the progress display has five points
+inline constexpr int CubeFaceCount = 6;
+inline constexpr int MaximumObstacleCount = 4;
+inline constexpr int MaximumHitToBreak = 20;
+inline constexpr int MaximumSlotsPerGroup = 8;
+
+// Reads the parsed levels.json into content (curves, bodies and the three level lists). knifeCount is the number
+// of knives in the catalogue, or nothing when knives.json could not be read (knife rewards are then only checked
+// for sign).
+void ReadLevelsFile(const nlohmann::json& root, std::optional<int> knifeCount, JsonFieldReader& reader,
+                    ContentData& content);

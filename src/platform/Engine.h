@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Coroutine.h"
+#include "platform/Event.h"
+#include "platform/FixedStepSystem.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+// A background scene load. Its scene is built in the frame the load starts and activated at
+// the end of a later frame once activation is allowed.
+class AsyncOperation {
+public:
+    float Progress() const { return _progress; }
+    bool IsDone() const { return _done; }
+    bool AllowSceneActivation() const { return _allowActivation; }
+    void SetAllowSceneActivation(bool allow) { _allowActivation = allow; }
+
+private:
+    friend class Engine;
+    float _progress = 0;
+    bool _done = false;
+    bool _allowActivation = true;
+};
+
+struct SceneDefinition {
+    std::string name;
+    std::function<void(Scene&)> build;
+};
+
+// The engine: scenes and their objects, the frame loop, time, random numbers, timed sequences
+// and tweens. One engine is current at a time; game code reaches it through Engine::Current()
+// and the small static facades (Time, Random, Tween).
+//
+// Frame order: input; fixed steps (physics, with contacts and trigger entries); pending
+// Start calls, then Update in scene order; timed sequences; tweens; end-of-frame destruction;
+// scene activation; rendering.
+class Engine {
+public:
+    explicit Engine(std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Scenes.
+    void SetBuildList(std::vector<SceneDefinition> scenes) { _buildList = std::move(scenes); }
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Builds and activates a scene at once, replacing the active one; for the first scene.
+    void LoadScene(int buildIndex);
+    Scene& ActiveScene() { return *_activeScene; }
+    Scene& PersistentScene() { return *_persistentScene; }
+    // Moves the object's root to the scene that survives loads.
+    void DontDestroyOnLoad(GameObject& object);
+    // Called with (scene name, "loading" or "activated").
+    void SetSceneListener(std::function<void(const std::string&, const char*)> listener) {
+        _sceneListener = std::move(listener);
+    }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of `original` with its descendants and components (fields copied), under
+    // `parent` or as a root of the active scene, keeping the original's local pose (KeepLocal)
+    // or its world pose (KeepWorld). Its lifecycle runs at once if it is active.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr,
+                            ParentMode mode = ParentMode::KeepLocal);
+    // The same, placed at a world position and rotation.
+    GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    // Clones the object of a component and answers the matching component of the copy.
+    template <class T>
+    T& Instantiate(const T& component, GameObject* parent = nullptr, ParentMode mode = ParentMode::KeepLocal) {
+        GameObject& copy = Instantiate(component.Owner(), parent, mode);
+        return MatchingComponent(component, copy);
+    }
+    template <class T>
+    T& Instantiate(const T& component, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr) {
+        GameObject& copy = Instantiate(component.Owner(), position, rotation, parent);
+        return MatchingComponent(component, copy);
+    }
+    // Marks the object and its descendants; they are deleted at the end of the frame and until
+    // then still answer, but their handlers and timed work no longer run.
+    void Destroy(GameObject& object);
+    static void Destroy(const Component& componentOnObject) { Current().Destroy(componentOnObject.Owner()); }
+
+    // Frame loop.
+    void Step(double realDeltaSeconds);
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    void SetInputPhase(std::function<void()> phase) { _inputPhase = std::move(phase); }
+    void SetRenderPhase(std::function<void()> phase) { _renderPhase = std::move(phase); }
+    void SetPhysics(FixedStepSystem* physics) { _physics = physics; }
+    FixedStepSystem* Physics() const { return _physics; }
+
+    TimeState& GetTime() { return _time; }
+    Rng& GetRandom() { return _random; }
+    TweenService& Tweens() { return _tweens; }
+    CoroutineScheduler& Coroutines() { return _coroutines; }
+
+    // Errors thrown by game code are reported here and the frame goes on.
+    void ReportError(const std::string& message);
+    void Log(const std::string& message);
+    void SetLogSink(std::function<void(const std::string&)> sink) { _logSink = std::move(sink); }
+
+    // Runs a component hook, reporting what it throws.
+    template <class F>
+    void Guard(const char* where, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            ReportError(std::string(where) + ": " + error.what());
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    template <class T>
+    static T& MatchingComponent(const T& component, GameObject& copy) {
+        const auto& originals = component.Owner().Components();
+        for (std::size_t i = 0; i < originals.size(); ++i)
+            if (originals[i].get() == &component) return static_cast<T&>(*copy.Components()[i]);
+        throw std::logic_error("component not on its object");
+    }
+    std::unique_ptr<GameObject> CloneTree(const GameObject& original, ReferenceMap& map);
+    void QueueStart(Component& component);
+    void RunStarts();
+    void RunUpdates();
+    void ProcessDestroyed();
+    void DestroyNow(GameObject& object);
+    void UnloadScene(Scene& scene);
+    void ProcessSceneLoad();
+    void BuildPendingScene();
+    void ActivatePendingScene();
+    void Broadcast(const std::function<void(Component&)>& call);
+
+    TimeState _time;
+    Rng _random;
+    TweenService _tweens;
+    CoroutineScheduler _coroutines;
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _persistentScene;
+    std::vector<SceneDefinition> _buildList;
+    struct PendingLoad {
+        int buildIndex = -1;
+        std::shared_ptr<AsyncOperation> operation;
+        std::unique_ptr<Scene> scene;
+        std::uint64_t builtInFrame = 0;
+    };
+    std::unique_ptr<PendingLoad> _pendingLoad;
+    std::function<void(const std::string&, const char*)> _sceneListener;
+    std::vector<ObjectId> _startQueue;
+    std::vector<ObjectId> _destroyQueue;
+    std::vector<ObjectId> _frameComponents;
+    double _fixedAccumulator = 0;
+    FixedStepSystem* _physics = nullptr;
+    std::function<void()> _inputPhase;
+    std::function<void()> _renderPhase;
+    std::function<void(const std::string&)> _logSink;
+    Engine* _previous = nullptr;
+};
+
+}  // namespace platform

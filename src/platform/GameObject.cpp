@@ -1,0 +1,213 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+namespace platform {
+
+namespace {
+std::uint64_t g_transformCounter = 1;
+}
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Components go before children, in reverse order of addition, like members of a class.
+    while (!_components.empty()) _components.pop_back();
+    _children.clear();
+}
+
+std::vector<GameObject*> GameObject::Children() const {
+    std::vector<GameObject*> children;
+    children.reserve(_children.size());
+    for (const auto& child : _children) children.push_back(child.get());
+    return children;
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& siblings = _parent ? _parent->_children : (_scene ? _scene->_roots : _children);
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return int(i);
+    return -1;
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (const auto& child : _children)
+        if (child->_name == name) return child.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindInDescendants(std::string_view name) {
+    if (_name == name) return this;
+    for (const auto& child : _children)
+        if (GameObject* found = child->FindInDescendants(name)) return found;
+    return nullptr;
+}
+
+bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
+    for (const GameObject* object = _parent; object; object = object->_parent)
+        if (object == &ancestor) return true;
+    return false;
+}
+
+void GameObject::MarkTransformChanged() { _transformVersion = ++g_transformCounter; }
+
+std::uint64_t GameObject::TransformVersion() const {
+    std::uint64_t version = 0;
+    for (const GameObject* object = this; object; object = object->_parent)
+        version = std::max(version, object->_transformVersion);
+    return version;
+}
+
+void GameObject::SetLocalPosition(const Vec3& position) {
+    _localPosition = position;
+    MarkTransformChanged();
+}
+
+void GameObject::SetLocalRotation(const Quat& rotation) {
+    _localRotation = glm::normalize(rotation);
+    MarkTransformChanged();
+}
+
+void GameObject::SetLocalScale(const Vec3& scale) {
+    _localScale = scale;
+    MarkTransformChanged();
+}
+
+Mat4 GameObject::LocalToWorld() const {
+    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                 glm::scale(Mat4(1), _localScale);
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+Vec3 GameObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void GameObject::SetPosition(const Vec3& position) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
+}
+
+Quat GameObject::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void GameObject::SetRotation(const Quat& rotation) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
+}
+
+Vec3 GameObject::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+
+bool GameObject::ParentActive() const {
+    if (_parent) return _parent->_activeInHierarchy;
+    return _scene && _scene->IsLoaded();
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshActivation();
+}
+
+void GameObject::CollectActivationChanges(bool parentActive, std::vector<ObjectId>& changed) {
+    const bool now = _activeSelf && parentActive;
+    if (_activeInHierarchy == now) return;
+    _activeInHierarchy = now;
+    changed.push_back(Id());
+    for (auto& child : _children) child->CollectActivationChanges(now, changed);
+}
+
+void GameObject::RefreshActivation() {
+    std::vector<ObjectId> changed;
+    CollectActivationChanges(ParentActive(), changed);
+    if (changed.empty() || !Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    for (ObjectId id : changed) {
+        auto* object = static_cast<GameObject*>(ObjectRegistry::Instance().Resolve(id));
+        if (!object) continue;
+        for (std::size_t i = 0; i < object->_components.size(); ++i) {
+            Component* component = object->_components[i].get();
+            if (object->_activeInHierarchy) {
+                if (!component->_awoken) {
+                    component->_awoken = true;
+                    engine.Guard("Awake", [&] { component->Awake(); });
+                }
+                if (object->_activeInHierarchy && component->_enabled && !component->_enableCalled) {
+                    component->_enableCalled = true;
+                    engine.Guard("OnEnable", [&] { component->OnEnable(); });
+                    engine.QueueStart(*component);
+                }
+            } else if (component->_enableCalled) {
+                component->_enableCalled = false;
+                engine.Guard("OnDisable", [&] { component->OnDisable(); });
+                engine.Coroutines().StopAll(component->Id());
+            }
+        }
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_owner = this;
+    _components.push_back(std::move(component));
+    if (!_activeInHierarchy || !Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    raw->_awoken = true;
+    engine.Guard("Awake", [&] { raw->Awake(); });
+    if (_activeInHierarchy && raw->_enabled && !raw->_enableCalled) {
+        raw->_enableCalled = true;
+        engine.Guard("OnEnable", [&] { raw->OnEnable(); });
+        engine.QueueStart(*raw);
+    }
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    auto& siblings = _parent ? _parent->_children : _scene->_roots;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == this) {
+            std::unique_ptr<GameObject> self = std::move(*it);
+            siblings.erase(it);
+            _parent = nullptr;
+            return self;
+        }
+    }
+    throw std::logic_error("object not found under its owner");
+}
+
+void GameObject::AdoptChild(std::unique_ptr<GameObject> child, std::size_t index) {
+    child->_parent = this;
+    child->SetSceneRecursive(_scene);
+    index = std::min(index, _children.size());
+    _children.insert(_children.begin() + std::ptrdiff_t(index), std::move(child));
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    _scene = scene;
+    for (auto& child : _children) child->SetSceneRecursive(scene);
+}
+
+void GameObject::SetParent(GameObject* parent, ParentMode mode) {
+    if (parent == _parent) return;
+    if (parent == this || (parent && parent->IsDescendantOf(*this)))
+        throw std::invalid_argument("cannot parent an object under itself");
+    const Vec3 worldPosition = Position();
+    const Quat worldRotation = Rotation();
+    const Vec3 worldScale = LossyScale();
+    Scene* scene = _scene;
+    std::unique_ptr<GameObject> self = DetachFromOwner();
+    if (parent) {
+        parent->AdoptChild(std::move(self), parent->_children.size());
+    } else {
+        self->SetSceneRecursive(scene);
+        scene->_roots.push_back(std::move(self));
+    }
+    if (mode == ParentMode::KeepWorld) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const Vec3 parentScale = _parent ? _parent->LossyScale() : Vec3(1);
+        SetLocalScale(worldScale / parentScale);
+    }
+    MarkTransformChanged();
+    RefreshActivation();
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Identifies a live object: a slot in the registry and the generation of its occupant, so an
+// id of a destroyed object never resolves to a later object that reuses the slot.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 never names a live object
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object;
+
+// Process-wide table of live objects. Every Object registers itself on construction and
+// leaves on destruction; handles resolve through it.
+class ObjectRegistry {
+public:
+    static ObjectRegistry& Instance();
+    ObjectId Register(Object* object);
+    void Unregister(ObjectId id);
+    Object* Resolve(ObjectId id) const {
+        if (id.index >= _slots.size()) return nullptr;
+        const Slot& slot = _slots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
+    std::size_t LiveCount() const { return _slots.size() - _free.size(); }
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _free;
+};
+
+// Base of scene objects and components. Copying an Object gives the copy its own identity.
+class Object {
+public:
+    Object() : _id(ObjectRegistry::Instance().Register(this)) {}
+    Object(const Object&) : Object() {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() { ObjectRegistry::Instance().Unregister(_id); }
+
+    ObjectId Id() const { return _id; }
+
+    // True once the object is destroyed or marked for destruction at the end of the frame.
+    // Handlers and timed work owned by such an object no longer run.
+    virtual bool IsDestroyed() const { return false; }
+
+private:
+    ObjectId _id;
+};
+
+// Whether an object named by id still exists and is not marked for destruction.
+inline bool IsAlive(ObjectId id) {
+    const Object* object = ObjectRegistry::Instance().Resolve(id);
+    return object && !object->IsDestroyed();
+}
+
+// A handle to an object of type T that reads as empty once the object is destroyed. Never
+// keep a raw pointer to a scene object or component across frames; keep a Ref.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* object) : _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+    Ref(T& object) : Ref(&object) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return static_cast<T*>(ObjectRegistry::Instance().Resolve(_id)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId Id() const { return _id; }
+    void Reset() { _id = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+private:
+    ObjectId _id;
+};
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/Services.h"
+
+#include "platform/Trace.h"
+
+namespace platform {
+
+void Services::TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields) {
+    if (_trace) _trace->Write(kind, fields);
+}
+
+}  // namespace platform

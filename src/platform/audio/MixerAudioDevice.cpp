@@ -1,0 +1,177 @@
+#include "platform/audio/MixerAudioDevice.h"
+
+#include "platform/audio/NullAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr int MusicChannel = 0;
+constexpr int EffectGroup = 1;
+// 1024 frames is about 23 ms at 44.1 kHz: short enough for a tap to feel immediate, long enough
+// not to underrun on a busy desktop.
+constexpr int BufferFrames = 1024;
+
+bool s_deviceOpen = false;
+
+int MixerVolume(float volume)
+{
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> MixerAudioDevice::Open(int sampleRate, std::ostream& diagnostics)
+{
+    std::string error;
+    if (auto device = TryOpen(sampleRate, error)) {
+        return device;
+    }
+    diagnostics << "audio: no output device could be opened (" << error << "); the game runs without sound\n";
+    return std::make_unique<NullAudioDevice>();
+}
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::TryOpen(int sampleRate, std::string& error)
+{
+    if (s_deviceOpen) {
+        error = "an audio device is already open";
+        return nullptr;
+    }
+    if (sampleRate <= 0) {
+        error = "sample rate must be positive, got " + std::to_string(sampleRate);
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, BufferFrames) != 0) {
+        error = std::string("SDL_mixer: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int outputRate = 0;
+    Uint16 outputFormat = 0;
+    int outputChannels = 0;
+    Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels);
+
+    Mix_AllocateChannels(EffectChannelCount + 1);
+    // Keeps channel 0 out of Mix_PlayChannel(-1, ...) so effects never take the music's place.
+    Mix_ReserveChannels(1);
+    Mix_GroupChannels(1, EffectChannelCount, EffectGroup);
+    s_deviceOpen = true;
+    return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(outputRate, outputFormat, outputChannels));
+}
+
+MixerAudioDevice::MixerAudioDevice(int outputRate, std::uint16_t outputFormat, int outputChannels)
+    : _outputRate(outputRate), _outputFormat(outputFormat), _outputChannels(outputChannels)
+{
+}
+
+MixerAudioDevice::~MixerAudioDevice()
+{
+    // Channels must stop before their chunks and buffers go.
+    Mix_HaltChannel(-1);
+    for (auto& [key, loaded] : _clips) {
+        Mix_FreeChunk(loaded.chunk);
+    }
+    _clips.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s_deviceOpen = false;
+}
+
+void MixerAudioDevice::StartOneShot(const AudioClip& clip, float volume)
+{
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (chunk == nullptr) {
+        return;
+    }
+    // Choosing the channel first lets its volume be set before the sound starts, so the first
+    // buffer never plays at the volume of the effect that used the channel before.
+    const int channel = Mix_GroupAvailable(EffectGroup);
+    if (channel < 0) {
+        return;  // every effect channel busy: this one is dropped rather than cutting another short
+    }
+    Mix_Volume(channel, MixerVolume(volume));
+    Mix_PlayChannel(channel, chunk, 0);
+}
+
+void MixerAudioDevice::PlayMusic(const AudioClip& clip)
+{
+    Mix_HaltChannel(MusicChannel);
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (chunk == nullptr) {
+        return;
+    }
+    Mix_Volume(MusicChannel, MixerVolume(MusicVolume()));
+    // A looping channel restarts inside the same mixing buffer, so a clip made to loop has no gap.
+    Mix_PlayChannel(MusicChannel, chunk, -1);
+}
+
+void MixerAudioDevice::ApplyMusicVolume(float volume)
+{
+    Mix_Volume(MusicChannel, MixerVolume(volume));
+}
+
+void MixerAudioDevice::StopAll()
+{
+    Mix_HaltChannel(-1);
+}
+
+int MixerAudioDevice::PlayingEffectCount() const
+{
+    int count = 0;
+    for (int channel = 1; channel <= EffectChannelCount; ++channel) {
+        count += Mix_Playing(channel) != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool MixerAudioDevice::IsMusicPlaying() const
+{
+    return Mix_Playing(MusicChannel) != 0;
+}
+
+Mix_Chunk* MixerAudioDevice::ChunkFor(const AudioClip& clip)
+{
+    const auto& source = clip.SharedSamples();
+    if (auto found = _clips.find(source.get()); found != _clips.end()) {
+        return found->second.chunk;
+    }
+    const std::size_t sourceBytes = source->size() * sizeof(std::int16_t);
+    if (sourceBytes == 0 || sourceBytes > static_cast<std::size_t>(std::numeric_limits<int>::max() / 16)) {
+        return nullptr;
+    }
+    SDL_AudioCVT conversion;
+    if (SDL_BuildAudioCVT(&conversion, AUDIO_S16SYS, static_cast<Uint8>(clip.ChannelCount()), clip.SampleRate(),
+                          _outputFormat, static_cast<Uint8>(_outputChannels), _outputRate) < 0) {
+        return nullptr;
+    }
+    LoadedClip loaded;
+    loaded.source = source;
+    loaded.converted.resize(sourceBytes * static_cast<std::size_t>(conversion.len_mult));
+    std::memcpy(loaded.converted.data(), source->data(), sourceBytes);
+    conversion.buf = loaded.converted.data();
+    conversion.len = static_cast<int>(sourceBytes);
+    if (conversion.needed != 0 && SDL_ConvertAudio(&conversion) != 0) {
+        return nullptr;
+    }
+    loaded.converted.resize(conversion.needed != 0 ? static_cast<std::size_t>(conversion.len_cvt) : sourceBytes);
+    loaded.chunk = Mix_QuickLoad_RAW(loaded.converted.data(), static_cast<Uint32>(loaded.converted.size()));
+    if (loaded.chunk == nullptr) {
+        return nullptr;
+    }
+    // Moving the vector keeps its heap block, so the chunk's pointer stays valid.
+    auto [inserted, added] = _clips.emplace(source.get(), std::move(loaded));
+    return inserted->second.chunk;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/ui/InputRouter.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayout.h"
+#include "platform/ui/Panel.h"
+
+namespace platform {
+
+namespace {
+// Movement beyond this many pixels turns a press into a drag.
+constexpr float DragThreshold = 10;
+
+void CollectWidgets(GameObject& object, std::vector<Widget*>& out) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    for (const auto& component : object.Components())
+        if (auto* widget = dynamic_cast<Widget*>(component.get()); widget && widget->Enabled()) out.push_back(widget);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectWidgets(*object.Child(i), out);
+}
+}  // namespace
+
+InputRouter::InputRouter(Engine& engine) : _engine(engine) {}
+
+std::vector<Widget*> InputRouter::WidgetsInDrawOrder() const {
+    struct Root {
+        GameObject* object;
+        int order;
+    };
+    std::vector<Root> roots;
+    for (Scene* scene : {&_engine.PersistentScene(), &_engine.ActiveScene()})
+        for (GameObject* root : scene->RootObjects())
+            if (auto* canvas = root->GetComponent<Canvas>()) roots.push_back({root, canvas->sortOrder});
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    std::vector<Widget*> widgets;
+    for (const Root& root : roots) CollectWidgets(*root.object, widgets);
+    return widgets;
+}
+
+void InputRouter::ArrangeLayouts() const {
+    for (Widget* widget : WidgetsInDrawOrder())
+        if (auto* layout = dynamic_cast<HorizontalLayout*>(widget)) layout->Arrange();
+}
+
+Widget* InputRouter::HitTest(Vec2 point) const {
+    const std::vector<Widget*> widgets = WidgetsInDrawOrder();
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        Widget* widget = *it;
+        if (!widget->raycastTarget || !Panel::EffectiveBlocksRaycasts(widget->Owner())) continue;
+        if (widget->ScreenRect().Contains(point)) return widget;
+    }
+    return nullptr;
+}
+
+void InputRouter::PointerDown(Vec2 point) {
+    ArrangeLayouts();
+    Widget* target = HitTest(point);
+    _pressTarget = Ref<Widget>(target);
+    _dragHandler.Reset();
+    _pressPosition = _lastPosition = point;
+    _pressed = true;
+    _dragging = false;
+    if (!target) return;
+    const PointerEvent event{point, {0, 0}, point};
+    for (GameObject* object = &target->Owner(); object; object = object->Parent()) {
+        for (const auto& component : object->Components()) {
+            auto* widget = dynamic_cast<Widget*>(component.get());
+            if (!widget || !widget->Enabled()) continue;
+            bool taken = false;
+            _engine.Guard("pointer down", [&] { taken = widget->OnPointerDown(event); });
+            if (taken) return;
+        }
+    }
+}
+
+void InputRouter::PointerMove(Vec2 point) {
+    if (!_pressed) return;
+    const PointerEvent event{point, point - _lastPosition, _pressPosition};
+    _lastPosition = point;
+    if (!_dragging && glm::length(point - _pressPosition) > DragThreshold && _pressTarget) {
+        _dragging = true;
+        for (GameObject* object = &_pressTarget->Owner(); object && !_dragHandler; object = object->Parent()) {
+            for (const auto& component : object->Components()) {
+                auto* widget = dynamic_cast<Widget*>(component.get());
+                if (!widget || !widget->Enabled()) continue;
+                bool taken = false;
+                _engine.Guard("begin drag", [&] { taken = widget->OnBeginDrag(event); });
+                if (taken) {
+                    _dragHandler = Ref<Component>(widget);
+                    break;
+                }
+            }
+        }
+    }
+    if (_dragging && _dragHandler)
+        _engine.Guard("drag", [&] { static_cast<Widget*>(_dragHandler.Get())->OnDrag(event); });
+}
+
+ClickOutcome InputRouter::PointerUp(Vec2 point) {
+    ClickOutcome outcome;
+    if (!_pressed) return outcome;
+    _pressed = false;
+    const PointerEvent event{point, point - _lastPosition, _pressPosition};
+    if (_dragging) {
+        _dragging = false;
+        if (_dragHandler) _engine.Guard("end drag", [&] { static_cast<Widget*>(_dragHandler.Get())->OnEndDrag(event); });
+        _dragHandler.Reset();
+        return outcome;
+    }
+    Widget* target = HitTest(point);
+    outcome.target = Ref<Widget>(target);
+    if (!target || target != _pressTarget.Get()) return outcome;
+    for (GameObject* object = &target->Owner(); object; object = object->Parent()) {
+        for (const auto& component : object->Components()) {
+            auto* widget = dynamic_cast<Widget*>(component.get());
+            if (!widget || !widget->Enabled()) continue;
+            ClickResult result = ClickResult::NotHandled;
+            _engine.Guard("click", [&] { result = widget->OnPointerClick(event); });
+            if (result != ClickResult::NotHandled) {
+                outcome.result = result;
+                outcome.actor = Ref<GameObject>(*object);
+                return outcome;
+            }
+        }
+    }
+    return outcome;
+}
+
+ClickOutcome InputRouter::Click(Vec2 point) {
+    PointerDown(point);
+    return PointerUp(point);
+}
+
+void InputRouter::KeyDown(Key key) {
+    if (_keyHandler) _engine.Guard("key", [&] { _keyHandler(key); });
+}
+
+void InputRouter::Deliver() {
+    std::vector<std::function<void()>> queue;
+    queue.swap(_queue);
+    for (auto& action : queue) _engine.Guard("input", action);
+}
+
+}  // namespace platform

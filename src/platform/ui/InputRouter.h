@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/ui/Widget.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+enum class Key { Space, Enter, Escape, F11, Other };
+
+// What a click did: the widget it landed on, whether a component took it, and which object
+// that component is on.
+struct ClickOutcome {
+    Ref<Widget> target;
+    ClickResult result = ClickResult::NotHandled;
+    Ref<GameObject> actor;
+};
+
+// Routes pointer presses to the topmost widget that takes input, exactly as a touch would be,
+// and queues input so that it is delivered in the input phase of the frame.
+class InputRouter {
+public:
+    explicit InputRouter(Engine& engine);
+
+    // Widgets that can be seen, in drawing order: canvases by sort order, each tree in
+    // hierarchy order; later ones are on top.
+    std::vector<Widget*> WidgetsInDrawOrder() const;
+    // The topmost widget under the point that takes presses, or null.
+    Widget* HitTest(Vec2 point) const;
+    void ArrangeLayouts() const;
+
+    // Immediate routing, for the input phase.
+    void PointerDown(Vec2 point);
+    void PointerMove(Vec2 point);
+    ClickOutcome PointerUp(Vec2 point);
+    // Down and up at the same point.
+    ClickOutcome Click(Vec2 point);
+    void KeyDown(Key key);
+
+    // Queued for the next input phase.
+    void Queue(std::function<void()> action) { _queue.push_back(std::move(action)); }
+    void Deliver();
+
+    void SetKeyHandler(std::function<void(Key)> handler) { _keyHandler = std::move(handler); }
+
+private:
+    Engine& _engine;
+    std::vector<std::function<void()>> _queue;
+    std::function<void(Key)> _keyHandler;
+    Ref<Widget> _pressTarget;
+    Ref<Component> _dragHandler;
+    Vec2 _pressPosition{0, 0};
+    Vec2 _lastPosition{0, 0};
+    bool _pressed = false;
+    bool _dragging = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Widget.h"
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label drawn in the game's font.
+class Text : public Cloneable<Text, Widget> {
+public:
+    std::string text;
+    float fontSize = 32;
+    bool bold = false;
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+};
+
+}  // namespace platform

@@ -1,0 +1,913 @@
+#include "services/SoundSynth.h"
+
+#include "services/SoundNames.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+// -3 dBFS: leaves headroom for several effects and the music mixing at once.
+constexpr double PeakLevel = 0.7079457843841379;
+
+double MidiToHertz(double note)
+{
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
+
+// xorshift32. Each clip seeds its own generator, so clips do not depend on the order they are made in.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : _state(seed != 0 ? seed : 0x9E3779B9u) {}
+
+    // Uniform in -1..1.
+    float Next()
+    {
+        _state ^= _state << 13;
+        _state ^= _state >> 17;
+        _state ^= _state << 5;
+        return static_cast<float>(_state >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+
+    // Uniform in 0..1.
+    float NextUnit() { return 0.5f * (Next() + 1.0f); }
+
+private:
+    std::uint32_t _state;
+};
+
+// One cycle of a waveform made of harmonics, read with linear interpolation: much cheaper than
+// std::sin per sample, which matters for the music's many overlapping voices.
+class Wavetable {
+public:
+    static constexpr int Size = 4096;
+    static constexpr int FractionBits = 20;  // 32 bits of phase less the 12 that index Size entries
+    static constexpr std::uint32_t FractionMask = (1u << FractionBits) - 1u;
+
+    // Amplitudes of harmonics 1, 2, 3, ...; the table is normalised to a peak of 1.
+    Wavetable(std::initializer_list<double> harmonics)
+    {
+        double peak = 0.0;
+        for (int index = 0; index < Size; ++index) {
+            double value = 0.0;
+            int harmonic = 1;
+            for (double amplitude : harmonics) {
+                value += amplitude * std::sin(2.0 * Pi * harmonic * index / Size);
+                ++harmonic;
+            }
+            _table[index] = static_cast<float>(value);
+            peak = std::max(peak, std::abs(value));
+        }
+        for (int index = 0; index < Size; ++index) {
+            _table[index] = static_cast<float>(_table[index] / peak);
+        }
+        _table[Size] = _table[0];
+    }
+
+    // `phase` in cycles, 0 <= phase < 1.
+    float At(double phase) const
+    {
+        const double position = phase * Size;
+        const int index = static_cast<int>(position);
+        const float fraction = static_cast<float>(position - index);
+        return _table[index] + fraction * (_table[index + 1] - _table[index]);
+    }
+
+    // `phase` in 1/2^32 of a cycle: the top 12 bits pick the entry, the rest interpolate, and the
+    // phase wraps by plain integer overflow.
+    float AtFixed(std::uint32_t phase) const
+    {
+        const std::uint32_t index = phase >> FractionBits;
+        const float fraction = static_cast<float>(phase & FractionMask) * (1.0f / (FractionMask + 1.0f));
+        return _table[index] + fraction * (_table[index + 1] - _table[index]);
+    }
+
+private:
+    std::array<float, Size + 1> _table{};
+};
+
+const Wavetable& SineTable()
+{
+    static const Wavetable table{1.0};
+    return table;
+}
+
+class Oscillator {
+public:
+    explicit Oscillator(double startPhase = 0.0) : _phase(startPhase - std::floor(startPhase)) {}
+
+    // Frequencies stay below the sample rate, so one subtraction keeps the phase in 0..1.
+    float Next(const Wavetable& table, double hertz, double sampleRate)
+    {
+        const float value = table.At(_phase);
+        _phase += hertz / sampleRate;
+        if (_phase >= 1.0) {
+            _phase -= 1.0;
+        }
+        return value;
+    }
+
+private:
+    double _phase;
+};
+
+// Exponential decay with time constant `tau`, stepped one sample at a time.
+class Decay {
+public:
+    Decay(double tau, double sampleRate) : _factor(std::exp(-1.0 / (tau * sampleRate))) {}
+
+    double Next()
+    {
+        const double value = _value;
+        _value *= _factor;
+        return value;
+    }
+
+    double Value() const { return _value; }
+
+private:
+    double _value = 1.0;
+    double _factor;
+};
+
+class OnePole {
+public:
+    OnePole(double cutoff, double sampleRate) : _coefficient(static_cast<float>(1.0 - std::exp(-2.0 * Pi * cutoff / sampleRate))) {}
+
+    float Lowpass(float input)
+    {
+        _state += _coefficient * (input - _state);
+        return _state;
+    }
+
+    float Highpass(float input) { return input - Lowpass(input); }
+
+private:
+    float _coefficient;
+    float _state = 0.0f;
+};
+
+// Topology-preserving state-variable filter: stays stable while its cutoff sweeps.
+class StateVariableFilter {
+public:
+    struct Output {
+        float low;
+        float band;
+        float high;
+    };
+
+    void Tune(double cutoff, double resonance, double sampleRate)
+    {
+        const double limited = std::min(cutoff, 0.45 * sampleRate);
+        const double g = std::tan(Pi * limited / sampleRate);
+        _k = 1.0 / resonance;
+        _a1 = 1.0 / (1.0 + g * (g + _k));
+        _a2 = g * _a1;
+        _a3 = g * _a2;
+    }
+
+    Output Process(float input)
+    {
+        const double v3 = input - _ic2;
+        const double v1 = _a1 * _ic1 + _a2 * v3;
+        const double v2 = _ic2 + _a2 * _ic1 + _a3 * v3;
+        _ic1 = 2.0 * v1 - _ic1;
+        _ic2 = 2.0 * v2 - _ic2;
+        return {static_cast<float>(v2), static_cast<float>(v1), static_cast<float>(input - _k * v1 - v2)};
+    }
+
+private:
+    double _k = 1.0;
+    double _a1 = 0.0;
+    double _a2 = 0.0;
+    double _a3 = 0.0;
+    double _ic1 = 0.0;
+    double _ic2 = 0.0;
+};
+
+// 0 at t = 0 rising smoothly to 1 at t = length.
+double Rise(double t, double length)
+{
+    if (t <= 0.0) {
+        return 0.0;
+    }
+    if (t >= length) {
+        return 1.0;
+    }
+    const double x = t / length;
+    return x * x * (3.0 - 2.0 * x);
+}
+
+std::size_t SampleCount(double seconds, int sampleRate)
+{
+    return static_cast<std::size_t>(std::lround(seconds * sampleRate));
+}
+
+enum class Wrap { AtEnd, Around };
+
+// Adds a tone of `table` into `out` from sample `start` for `count` samples. Envelope and pitch
+// are functions of the time since the tone began; they change slowly, so they are evaluated once
+// per block of samples and the gain is interpolated in between, which keeps the inner loop to a
+// table read and an add. With Wrap::Around the tone runs past the end into the start of `out`.
+template <typename Envelope, typename Pitch>
+void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap wrap, const Wavetable& table,
+             double hertz, double startPhase, Envelope envelope, Pitch pitch, int sampleRate)
+{
+    constexpr std::size_t Block = 32;
+    if (out.empty()) {
+        return;
+    }
+    if (wrap == Wrap::AtEnd) {
+        if (start >= out.size()) {
+            return;
+        }
+        count = std::min(count, out.size() - start);
+    }
+    constexpr double CyclesToFixed = 4294967296.0;
+    std::size_t position = start % out.size();
+    std::uint32_t phase = static_cast<std::uint32_t>((startPhase - std::floor(startPhase)) * CyclesToFixed);
+    double gainStart = envelope(0.0);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t length = std::min(Block, count - done);
+        const double t = static_cast<double>(done) / sampleRate;
+        const double gainEnd = envelope(static_cast<double>(done + length) / sampleRate);
+        const auto increment = static_cast<std::uint32_t>(hertz * pitch(t) / sampleRate * CyclesToFixed);
+        float gain = static_cast<float>(gainStart);
+        const float step = static_cast<float>((gainEnd - gainStart) / static_cast<double>(length));
+        // Split where the tone wraps, so the inner loop runs over contiguous samples.
+        for (std::size_t remaining = length; remaining > 0;) {
+            const std::size_t run = std::min(remaining, out.size() - position);
+            float* target = out.data() + position;
+            for (std::size_t index = 0; index < run; ++index) {
+                target[index] += gain * table.AtFixed(phase);
+                phase += increment;
+                gain += step;
+            }
+            remaining -= run;
+            position += run;
+            if (position == out.size()) {
+                position = 0;
+            }
+        }
+        gainStart = gainEnd;
+        done += length;
+    }
+}
+
+double SteadyPitch(double)
+{
+    return 1.0;
+}
+
+struct Partial {
+    double ratio;
+    double gain;
+    double tau;
+};
+
+// Struck tone: each partial decays on its own; partials at or above 0.45 of the sample rate are
+// left out so that low sample rates do not alias.
+void AddStrike(std::vector<float>& out, double startSeconds, double hertz, double gain, std::span<const Partial> partials,
+               double attack, int sampleRate)
+{
+    const std::size_t start = SampleCount(startSeconds, sampleRate);
+    for (const Partial& partial : partials) {
+        const double frequency = hertz * partial.ratio;
+        if (frequency >= 0.45 * sampleRate) {
+            continue;
+        }
+        // Stops at -80 dB, where the partial can no longer be heard.
+        const std::size_t audible = SampleCount(partial.tau * std::log(1e4), sampleRate);
+        const double level = gain * partial.gain;
+        AddTone(
+            out, start, audible, Wrap::AtEnd, SineTable(), frequency, 0.0,
+            [&](double t) { return level * Rise(t, attack) * std::exp(-t / partial.tau); }, SteadyPitch,
+            sampleRate);
+    }
+}
+
+// Karplus-Strong string: a noise burst circulating through an averaging delay line.
+void AddPluck(std::vector<float>& out, double startSeconds, double hertz, double gain, double sustain, int sampleRate,
+              Noise& noise)
+{
+    // The averaging adds half a sample of delay, which the period accounts for.
+    const int period = std::max(2, static_cast<int>(std::lround(sampleRate / hertz - 0.5)));
+    std::vector<float> line(static_cast<std::size_t>(period));
+    OnePole soften(hertz * 6.0, sampleRate);
+    float mean = 0.0f;
+    for (float& value : line) {
+        value = soften.Lowpass(noise.Next());
+        mean += value;
+    }
+    mean /= static_cast<float>(period);
+    for (float& value : line) {
+        value -= mean;
+    }
+    const float feedback = static_cast<float>(0.5 * sustain);
+    std::size_t position = 0;
+    for (std::size_t index = SampleCount(startSeconds, sampleRate); index < out.size(); ++index) {
+        const std::size_t next = position + 1 == line.size() ? 0 : position + 1;
+        const float current = line[position];
+        line[position] = feedback * (current + line[next]);
+        out[index] += static_cast<float>(gain) * current;
+        position = next;
+    }
+}
+
+// Fades both ends so that the clip starts and stops at zero, removes any offset, scales the peak
+// to PeakLevel and rounds to 16 bits. Without fades (a loop) the offset is removed as a constant,
+// so the seam stays continuous.
+platform::AudioClip Finish(std::string name, int sampleRate, std::vector<float> signal, double fadeIn, double fadeOut)
+{
+    const std::size_t size = signal.size();
+    const std::size_t fadeInCount = std::min(size / 2, SampleCount(fadeIn, sampleRate));
+    const std::size_t fadeOutCount = std::min(size / 2, SampleCount(fadeOut, sampleRate));
+    for (std::size_t index = 0; index < fadeInCount; ++index) {
+        signal[index] *= static_cast<float>(0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / fadeInCount));
+    }
+    for (std::size_t index = 0; index < fadeOutCount; ++index) {
+        signal[size - 1 - index] *= static_cast<float>(0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / fadeOutCount));
+    }
+    double sum = 0.0;
+    for (float value : signal) {
+        sum += value;
+    }
+    if (fadeInCount + fadeOutCount > 0 && size > 1) {
+        // The offset is taken out as a slow Hann-shaped bump, which keeps the faded ends at zero.
+        const double windowSum = 0.5 * static_cast<double>(size - 1);
+        const double scale = sum / windowSum;
+        // cos(2 pi index / (size - 1)) by rotation, which costs a multiply where std::cos costs a call.
+        const double step = 2.0 * Pi / static_cast<double>(size - 1);
+        const double stepCos = std::cos(step);
+        const double stepSin = std::sin(step);
+        double cosine = 1.0;
+        double sine = 0.0;
+        for (std::size_t index = 0; index < size; ++index) {
+            signal[index] -= static_cast<float>(scale * (0.5 - 0.5 * cosine));
+            const double nextCosine = cosine * stepCos - sine * stepSin;
+            sine = sine * stepCos + cosine * stepSin;
+            cosine = nextCosine;
+        }
+    } else if (size > 0) {
+        const float mean = static_cast<float>(sum / static_cast<double>(size));
+        for (float& value : signal) {
+            value -= mean;
+        }
+    }
+    float peak = 0.0f;
+    for (float value : signal) {
+        peak = std::max(peak, std::abs(value));
+    }
+    const double gain = peak > 0.0f ? PeakLevel / peak : 0.0;
+    std::vector<std::int16_t> samples(size);
+    for (std::size_t index = 0; index < size; ++index) {
+        const double scaled = signal[index] * gain * 32767.0;
+        samples[index] = static_cast<std::int16_t>(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
+    }
+    return platform::AudioClip(std::move(name), sampleRate, 1, std::move(samples));
+}
+
+platform::AudioClip FinishEffect(SoundNames soundName, int sampleRate, std::vector<float> signal)
+{
+    return Finish(SoundNameText(soundName), sampleRate, std::move(signal), 0.0015, 0.008);
+}
+
+// A pitch-dropping low body with two short wooden resonances and a dull click.
+std::vector<float> TargetHit(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.22, sampleRate));
+    Noise noise(0x71A1u);
+    Oscillator body;
+    Oscillator knock;
+    Oscillator knockHigh;
+    Decay bodyDecay(0.055, sampleRate);
+    Decay bodyGlide(0.02, sampleRate);
+    Decay knockDecay(0.02, sampleRate);
+    Decay knockHighDecay(0.009, sampleRate);
+    Decay clickDecay(0.004, sampleRate);
+    OnePole clickTone(2500.0, sampleRate);
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        const double bodyHertz = 100.0 + 120.0 * bodyGlide.Next();
+        const double attack = Rise(t, 0.0015);
+        double value = attack * bodyDecay.Next() * body.Next(SineTable(), bodyHertz, sampleRate);
+        value += 0.45 * attack * knockDecay.Next() * knock.Next(SineTable(), 640.0, sampleRate);
+        value += 0.2 * attack * knockHighDecay.Next() * knockHigh.Next(SineTable(), 1130.0, sampleRate);
+        value += 0.5 * clickDecay.Next() * clickTone.Lowpass(noise.Next());
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
+// Noise through a band-pass whose centre rises and falls with the swell, like air past a blade.
+std::vector<float> KnifeThrow(int sampleRate)
+{
+    const double length = 0.3;
+    std::vector<float> out(SampleCount(length, sampleRate));
+    Noise noise(0x3A7Bu);
+    StateVariableFilter filter;
+    double swell = 0.0;
+    float level = 0.0f;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        // The sweep is slow next to the sample rate, so the filter is retuned every 16 samples.
+        if (index % 16 == 0) {
+            const double progress = static_cast<double>(index) / static_cast<double>(out.size());
+            swell = std::sin(Pi * std::pow(progress, 0.7));
+            level = static_cast<float>(swell * swell * (1.0 - 0.35 * progress));
+            filter.Tune(450.0 * std::pow(6.0, swell), 1.3, sampleRate);
+        }
+        out[index] = level * filter.Process(noise.Next()).band;
+    }
+    return out;
+}
+
+// A bright noise slice, then a wet downward-gliding squelch.
+std::vector<float> AppleHit(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.3, sampleRate));
+    Noise noise(0xA991Eu);
+    OnePole sliceTone(3000.0, sampleRate);
+    StateVariableFilter wet;
+    wet.Tune(950.0, 4.0, sampleRate);
+    Oscillator squelch;
+    Oscillator wobble;
+    Decay sliceDecay(0.012, sampleRate);
+    Decay squelchDecay(0.07, sampleRate);
+    Decay wetDecay(0.045, sampleRate);
+    Decay glideDecay(0.05, sampleRate);
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        const float grain = noise.Next();
+        double value = 0.7 * sliceDecay.Next() * sliceTone.Highpass(grain);
+        const double glide = 170.0 + 300.0 * glideDecay.Next();
+        const double squelchHertz = glide * (1.0 + 0.08 * wobble.Next(SineTable(), 28.0, sampleRate));
+        const double squelchStart = std::max(0.0, t - 0.006);
+        value += 0.8 * Rise(squelchStart, 0.008) * squelchDecay.Next() * squelch.Next(SineTable(), squelchHertz, sampleRate);
+        value += 0.35 * wetDecay.Next() * wet.Process(grain).band;
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
+// Two plucked strings a fifth apart over a crinkle of paper.
+std::vector<float> GiftHit(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.45, sampleRate));
+    Noise noise(0x6F17u);
+    AddPluck(out, 0.0, MidiToHertz(79), 0.8, 0.994, sampleRate, noise);
+    AddPluck(out, 0.015, MidiToHertz(86), 0.5, 0.992, sampleRate, noise);
+    OnePole crinkleTone(4000.0, sampleRate);
+    Decay crinkleDecay(0.025, sampleRate);
+    Noise chopper(0x6F18u);
+    float chop = 1.0f;
+    for (std::size_t index = 0; index < out.size() && crinkleDecay.Value() > 1e-4; ++index) {
+        // Paper crackles in fits: the level jumps every couple of milliseconds.
+        if (index % static_cast<std::size_t>(std::max(1, sampleRate / 500)) == 0) {
+            chop = 0.2f + 0.8f * chopper.NextUnit();
+        }
+        out[index] += static_cast<float>(0.35 * crinkleDecay.Next()) * chop * crinkleTone.Highpass(noise.Next());
+    }
+    return out;
+}
+
+// Inharmonic partials, the highest dying first, with a slow beat from a detuned twin of the lowest.
+std::vector<float> ObstacleHit(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.8, sampleRate));
+    static constexpr std::array<Partial, 7> partials{{
+        {1.0, 1.0, 0.32},
+        {1.0056, 0.6, 0.3},
+        {2.32, 0.7, 0.22},
+        {3.87, 0.5, 0.16},
+        {5.43, 0.38, 0.11},
+        {6.79, 0.28, 0.08},
+        {8.91, 0.2, 0.05},
+    }};
+    AddStrike(out, 0.0, 560.0, 1.0, partials, 0.0008, sampleRate);
+    Noise noise(0x0B57u);
+    StateVariableFilter ping;
+    ping.Tune(4200.0, 2.0, sampleRate);
+    Decay clickDecay(0.003, sampleRate);
+    for (std::size_t index = 0; index < out.size() && clickDecay.Value() > 1e-4; ++index) {
+        out[index] += static_cast<float>(0.6 * clickDecay.Next()) * ping.Process(noise.Next()).band;
+    }
+    return out;
+}
+
+// A sharp crack and a low thump, then sparse grains thinning out like falling splinters.
+std::vector<float> TargetBreak(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.7, sampleRate));
+    Noise noise(0xB4EAu);
+    Noise grains(0xB4EBu);
+    OnePole crackTone(6000.0, sampleRate);
+    StateVariableFilter crunch;
+    crunch.Tune(1900.0, 1.4, sampleRate);
+    Oscillator thump;
+    Decay crackDecay(0.009, sampleRate);
+    Decay thumpDecay(0.09, sampleRate);
+    Decay crunchDecay(0.17, sampleRate);
+    Decay thumpGlide(0.03, sampleRate);
+    Decay grainDensity(0.25, sampleRate);
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        double value = 1.0 * crackDecay.Next() * crackTone.Lowpass(noise.Next());
+        value += 0.7 * Rise(t, 0.002) * thumpDecay.Next() *
+                 thump.Next(SineTable(), 55.0 + 35.0 * thumpGlide.Next(), sampleRate);
+        // About 900 grains a second at first, fading with the decay.
+        const double grainChance = 900.0 * grainDensity.Next() / sampleRate;
+        const float impulse = grains.NextUnit() < grainChance ? grains.Next() * 6.0f : 0.0f;
+        value += crunchDecay.Next() * crunch.Process(impulse + 0.08f * noise.Next()).band;
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
+// A muted brass voice falling by semitones, the last note held with a wavering vibrato.
+std::vector<float> Lose(int sampleRate)
+{
+    static constexpr std::array<double, 4> notes{67.0, 66.0, 65.0, 64.0};
+    static constexpr std::array<double, 4> lengths{0.34, 0.34, 0.34, 0.8};
+    static const Wavetable brass{1.0, 0.6, 0.42, 0.3, 0.2, 0.12};
+    double total = 0.0;
+    for (double length : lengths) {
+        total += length;
+    }
+    std::vector<float> out(SampleCount(total + 0.05, sampleRate));
+    Oscillator voice;
+    Oscillator vibrato;
+    OnePole muted(1400.0, sampleRate);
+    double noteStart = 0.0;
+    double hertz = MidiToHertz(notes[0]);
+    std::size_t note = 0;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        while (note + 1 < notes.size() && t >= noteStart + lengths[note]) {
+            noteStart += lengths[note];
+            ++note;
+        }
+        const double local = t - noteStart;
+        const double length = lengths[note];
+        // Each note sags a quarter of a semitone: the "sad" in the trombone.
+        double pitch = notes[note] - 0.25 * std::min(1.0, local / length);
+        if (note + 1 == notes.size()) {
+            pitch += 0.35 * Rise(local, 0.25) * vibrato.Next(SineTable(), 5.5, sampleRate);
+        }
+        // Legato notes dip between each other rather than stopping, so the phase never jumps.
+        const double swell = Rise(local, 0.04) * (1.0 - 0.55 * Rise(local - (length - 0.07), 0.07));
+        const double tail = note + 1 == notes.size() ? 1.0 - Rise(local - (length - 0.35), 0.4) : 1.0;
+        if (index % 16 == 0) {
+            hertz = MidiToHertz(pitch);  // pitch moves slowly; std::pow per sample would dominate the clip
+        }
+        out[index] = static_cast<float>(swell * tail) * muted.Lowpass(voice.Next(brass, hertz, sampleRate));
+    }
+    return out;
+}
+
+// A rising major arpeggio of bell-like plucks landing on a shimmering chord.
+std::vector<float> Win(int sampleRate)
+{
+    static constexpr std::array<Partial, 3> bell{{{1.0, 1.0, 0.28}, {2.0, 0.3, 0.14}, {3.0, 0.1, 0.08}}};
+    static constexpr std::array<Partial, 4> chordBell{{{1.0, 1.0, 0.5}, {1.003, 0.5, 0.45}, {2.0, 0.25, 0.25}, {3.0, 0.08, 0.12}}};
+    std::vector<float> out(SampleCount(1.4, sampleRate));
+    static constexpr std::array<double, 4> arpeggio{72.0, 76.0, 79.0, 84.0};
+    for (std::size_t step = 0; step < arpeggio.size(); ++step) {
+        AddStrike(out, 0.09 * static_cast<double>(step), MidiToHertz(arpeggio[step]), 0.6, bell, 0.003, sampleRate);
+    }
+    for (double note : {72.0, 76.0, 79.0, 84.0, 88.0}) {
+        AddStrike(out, 0.42, MidiToHertz(note), 0.35, chordBell, 0.006, sampleRate);
+    }
+    return out;
+}
+
+// A short high blip with a slight drop in pitch.
+std::vector<float> RandomBuy(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.07, sampleRate));
+    Oscillator blip;
+    Decay decay(0.014, sampleRate);
+    Decay glide(0.01, sampleRate);
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        const double hertz = 1500.0 + 300.0 * glide.Next();
+        out[index] = static_cast<float>(Rise(t, 0.001) * decay.Next()) * blip.Next(SineTable(), hertz, sampleRate);
+    }
+    return out;
+}
+
+// A fast major-ninth arpeggio of glassy bells with a faint glitter of high noise.
+std::vector<float> GiftOpen(int sampleRate)
+{
+    static constexpr std::array<Partial, 3> glass{{{1.0, 1.0, 0.3}, {2.76, 0.25, 0.1}, {5.4, 0.08, 0.05}}};
+    static constexpr std::array<double, 7> notes{72.0, 76.0, 79.0, 83.0, 86.0, 88.0, 91.0};
+    std::vector<float> out(SampleCount(1.1, sampleRate));
+    for (std::size_t step = 0; step < notes.size(); ++step) {
+        AddStrike(out, 0.055 * static_cast<double>(step), MidiToHertz(notes[step]), 0.5 - 0.03 * static_cast<double>(step),
+                  glass, 0.002, sampleRate);
+    }
+    Noise noise(0x61F7u);
+    Noise twinkle(0x61F8u);
+    StateVariableFilter sparkle;
+    sparkle.Tune(7500.0, 3.0, sampleRate);
+    Decay glitterDecay(0.35, sampleRate);
+    float level = 0.0f;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        if (index % static_cast<std::size_t>(std::max(1, sampleRate / 200)) == 0) {
+            level = twinkle.NextUnit();
+        }
+        const double envelope = Rise(t, 0.05) * glitterDecay.Next();
+        out[index] += static_cast<float>(0.12 * envelope) * level * sparkle.Process(noise.Next()).band;
+    }
+    return out;
+}
+
+// A soft, rounded tick: a brief tone over a muffled click.
+std::vector<float> ButtonClick(int sampleRate)
+{
+    std::vector<float> out(SampleCount(0.045, sampleRate));
+    Noise noise(0xC11Cu);
+    OnePole muffle(2000.0, sampleRate);
+    Oscillator tone;
+    Oscillator body;
+    Decay toneDecay(0.006, sampleRate);
+    Decay bodyDecay(0.01, sampleRate);
+    Decay clickDecay(0.0015, sampleRate);
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        const double attack = Rise(t, 0.0006);
+        double value = 0.6 * attack * toneDecay.Next() * tone.Next(SineTable(), 1200.0, sampleRate);
+        value += 0.5 * attack * bodyDecay.Next() * body.Next(SineTable(), 380.0, sampleRate);
+        value += 0.3 * clickDecay.Next() * muffle.Lowpass(noise.Next());
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
+void CheckSampleRate(int sampleRate)
+{
+    if (sampleRate < SoundSynthMinSampleRate || sampleRate > SoundSynthMaxSampleRate) {
+        throw std::invalid_argument("sound synthesis: sample rate " + std::to_string(sampleRate) + " Hz outside " +
+                                    std::to_string(SoundSynthMinSampleRate) + ".." +
+                                    std::to_string(SoundSynthMaxSampleRate));
+    }
+}
+
+// Music ----------------------------------------------------------------------------------------
+
+constexpr double Tempo = 100.0;
+constexpr int BeatsPerBar = 4;
+constexpr int Bars = 8;
+
+struct Chord {
+    double root;  // bass note
+    std::array<double, 3> voicing;
+};
+
+// I V vi IV | I V IV V: the closing V leads back into the opening I when the track loops.
+constexpr std::array<Chord, Bars> Progression{{
+    {36.0, {60.0, 64.0, 67.0}},
+    {43.0, {59.0, 62.0, 67.0}},
+    {45.0, {60.0, 64.0, 69.0}},
+    {41.0, {60.0, 65.0, 69.0}},
+    {36.0, {60.0, 64.0, 67.0}},
+    {43.0, {59.0, 62.0, 67.0}},
+    {41.0, {60.0, 65.0, 69.0}},
+    {43.0, {59.0, 62.0, 67.0}},
+}};
+
+struct Note {
+    double beat;  // from the start of the track
+    double beats;
+    double pitch;
+};
+
+struct NoteShape {
+    double attack;
+    double decayTau;
+    double sustain;
+    double release;
+};
+
+// Sums a note into a buffer that wraps around: tails that run past the end sound at the start, which
+// is exactly what the listener hears when the track loops, so the seam cannot click.
+class LoopRenderer {
+public:
+    LoopRenderer(std::vector<float>& out, int sampleRate) : _out(out), _sampleRate(sampleRate) {}
+
+    void AddNote(const Wavetable& table, double startSeconds, double lengthSeconds, double hertz, double gain,
+                 const NoteShape& shape, double vibratoDepth, double phase) const
+    {
+        const auto held = [&](double t) {
+            return gain * Rise(t, shape.attack) * (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau));
+        };
+        const double releaseFrom = held(lengthSeconds);
+        const auto envelope = [&](double t) {
+            if (t <= lengthSeconds) {
+                return held(t);
+            }
+            return releaseFrom * std::max(0.0, 1.0 - (t - lengthSeconds) / shape.release);
+        };
+        const auto pitch = [&](double t) {
+            return 1.0 + vibratoDepth * Rise(t, 0.4) * std::sin(2.0 * Pi * 5.0 * t);
+        };
+        AddTone(_out, SampleCount(startSeconds, _sampleRate), SampleCount(lengthSeconds + shape.release, _sampleRate),
+                Wrap::Around, table, hertz, phase, envelope, pitch, _sampleRate);
+    }
+
+    // Sums `samples` in from `startSeconds`, wrapping like the notes.
+    void AddBuffer(const std::vector<float>& samples, double startSeconds) const
+    {
+        std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
+        for (float value : samples) {
+            _out[position] += value;
+            if (++position == _out.size()) {
+                position = 0;
+            }
+        }
+    }
+
+    void AddKick(double startSeconds, double gain) const
+    {
+        const std::size_t count = SampleCount(0.25, _sampleRate);
+        std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
+        Oscillator oscillator;
+        Decay decay(0.07, _sampleRate);
+        Decay glide(0.025, _sampleRate);
+        for (std::size_t index = 0; index < count; ++index) {
+            const double t = static_cast<double>(index) / _sampleRate;
+            const double hertz = 52.0 + 60.0 * glide.Next();
+            _out[position] += static_cast<float>(gain * Rise(t, 0.002) * decay.Next()) *
+                              oscillator.Next(SineTable(), hertz, _sampleRate);
+            if (++position == _out.size()) {
+                position = 0;
+            }
+        }
+    }
+
+    void AddShaker(double startSeconds, double gain, Noise& noise) const
+    {
+        const std::size_t count = SampleCount(0.08, _sampleRate);
+        std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
+        OnePole dull(5000.0, _sampleRate);
+        Decay decay(0.018, _sampleRate);
+        for (std::size_t index = 0; index < count; ++index) {
+            const double t = static_cast<double>(index) / _sampleRate;
+            _out[position] += static_cast<float>(gain * Rise(t, 0.003) * decay.Next()) * dull.Highpass(noise.Next());
+            if (++position == _out.size()) {
+                position = 0;
+            }
+        }
+    }
+
+private:
+    std::vector<float>& _out;
+    int _sampleRate;
+};
+
+// One bar of a chord held on the pad, with its release tail. Each chord tone swells slowly at its
+// own rate, which gives the held chord movement without the cost of a second, detuned voice.
+std::vector<float> RenderPad(const Wavetable& table, const Chord& chord, double barSeconds, const NoteShape& shape,
+                             int sampleRate)
+{
+    std::vector<float> out(SampleCount(barSeconds + shape.release, sampleRate));
+    int voice = 0;
+    for (double pitch : chord.voicing) {
+        ++voice;
+        const double swellHertz = 0.3 + 0.13 * voice;
+        const double swellPhase = 1.7 * voice;
+        const auto held = [&](double t) {
+            return 0.13 * Rise(t, shape.attack) * (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau)) *
+                   (0.8 + 0.2 * std::cos(2.0 * Pi * swellHertz * t + swellPhase));
+        };
+        const double releaseFrom = held(barSeconds);
+        const auto envelope = [&](double t) {
+            if (t <= barSeconds) {
+                return held(t);
+            }
+            return releaseFrom * std::max(0.0, 1.0 - (t - barSeconds) / shape.release);
+        };
+        AddTone(out, 0, out.size(), Wrap::AtEnd, table, MidiToHertz(pitch), 0.37 * voice, envelope, SteadyPitch,
+                sampleRate);
+    }
+    return out;
+}
+
+// The lead over the eight bars; beats counted from the start of the track.
+constexpr std::array<Note, 38> Melody{{
+    // C
+    {0.0, 1.0, 76.0}, {1.0, 1.0, 79.0}, {2.0, 0.5, 76.0}, {2.5, 0.5, 74.0}, {3.0, 1.0, 72.0},
+    // G
+    {4.0, 1.0, 74.0}, {5.0, 0.5, 71.0}, {5.5, 0.5, 74.0}, {6.0, 1.5, 79.0},
+    // Am
+    {8.0, 1.0, 72.0}, {9.0, 1.0, 76.0}, {10.0, 1.5, 81.0}, {11.5, 0.5, 79.0},
+    // F
+    {12.0, 1.0, 77.0}, {13.0, 0.5, 76.0}, {13.5, 0.5, 74.0}, {14.0, 2.0, 72.0},
+    // C
+    {16.0, 0.5, 76.0}, {16.5, 0.5, 79.0}, {17.0, 1.0, 84.0}, {18.0, 0.5, 83.0}, {18.5, 0.5, 79.0}, {19.0, 1.0, 76.0},
+    // G
+    {20.0, 1.0, 74.0}, {21.0, 1.0, 79.0}, {22.0, 1.0, 83.0}, {23.0, 0.5, 81.0}, {23.5, 0.5, 79.0},
+    // F
+    {24.0, 1.0, 81.0}, {25.0, 0.5, 79.0}, {25.5, 0.5, 77.0}, {26.0, 1.0, 76.0}, {27.0, 1.0, 72.0},
+    // G, easing back towards the top of the loop
+    {28.0, 1.5, 74.0}, {29.5, 0.5, 71.0}, {30.0, 1.0, 67.0}, {31.0, 0.5, 71.0}, {31.5, 0.5, 74.0},
+}};
+
+// Quiet answers under the held notes of the first half.
+constexpr std::array<Note, 5> Echoes{{
+    {6.0, 0.5, 67.0}, {7.0, 0.5, 71.0}, {14.0, 0.5, 67.0}, {15.0, 0.5, 69.0}, {15.5, 0.5, 71.0},
+}};
+
+}  // namespace
+
+std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate)
+{
+    CheckSampleRate(sampleRate);
+    std::vector<platform::AudioClip> clips;
+    clips.reserve(SoundNamesCount);
+    clips.push_back(FinishEffect(SoundNames::TargetHit, sampleRate, TargetHit(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::KnifeThrow, sampleRate, KnifeThrow(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::AppleHit, sampleRate, AppleHit(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::GiftHit, sampleRate, GiftHit(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::ObstacleHit, sampleRate, ObstacleHit(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::TargetBreak, sampleRate, TargetBreak(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::Lose, sampleRate, Lose(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::Win, sampleRate, Win(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::RandomBuy, sampleRate, RandomBuy(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::GiftOpen, sampleRate, GiftOpen(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::ButtonClick, sampleRate, ButtonClick(sampleRate)));
+    return clips;
+}
+
+platform::AudioClip SynthesizeMusic(int sampleRate)
+{
+    CheckSampleRate(sampleRate);
+    const double beat = 60.0 / Tempo;
+    const double bar = beat * BeatsPerBar;
+    std::vector<float> out(SampleCount(bar * Bars, sampleRate));
+    LoopRenderer renderer(out, sampleRate);
+
+    static const Wavetable pad{1.0, 0.25, 0.1};
+    static const Wavetable bass{1.0, 0.3, 0.1};
+    static const Wavetable lead{1.0, 0.0, 0.1, 0.0, 0.03};
+    const NoteShape padShape{0.35, 1.5, 0.75, 0.6};
+    const NoteShape bassShape{0.006, 0.35, 0.35, 0.05};
+    const NoteShape leadShape{0.025, 0.3, 0.7, 0.12};
+
+    // Bass figure in beats within a bar: note offset in semitones from the root, start, length.
+    struct BassStep {
+        double interval;
+        double start;
+        double length;
+    };
+    static constexpr std::array<BassStep, 5> bassFigure{{
+        {0.0, 0.0, 1.0}, {0.0, 1.5, 0.5}, {7.0, 2.0, 1.0}, {12.0, 3.0, 0.5}, {7.0, 3.5, 0.5}}};
+
+    // A bar of pad per distinct chord, reused wherever the chord comes back.
+    std::array<std::vector<float>, Bars> padBars;
+    for (std::size_t barIndex = 0; barIndex < Progression.size(); ++barIndex) {
+        std::size_t first = 0;
+        while (Progression[first].voicing != Progression[barIndex].voicing) {
+            ++first;
+        }
+        if (first == barIndex) {
+            padBars[barIndex] = RenderPad(pad, Progression[barIndex], bar, padShape, sampleRate);
+        }
+        renderer.AddBuffer(padBars[first], bar * static_cast<double>(barIndex));
+    }
+
+    Noise shakerNoise(0x5EA7u);
+    for (int barIndex = 0; barIndex < Bars; ++barIndex) {
+        const Chord& chord = Progression[static_cast<std::size_t>(barIndex)];
+        const double barStart = bar * barIndex;
+        for (const BassStep& step : bassFigure) {
+            renderer.AddNote(bass, barStart + step.start * beat, step.length * beat * 0.92,
+                             MidiToHertz(chord.root + step.interval), 0.32, bassShape, 0.0, 0.0);
+        }
+        for (int beatIndex = 0; beatIndex < BeatsPerBar; ++beatIndex) {
+            const double beatStart = barStart + beatIndex * beat;
+            if (beatIndex % 2 == 0) {
+                renderer.AddKick(beatStart, 0.3);
+            }
+            renderer.AddShaker(beatStart + 0.5 * beat, 0.05, shakerNoise);
+            renderer.AddShaker(beatStart, 0.025, shakerNoise);
+        }
+    }
+    for (const Note& note : Melody) {
+        renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.14, leadShape,
+                         0.004, 0.0);
+    }
+    for (const Note& note : Echoes) {
+        renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.06, leadShape,
+                         0.0, 0.0);
+    }
+    // No fades: the wrapped tails already make the end flow into the start.
+    return Finish(MusicClipName, sampleRate, std::move(out), 0.0, 0.0);
+}

@@ -1,0 +1,365 @@
+#include "ContentFixture.h"
+
+#include "content/ContentLoader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+using nlohmann::json;
+using testing::HasSubstr;
+
+namespace {
+
+std::string AllErrors(const ContentLoadResult& result) {
+    std::string text;
+    for (const ContentError& error : result.Errors) {
+        text += FormatError(error) + "\n";
+    }
+    return text;
+}
+
+TEST(ContentLoader, ValidFixtureLoadsIntoTheStructs) {
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels()));
+    ASSERT_TRUE(result.IsValid()) << AllErrors(result);
+    const ContentData& content = result.Content;
+
+    ASSERT_EQ(content.Knives.size(), 63u);
+    EXPECT_EQ(content.Knives[1].Shape, KnifeShape::Cleaver);
+    EXPECT_EQ(content.Knives[30].Section, KnifeSection::Reward);
+    EXPECT_EQ(content.Knives[50].Section, KnifeSection::Lottery);
+    EXPECT_EQ(content.Knives[2].BladeColor, (ColorRgb{8, 247, 128}));
+    EXPECT_EQ(content.Knives[2].ObstacleRotation, glm::vec3(0.0f));
+
+    ASSERT_EQ(content.MarkLevels.size(), 1u);
+    const MarkLevelData& mark = content.MarkLevels[0];
+    EXPECT_EQ(mark.Reward, 10);
+    EXPECT_EQ(mark.KnifeReward, 3);
+    ASSERT_EQ(mark.Marks.size(), 2u);
+    EXPECT_EQ(mark.Marks[0].Body, "woodMark");
+    EXPECT_EQ(mark.Marks[0].ObstacleCount, 2);
+    EXPECT_EQ(mark.Marks[0].HitToBreak, 3);
+    EXPECT_EQ(mark.Marks[0].Experience, 5);
+    ASSERT_EQ(mark.Marks[0].RotateDefinitions.size(), 3u);
+    const RotateStepData& named = mark.Marks[0].RotateDefinitions[0];
+    EXPECT_EQ(named.Angle, 360.0f);
+    EXPECT_EQ(named.Duration, 3.0f);
+    EXPECT_EQ(named.CurveName, "easeInOut");
+    EXPECT_NEAR(named.EaseCurve.Evaluate(0.25f), 0.15625f, 1e-5f);
+    const RotateStepData& inlineStep = mark.Marks[0].RotateDefinitions[1];
+    EXPECT_EQ(inlineStep.CurveName, "");
+    EXPECT_EQ(inlineStep.EaseCurve.Evaluate(0.9f), 0.0f) << "an \"inf\" tangent is a step";
+    EXPECT_NEAR(mark.Marks[0].RotateDefinitions[2].EaseCurve.Evaluate(0.3f), 0.3f, 1e-5f) << "default is linear";
+    EXPECT_EQ(mark.Marks[1].ObstacleCount, 0) << "optional fields default";
+    EXPECT_EQ(mark.Marks[1].Experience, 0);
+    EXPECT_TRUE(mark.Marks[1].RotateDefinitions.empty());
+
+    ASSERT_EQ(content.CubeLevels.size(), 2u);
+    EXPECT_EQ(content.CubeLevels[0].Body, "crate");
+    EXPECT_EQ(content.CubeLevels[0].KnifeReward, 0);
+    ASSERT_EQ(content.CubeLevels[0].Cubes.size(), 6u);
+    EXPECT_EQ(content.CubeLevels[0].Cubes[5].ObstacleCount, 3);
+    EXPECT_EQ(content.CubeLevels[0].Cubes[5].Experience, 9);
+    EXPECT_EQ(content.CubeLevels[0].Cubes[5].Body, "");
+    EXPECT_EQ(content.CubeLevels[1].Body, "") << "null body: a cube without a body";
+
+    ASSERT_EQ(content.FlatLevels.size(), 1u);
+    EXPECT_EQ(content.FlatLevels[0].Flats[0].Body, "log");
+
+    const BodyData& crate = content.Bodies.at("crate");
+    EXPECT_EQ(crate.Kind, BodyKind::Cube);
+    EXPECT_EQ(crate.EdgeSize, 2.4f);
+    ASSERT_EQ(crate.ObstacleSlots.size(), 6u);
+    EXPECT_EQ(crate.ObstacleSlots[5], (std::vector<float>{180, 90, 300}));
+    EXPECT_EQ(crate.GiftSlots[1], (std::vector<float>{270}));
+    EXPECT_EQ(crate.BossColor, (ColorRgb{0x7a, 0x4a, 0x20}));
+    const BodyData& wood = content.Bodies.at("woodMark");
+    EXPECT_EQ(wood.BossColor, wood.Color) << "boss colour defaults to the body colour";
+    EXPECT_EQ(wood.ObstacleSlots, (std::vector<std::vector<float>>{{180, 90}}));
+    EXPECT_EQ(content.Bodies.at("log").Material, BodyMaterial::Ice);
+}
+
+struct Expected {
+    std::string file;
+    std::string path;
+    std::string reason;  // a part of the reason
+};
+
+struct BrokenCase {
+    std::string name;
+    std::function<void(json& knives, json& levels)> breakIt;
+    std::vector<Expected> expected;  // exactly these errors, in this order
+};
+
+void PrintTo(const BrokenCase& brokenCase, std::ostream* out) { *out << brokenCase.name; }
+
+class BrokenContent : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenContent, GivesItsOwnMessage) {
+    const BrokenCase& brokenCase = GetParam();
+    json knives = ContentFixture::ValidKnives();
+    json levels = ContentFixture::ValidLevels();
+    brokenCase.breakIt(knives, levels);
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(knives, levels));
+
+    ASSERT_EQ(result.Errors.size(), brokenCase.expected.size()) << AllErrors(result);
+    for (std::size_t index = 0; index < brokenCase.expected.size(); ++index) {
+        const Expected& expected = brokenCase.expected[index];
+        EXPECT_EQ(result.Errors[index].File, expected.file) << AllErrors(result);
+        EXPECT_EQ(result.Errors[index].Path, expected.path) << AllErrors(result);
+        EXPECT_THAT(result.Errors[index].Reason, HasSubstr(expected.reason));
+    }
+}
+
+json& FirstMark(json& levels) { return levels["mark"][0]["targets"][0]; }
+
+const std::vector<BrokenCase> BrokenCases = {
+    {"SixTargetsInAMarkLevel",
+     [](json&, json& levels) {
+         auto& targets = levels["mark"][0]["targets"];
+         while (targets.size() < 6) targets.push_back(targets[1]);
+     },
+     {{"levels.json", "$.mark[0].targets", "1 to 5 targets, got 6"}}},
+    {"NoTargetInAFlatLevel", [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
+     {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},
+    {"FiveFacesInACube", [](json&, json& levels) { levels["cube"][0]["faces"].erase(5); },
+     {{"levels.json", "$.cube[0].faces", "exactly 6 faces, got 5"}}},
+    {"ObstacleCountFive", [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 5; },
+     {{"levels.json", "$.mark[0].targets[0].obstacleCount", "must be between 0 and 4, got 5"}}},
+    {"ObstacleCountAboveTheBodysSlots", [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 3; },
+     {{"levels.json", "$.mark[0].targets[0].obstacleCount", "body \"woodMark\" has only 2 obstacle slots, got 3"}}},
+    {"ObstacleCountAboveTheSlotsOfItsCubeFace",
+     [](json&, json& levels) { levels["cube"][0]["faces"][2]["obstacleCount"] = 2; },
+     {{"levels.json", "$.cube[0].faces[2].obstacleCount", "only 1 obstacle slot on face 2, got 2"}}},
+    {"ObstaclesOnACubeWithoutBody",
+     [](json&, json& levels) { levels["cube"][1]["faces"][0]["obstacleCount"] = 1; },
+     {{"levels.json", "$.cube[1].faces[0].obstacleCount", "has no body"}}},
+    {"UnknownBody", [](json&, json& levels) { FirstMark(levels)["body"] = "pine"; },
+     {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"pine\""}}},
+    {"UnknownCubeBody", [](json&, json& levels) { levels["cube"][0]["body"] = "box"; },
+     {{"levels.json", "$.cube[0].body", "unknown body \"box\""}}},
+    {"UnknownCurve",
+     [](json&, json& levels) { FirstMark(levels)["rotation"][0]["curve"] = "bouncy"; },
+     {{"levels.json", "$.mark[0].targets[0].rotation[0].curve", "unknown curve \"bouncy\""}}},
+    {"BodyOfTheWrongKind", [](json&, json& levels) { levels["flat"][0]["targets"][0]["body"] = "woodMark"; },
+     {{"levels.json", "$.flat[0].targets[0].body", "is a mark body, but a flat level needs a flat body"}}},
+    {"CubeBodyOfTheWrongKind", [](json&, json& levels) { levels["cube"][0]["body"] = "log"; },
+     {{"levels.json", "$.cube[0].body", "is a flat body"}}},
+    {"KnifeRewardOutOfRange", [](json&, json& levels) { levels["mark"][0]["knifeReward"] = 63; },
+     {{"levels.json", "$.mark[0].knifeReward", "must be between 0 and 62, got 63"}}},
+    {"NegativeKnifeReward", [](json&, json& levels) { levels["flat"][0]["knifeReward"] = -1; },
+     {{"levels.json", "$.flat[0].knifeReward", "must be between 0 and 62, got -1"}}},
+    {"KnifeRewardFollowsTheCatalogueSize",
+     [](json& knives, json& levels) {
+         knives["knives"].push_back(knives["knives"][0]);
+         knives["knives"][63]["name"] = "Extra";
+         knives["knives"][63]["handleColor"] = "#000000";
+         levels["mark"][0]["knifeReward"] = 63;
+         levels["cube"][0]["knifeReward"] = 64;
+     },
+     {{"levels.json", "$.cube[0].knifeReward", "must be between 0 and 63, got 64"}}},
+    {"TooFewKnives", [](json& knives, json&) { knives["knives"].erase(62); },
+     {{"knives.json", "$.knives", "at least 63 knives, got 62"}}},
+    {"BadKnifeColour", [](json& knives, json&) { knives["knives"][4]["bladeColor"] = "#12345g"; },
+     {{"knives.json", "$.knives[4].bladeColor", "six hexadecimal digits, got \"#12345g\""}}},
+    {"ShortBodyColour", [](json&, json& levels) { levels["bodies"]["log"]["color"] = "#fff"; },
+     {{"levels.json", "$.bodies.log.color", "got \"#fff\""}}},
+    {"ZeroDuration", [](json&, json& levels) { FirstMark(levels)["rotation"][0]["duration"] = 0; },
+     {{"levels.json", "$.mark[0].targets[0].rotation[0].duration", "must be greater than 0"}}},
+    {"HitToBreakAsText", [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = "3"; },
+     {{"levels.json", "$.mark[0].targets[0].hitToBreak", "must be an integer, got a string"}}},
+    {"HitToBreakZero", [](json&, json& levels) { levels["cube"][0]["faces"][3]["hitToBreak"] = 0; },
+     {{"levels.json", "$.cube[0].faces[3].hitToBreak", "must be between 1 and 20, got 0"}}},
+    {"HitToBreakFractional", [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = 2.5; },
+     {{"levels.json", "$.mark[0].targets[0].hitToBreak", "must be a whole number, got 2.5"}}},
+    {"HugeReward", [](json&, json& levels) { levels["mark"][0]["reward"] = 18446744073709551615ull; },
+     {{"levels.json", "$.mark[0].reward", "must be between 0 and 1000000, got 18446744073709551615"}}},
+    {"HugeAngle", [](json&, json& levels) { FirstMark(levels)["rotation"][0]["angle"] = 1e300; },
+     {{"levels.json", "$.mark[0].targets[0].rotation[0].angle", "at most 36000"}}},
+    {"LevelsNotAnArray", [](json&, json& levels) { levels["cube"] = json::object(); },
+     {{"levels.json", "$.cube", "must be an array, got an object"}}},
+    {"TargetIsANumber", [](json&, json& levels) { levels["mark"][0]["targets"][1] = 7; },
+     {{"levels.json", "$.mark[0].targets[1]", "must be an object, got an integer"}}},
+    {"KnivesNotAList", [](json& knives, json&) { knives["knives"] = "many"; },
+     {{"knives.json", "$.knives", "must be an array, got a string"}}},
+    {"EmptyModeList", [](json&, json& levels) { levels["flat"] = json::array(); },
+     {{"levels.json", "$.flat", "at least one level"}}},
+    {"MissingMode", [](json&, json& levels) { levels.erase("mark"); },
+     {{"levels.json", "$.mark", "is required"}}},
+    {"MisspelledOptionalField",
+     [](json&, json& levels) { FirstMark(levels)["experiance"] = 5; },
+     {{"levels.json", "$.mark[0].targets[0].experiance", "unknown field"}}},
+    {"BodyOnACubeFace", [](json&, json& levels) { levels["cube"][0]["faces"][0]["body"] = "crate"; },
+     {{"levels.json", "$.cube[0].faces[0].body", "unknown field"}}},
+    {"KnifeInTheWrongSection", [](json& knives, json&) { knives["knives"][45]["section"] = "common"; },
+     {{"knives.json", "$.knives[45].section", "knife 45 must be in section \"lottery\", got \"common\""}}},
+    {"UnknownKnifeShape", [](json& knives, json&) { knives["knives"][0]["shape"] = "spoon"; },
+     {{"knives.json", "$.knives[0].shape", "must be one of \"classic\""}}},
+    {"DuplicateKnifeName", [](json& knives, json&) { knives["knives"][9]["name"] = "Knife 2"; },
+     {{"knives.json", "$.knives[9].name", "already the name of knife 2"}}},
+    {"DuplicateKnifeLook",
+     [](json& knives, json&) {
+         knives["knives"][10]["bladeColor"] = knives["knives"][2]["bladeColor"];
+         knives["knives"][10]["shape"] = knives["knives"][2]["shape"];
+     },
+     {{"knives.json", "$.knives[10]", "looks the same as knife 2"}}},
+    {"ObstacleRotationNotThreeAngles",
+     [](json& knives, json&) { knives["knives"][0]["obstacleRotation"] = {0, 90}; },
+     {{"knives.json", "$.knives[0].obstacleRotation", "three angles"}}},
+    {"CurveNotEndingAtOne",
+     [](json&, json& levels) { levels["curves"]["easeInOut"][1]["value"] = 0.5; },
+     {{"levels.json", "$.curves.easeInOut", "must give 0 at time 0 and 1 at time 1"}}},
+    {"CurveWithBadTangentIsReportedOnce",
+     [](json&, json& levels) { levels["curves"]["easeInOut"][0]["outTangent"] = "steep"; },
+     {{"levels.json", "$.curves.easeInOut[0].outTangent", "a number or \"inf\""}}},
+    {"CubeBodyWithFiveSlotGroups",
+     [](json&, json& levels) { levels["bodies"]["crate"]["obstacleSlots"].erase(5); },
+     {{"levels.json", "$.bodies.crate.obstacleSlots", "exactly 6 groups"}}},
+    {"NineSlotsInAGroup",
+     [](json&, json& levels) {
+         levels["bodies"]["log"]["obstacleSlots"] = {10, 20, 30, 40, 50, 60, 70, 80, 100};
+     },
+     {{"levels.json", "$.bodies.log.obstacleSlots", "1 to 8 angles, got 9"}}},
+    {"AppleUnderAnObstacle", [](json&, json& levels) { levels["bodies"]["woodMark"]["appleSlots"] = {185}; },
+     {{"levels.json", "$.bodies.woodMark.appleSlots[0]", "within 10 degrees of the obstacle slot at 180"}}},
+    {"SlotAngleOf360", [](json&, json& levels) { levels["bodies"]["log"]["giftSlots"] = {360}; },
+     {{"levels.json", "$.bodies.log.giftSlots[0]", "below 360"}}},
+    {"NoMaterial", [](json&, json& levels) { levels["bodies"]["log"]["material"] = "paper"; },
+     {{"levels.json", "$.bodies.log.material", "must be one of \"wood\", \"metal\", \"stone\", \"ice\""}}},
+    {"EdgeSizeOnAMark", [](json&, json& levels) { levels["bodies"]["woodMark"]["edgeSize"] = 2; },
+     {{"levels.json", "$.bodies.woodMark.edgeSize", "unknown field"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(BrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+TEST(ContentLoader, CollectsEveryErrorOfAFileInFileOrder) {
+    json knives = ContentFixture::ValidKnives();
+    json levels = ContentFixture::ValidLevels();
+    knives["knives"][3]["bladeLength"] = -1;
+    FirstMark(levels)["obstacleCount"] = 7;
+    levels["mark"][0]["targets"][1]["body"] = "nowhere";
+    levels["cube"][0]["faces"][4]["rotation"] = {{{"angle", 90}, {"duration", -2}}};
+    levels["flat"][0]["reward"] = "lots";
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(knives, levels));
+    std::vector<std::string> lines;
+    for (const ContentError& error : result.Errors) {
+        lines.push_back(FormatError(error));
+    }
+    EXPECT_THAT(lines,
+                testing::ElementsAre(
+                    "knives.json: $.knives[3].bladeLength: must be greater than 0 and at most 3, got -1",
+                    "levels.json: $.mark[0].targets[0].obstacleCount: must be between 0 and 4, got 7",
+                    "levels.json: $.mark[0].targets[1].body: unknown body \"nowhere\"; bodies are declared in $.bodies",
+                    "levels.json: $.cube[0].faces[4].rotation[0].duration: must be greater than 0 and at most 600, "
+                    "got -2",
+                    "levels.json: $.flat[0].reward: must be an integer, got a string"));
+}
+
+struct FileCase {
+    std::string name;
+    std::string fileName;  // written as text in place of the valid file; empty text with remove = true deletes it
+    std::string text;
+    bool remove;
+    std::string reason;
+};
+
+void PrintTo(const FileCase& fileCase, std::ostream* out) { *out << fileCase.name; }
+
+class BrokenFile : public testing::TestWithParam<FileCase> {};
+
+// Whatever a file holds, the loader answers with an error on the whole file ("$") and checks the other file.
+TEST_P(BrokenFile, IsReportedWithoutStoppingTheOtherFile) {
+    const FileCase& fileCase = GetParam();
+    ContentFixture fixture;
+    json levels = ContentFixture::ValidLevels();
+    FirstMark(levels)["obstacleCount"] = 9;  // so the other file's check is seen to still run
+    fixture.Write(ContentFixture::ValidKnives(), levels);
+    if (fileCase.remove) {
+        std::filesystem::remove(fixture.Dir() / fileCase.fileName);
+    } else {
+        fixture.WriteText(fileCase.fileName, fileCase.text);
+    }
+    const ContentLoadResult result = LoadContent(fixture.Dir());
+    ASSERT_FALSE(result.Errors.empty());
+    const ContentError& first = result.Errors.front();
+    EXPECT_EQ(first.File, fileCase.fileName) << AllErrors(result);
+    EXPECT_EQ(first.Path, "$");
+    EXPECT_THAT(first.Reason, HasSubstr(fileCase.reason));
+    if (fileCase.fileName == "knives.json") {
+        ASSERT_EQ(result.Errors.size(), 2u) << AllErrors(result);
+        EXPECT_EQ(result.Errors[1].Path, "$.mark[0].targets[0].obstacleCount");
+    } else {
+        EXPECT_EQ(result.Errors.size(), 1u) << AllErrors(result);
+    }
+}
+
+const std::vector<FileCase> FileCases = {
+    {"LevelsMissing", "levels.json", "", true, "does not exist"},
+    {"KnivesMissing", "knives.json", "", true, "does not exist"},
+    {"NotJson", "levels.json", "levels: [1, 2]", false, "not valid JSON: parse error at line 1, column 1"},
+    {"EmptyFile", "knives.json", "", false, "not valid JSON"},
+    {"TruncatedJson", "levels.json", "{\"mark\": [", false, "not valid JSON"},
+    {"NumberTooLargeForJson", "levels.json", "{\"mark\": 1e400}", false, "not valid JSON"},
+    {"DeeplyNested", "levels.json", std::string(100000, '['), false, "not valid JSON"},
+    {"BinaryGarbage", "knives.json", std::string("\x00\xff\xfe\x01", 4), false, "not valid JSON"},
+    {"TopLevelArray", "levels.json", "[]", false, "must be an object, got an array"},
+    {"TopLevelNull", "knives.json", "null", false, "must be an object, got null"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(FileCases),
+                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+TEST(ContentLoader, FolderThatDoesNotExistReportsBothFiles) {
+    const ContentLoadResult result = LoadContent("/nonexistent/knife-content");
+    ASSERT_EQ(result.Errors.size(), 2u) << AllErrors(result);
+    EXPECT_EQ(FormatError(result.Errors[0]),
+              "knives.json: $: cannot read the file: it does not exist in /nonexistent/knife-content");
+    EXPECT_EQ(result.Errors[1].File, "levels.json");
+}
+
+TEST(ContentLoader, DirectoryInPlaceOfAFile) {
+    ContentFixture fixture;
+    fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+    std::filesystem::remove(fixture.Dir() / "levels.json");
+    std::filesystem::create_directory(fixture.Dir() / "levels.json");
+    const ContentLoadResult result = LoadContent(fixture.Dir());
+    ASSERT_EQ(result.Errors.size(), 1u) << AllErrors(result);
+    EXPECT_EQ(FormatError(result.Errors[0]), "levels.json: $: cannot read the file: it is not a regular file");
+}
+
+TEST(ContentLoader, CommentsAreAllowed) {
+    ContentFixture fixture;
+    fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+    fixture.WriteText("levels.json", "// tuned after play tests\n/* block */\n" + ContentFixture::ValidLevels().dump());
+    const ContentLoadResult result = LoadContent(fixture.Dir());
+    EXPECT_TRUE(result.IsValid()) << AllErrors(result);
+}
+
+TEST(RunValidate, PrintsEveryErrorAndFailsOnBrokenContent) {
+    ContentFixture fixture;
+    json levels = ContentFixture::ValidLevels();
+    FirstMark(levels)["obstacleCount"] = 7;
+    levels["cube"][0]["faces"].erase(5);
+    fixture.Write(ContentFixture::ValidKnives(), levels);
+    std::ostringstream out;
+    EXPECT_EQ(RunValidate(fixture.Dir(), out), 1);
+    EXPECT_EQ(out.str(), "levels.json: $.mark[0].targets[0].obstacleCount: must be between 0 and 4, got 7\n"
+                         "levels.json: $.cube[0].faces: a cube level must hold exactly 6 faces, got 5\n"
+                         "2 problems found in " + fixture.Dir().string() + "\n");
+}
+
+TEST(RunValidate, SucceedsOnValidContent) {
+    ContentFixture fixture;
+    fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+    std::ostringstream out;
+    EXPECT_EQ(RunValidate(fixture.Dir(), out), 0);
+    EXPECT_THAT(out.str(), HasSubstr("is valid: 1 mark, 2 cube and 1 flat levels, 3 bodies, 1 curves, 63 knives"));
+}
+
+}  // namespace

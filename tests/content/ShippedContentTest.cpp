@@ -1,0 +1,132 @@
+#include "content/ContentLoader.h"
+#include "content/KnivesFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+// Checks of the content the game ships: it must load cleanly, and the levels must stay fair as designers tune them.
+
+namespace {
+
+const ContentLoadResult& Shipped() {
+    static const ContentLoadResult result = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
+    return result;
+}
+
+struct ModeLevels {
+    std::string mode;
+    std::vector<std::vector<TargetConfigData>> levels;
+    std::vector<int> rewards;
+    std::vector<int> knifeRewards;
+};
+
+std::vector<ModeLevels> Modes() {
+    const ContentData& content = Shipped().Content;
+    ModeLevels mark{"mark", {}, {}, {}};
+    for (const auto& level : content.MarkLevels) {
+        mark.levels.push_back(level.Marks);
+        mark.rewards.push_back(level.Reward);
+        mark.knifeRewards.push_back(level.KnifeReward);
+    }
+    ModeLevels cube{"cube", {}, {}, {}};
+    for (const auto& level : content.CubeLevels) {
+        cube.levels.push_back(level.Cubes);
+        cube.rewards.push_back(level.Reward);
+        cube.knifeRewards.push_back(level.KnifeReward);
+    }
+    ModeLevels flat{"flat", {}, {}, {}};
+    for (const auto& level : content.FlatLevels) {
+        flat.levels.push_back(level.Flats);
+        flat.rewards.push_back(level.Reward);
+        flat.knifeRewards.push_back(level.KnifeReward);
+    }
+    return {mark, cube, flat};
+}
+
+int TotalHits(const std::vector<TargetConfigData>& targets) {
+    int total = 0;
+    for (const auto& target : targets) total += target.HitToBreak;
+    return total;
+}
+
+int MostObstacles(const std::vector<TargetConfigData>& targets) {
+    int most = 0;
+    for (const auto& target : targets) most = std::max(most, target.ObstacleCount);
+    return most;
+}
+
+TEST(ShippedContent, LoadsWithoutErrors) {
+    std::ostringstream out;
+    EXPECT_EQ(RunValidate(KNIFE_SOURCE_CONTENT_DIR, out), 0) << out.str();
+    EXPECT_GE(Shipped().Content.Knives.size(), static_cast<std::size_t>(MinimumKnifeCount));
+}
+
+// The first level of a mode teaches the game: no obstacles, few hits, and a target that turns one way at a steady,
+// readable pace, so well-timed taps always win it.
+TEST(ShippedContent, FirstLevelOfEveryModeIsGentle) {
+    for (const ModeLevels& mode : Modes()) {
+        ASSERT_FALSE(mode.levels.empty()) << mode.mode;
+        const auto& first = mode.levels.front();
+        for (std::size_t target = 0; target < first.size(); ++target) {
+            const TargetConfigData& config = first[target];
+            const std::string where = mode.mode + " level 0 target " + std::to_string(target);
+            EXPECT_EQ(config.ObstacleCount, 0) << where;
+            EXPECT_GE(config.HitToBreak, 3) << where;
+            EXPECT_LE(config.HitToBreak, 5) << where;
+            ASSERT_FALSE(config.RotateDefinitions.empty()) << where << " must turn";
+            const float direction = config.RotateDefinitions.front().Angle;
+            for (const RotateStepData& step : config.RotateDefinitions) {
+                const float speed = std::fabs(step.Angle) / step.Duration;
+                EXPECT_GE(speed, 90.0f) << where;
+                EXPECT_LE(speed, 180.0f) << where;
+                EXPECT_GT(step.Angle * direction, 0.0f) << where << " must keep one direction";
+                EXPECT_NEAR(step.EaseCurve.Evaluate(0.5f), 0.5f, 1e-4f) << where << " must turn at a steady pace";
+            }
+        }
+    }
+}
+
+TEST(ShippedContent, LevelsGetHarderAndPayMore) {
+    for (const ModeLevels& mode : Modes()) {
+        ASSERT_GE(mode.levels.size(), 10u) << mode.mode;
+        const auto& first = mode.levels.front();
+        const auto& last = mode.levels.back();
+        EXPECT_GT(TotalHits(last), TotalHits(first)) << mode.mode;
+        EXPECT_EQ(MostObstacles(last), 4) << mode.mode;
+        for (std::size_t level = 1; level < mode.rewards.size(); ++level) {
+            EXPECT_GE(mode.rewards[level], mode.rewards[level - 1]) << mode.mode << " level " << level;
+        }
+        if (mode.mode != "cube") {
+            EXPECT_LE(first.size(), 3u) << mode.mode;
+            EXPECT_EQ(last.size(), 5u) << mode.mode;
+        }
+        int knifeLevels = 0;
+        for (int knife : mode.knifeRewards) {
+            if (knife != 0) {
+                ++knifeLevels;
+                EXPECT_EQ(SectionOfIndex(knife), KnifeSection::Common) << mode.mode << " gives knife " << knife;
+            }
+        }
+        EXPECT_GE(knifeLevels, 1) << mode.mode;
+    }
+}
+
+TEST(ShippedContent, KnivesLookDistinctAndSitInTheirSections) {
+    const auto& knives = Shipped().Content.Knives;
+    std::set<std::tuple<KnifeShape, std::uint8_t, std::uint8_t, std::uint8_t>> blades;
+    for (std::size_t index = 0; index < knives.size(); ++index) {
+        EXPECT_TRUE(blades.insert({knives[index].Shape, knives[index].BladeColor.Red, knives[index].BladeColor.Green,
+                                   knives[index].BladeColor.Blue})
+                        .second)
+            << "knife " << index << " repeats the shape and blade colour of another";
+        if (auto section = SectionOfIndex(static_cast<int>(index))) {
+            EXPECT_EQ(knives[index].Section, *section) << "knife " << index;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "economy/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/ScratchFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+using Source = SaveFile::Source;
+
+const auto Now = std::chrono::system_clock::time_point(1714568829s) + 750ms;  // 2024-05-01 13:07:09.75
+const std::string BrokenName = "GameData.json.broken-20240501-130709";
+
+GameData Record(int money) {
+    GameData data = FirstPlayRecord(std::chrono::system_clock::time_point(1700000000s));
+    data.PlayerData.Money = money;
+    data.ShopData.OpenedKnives = {0, 29, 29};
+    return data;
+}
+
+SaveFile InFolder(const ScratchFolder& folder) { return SaveFile(platform::Storage(folder.Path())); }
+
+// Damaged saves as they turn up on players' phones.
+struct Damage {
+    std::string Label;
+    std::string Bytes;
+    std::string Reason;
+};
+
+std::vector<Damage> Damages() {
+    std::string good = SerializeGameData(Record(5));
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    return {
+        {"empty", "", "not JSON: parse error at line 1, column 1"},
+        {"cut short", good.substr(0, 120), "not JSON: parse error"},
+        {"not JSON", "\x7f" "ELF\x02\x01", "not JSON: parse error"},
+        {"missing key", replaced(R"("SlowMode":0,)", ""), "missing key PlayerData.SlowMode"},
+        {"wrong type", replaced(R"("Money":5)", R"("Money":"5")"), "PlayerData.Money: expected a 32-bit integer"},
+        {"bad date", replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
+         "DailyGiftsData.Date: "},
+    };
+}
+
+TEST(SaveFileTest, NoFileAtAllIsAFirstPlay) {
+    ScratchFolder folder;
+    SaveFile file = InFolder(folder);
+    SaveFile::LoadResult loaded = file.Load(Now);
+    EXPECT_EQ(loaded.Source, Source::FirstPlayNoFile);
+    EXPECT_TRUE(loaded.IsFirstOpen());
+    EXPECT_TRUE(loaded.NeedsWrite());
+    EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+    EXPECT_TRUE(loaded.Log.empty());
+    EXPECT_TRUE(folder.Names().empty()) << "loading alone writes nothing";
+
+    ASSERT_TRUE(file.Save(loaded.Data));
+    EXPECT_EQ(folder.Names(), Names{"GameData.json"});
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(FirstPlayRecord(Now)));
+}
+
+TEST(SaveFileTest, GoodFileIsReadWithoutWriting) {
+    ScratchFolder folder;
+    folder.Put("GameData.json", SerializeGameData(Record(7)));
+    folder.Put("GameData.json.tmp-k3x9q1", "left by a killed write");
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::File);
+    EXPECT_FALSE(loaded.IsFirstOpen());
+    EXPECT_FALSE(loaded.NeedsWrite());
+    EXPECT_EQ(loaded.Data, Record(7));
+    EXPECT_TRUE(loaded.Log.empty());
+    EXPECT_EQ(folder.Names(), Names{"GameData.json"});
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(7)));
+}
+
+TEST(SaveFileTest, DamagedSaveIsKeptAsideAndPlayGoesOnFromTheBestRecordLeft) {
+    enum class Backup { Good, None };
+    for (Backup backup : {Backup::Good, Backup::None}) {
+        for (const Damage& damage : Damages()) {
+            SCOPED_TRACE(damage.Label + (backup == Backup::Good ? " with a backup" : " without a backup"));
+            ScratchFolder folder;
+            folder.Put("GameData.json", damage.Bytes);
+            if (backup == Backup::Good) folder.Put("GameData.json.bak", SerializeGameData(Record(3)));
+
+            SaveFile file = InFolder(folder);
+            SaveFile::LoadResult loaded = file.Load(Now);
+            EXPECT_FALSE(loaded.IsFirstOpen());
+            EXPECT_TRUE(loaded.NeedsWrite());
+            ASSERT_EQ(loaded.Log.size(), 1u);
+            const std::string& line = loaded.Log[0];
+            EXPECT_TRUE(line.starts_with("GameData.json is damaged (" + damage.Reason)) << line;
+            EXPECT_NE(line.find("kept it as " + BrokenName), std::string::npos) << line;
+            EXPECT_EQ(folder.Get(BrokenName), damage.Bytes);
+            if (backup == Backup::Good) {
+                EXPECT_EQ(loaded.Source, Source::Backup);
+                EXPECT_EQ(loaded.Data, Record(3));
+                EXPECT_NE(line.find("went on from the previous save GameData.json.bak"), std::string::npos) << line;
+                EXPECT_EQ(folder.Names(), (Names{"GameData.json.bak", BrokenName}));
+            } else {
+                EXPECT_EQ(loaded.Source, Source::FirstPlayAllBroken);
+                EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+                EXPECT_NE(line.find("started again from a new record"), std::string::npos) << line;
+                EXPECT_EQ(folder.Names(), Names{BrokenName});
+            }
+
+            // Play goes on: the next save lands and reads back cleanly.
+            ASSERT_TRUE(file.Save(loaded.Data));
+            SaveFile::LoadResult reloaded = InFolder(folder).Load(Now);
+            EXPECT_EQ(reloaded.Source, Source::File);
+            EXPECT_EQ(reloaded.Data, loaded.Data);
+            EXPECT_EQ(folder.Get(BrokenName), damage.Bytes);
+        }
+    }
+}
+
+TEST(SaveFileTest, UnreadableSaveIsKeptAsideToo) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "GameData.json" / "inside");
+    folder.Put("GameData.json.bak", SerializeGameData(Record(3)));
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::Backup);
+    ASSERT_EQ(loaded.Log.size(), 1u);
+    EXPECT_NE(loaded.Log[0].find("Is a directory"), std::string::npos) << loaded.Log[0];
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / BrokenName / "inside"));
+}
+
+TEST(SaveFileTest, KeptAsideNamesNeverOverwriteEarlierOnes) {
+    ScratchFolder folder;
+    folder.Put(BrokenName, "earlier");
+    folder.Put(BrokenName + "-2", "earlier still");
+    folder.Put("GameData.json", "{");
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    ASSERT_EQ(loaded.Log.size(), 1u);
+    EXPECT_NE(loaded.Log[0].find("kept it as " + BrokenName + "-3"), std::string::npos) << loaded.Log[0];
+    EXPECT_EQ(folder.Get(BrokenName), "earlier");
+    EXPECT_EQ(folder.Get(BrokenName + "-2"), "earlier still");
+    EXPECT_EQ(folder.Get(BrokenName + "-3"), "{");
+}
+
+TEST(SaveFileTest, MissingSaveWithAGoodBackupLoadsTheBackup) {
+    ScratchFolder folder;
+    folder.Put("GameData.json.bak", SerializeGameData(Record(3)));
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::Backup);
+    EXPECT_FALSE(loaded.IsFirstOpen());
+    EXPECT_TRUE(loaded.NeedsWrite());
+    EXPECT_EQ(loaded.Data, Record(3));
+    EXPECT_EQ(loaded.Log, Names{"GameData.json is missing; went on from the previous save GameData.json.bak"});
+}
+
+TEST(SaveFileTest, NothingReadableLeftStartsAFreshRecordThatIsNoFirstOpen) {
+    struct Case {
+        std::string Label;
+        bool MainPresent;
+        std::size_t LogLines;
+        Names Files;
+    };
+    const Case cases[] = {
+        {"both damaged", true, 2, {"GameData.json.bak.broken-20240501-130709", BrokenName}},
+        {"save missing, backup damaged", false, 2, {"GameData.json.bak.broken-20240501-130709"}},  // and a line for the missing save
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ScratchFolder folder;
+        if (c.MainPresent) folder.Put("GameData.json", "[]");
+        folder.Put("GameData.json.bak", "");
+        SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+        EXPECT_EQ(loaded.Source, Source::FirstPlayAllBroken);
+        EXPECT_FALSE(loaded.IsFirstOpen());
+        EXPECT_TRUE(loaded.NeedsWrite());
+        EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+        ASSERT_EQ(loaded.Log.size(), c.LogLines);
+        EXPECT_TRUE(loaded.Log.back().starts_with("GameData.json.bak is damaged (not JSON:")) << loaded.Log.back();
+        EXPECT_EQ(folder.Names(), c.Files);
+    }
+}
+
+TEST(SaveFileTest, EachSaveKeepsTheOneBeforeAsTheBackup) {
+    ScratchFolder folder;
+    SaveFile file = InFolder(folder);
+    (void)file.Load(Now);
+    for (int money : {1, 2, 3}) ASSERT_TRUE(file.Save(Record(money)));
+    EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(3)));
+    EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(2)));
+
+    folder.Put("GameData.json", R"({"ShopData":)");
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::Backup);
+    EXPECT_EQ(loaded.Data, Record(2));
+}
+
+TEST(SaveFileTest, ASaveNotKnownToBeGoodNeverBecomesTheBackup) {
+    ScratchFolder folder;
+    {
+        SaveFile file = InFolder(folder);
+        ASSERT_TRUE(file.Save(Record(1)));
+        ASSERT_TRUE(file.Save(Record(2)));
+    }
+    folder.Put("GameData.json", "damaged after the last save");
+    SaveFile unloaded = InFolder(folder);
+    ASSERT_TRUE(unloaded.Save(Record(4)));
+    EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(1)));
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(4)));
+}
+
+TEST(SaveFileTest, FailedSaveIsReportedAndLeavesTheFilesAsTheyWere) {
+    ScratchFolder folder;
+    SaveFile file = InFolder(folder);
+    (void)file.Load(Now);
+    ASSERT_TRUE(file.Save(Record(1)));
+    ASSERT_TRUE(file.Save(Record(2)));
+
+    platform::Result<void> saved;
+    {
+        FileSizeLimit diskFull(64);
+        saved = file.Save(Record(3));
+    }
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.Error().Code, EFBIG);
+    EXPECT_TRUE(saved.Error().Message.starts_with("could not save the game: cannot write")) << saved.Error().Message;
+    EXPECT_NE(saved.Error().Message.find("File too large"), std::string::npos) << saved.Error().Message;
+    EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(2)));
+    EXPECT_NE(folder.Get("GameData.json.bak"), "");
+
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::File);
+    EXPECT_EQ(loaded.Data, Record(2));
+
+    // Once there is room again the same object saves normally.
+    ASSERT_TRUE(file.Save(Record(3)));
+    EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(3)));
+    EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(2)));
+}
+
+TEST(SaveFileTest, DataFolderThatIsAFileFailsEveryWayWithoutCrashing) {
+    ScratchFolder folder;
+    folder.Put("data", "not a folder");
+    SaveFile file(platform::Storage(folder.Path() / "data"));
+    SaveFile::LoadResult loaded = file.Load(Now);
+    EXPECT_EQ(loaded.Source, Source::FirstPlayAllBroken);
+    EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+    ASSERT_FALSE(loaded.Log.empty());
+    EXPECT_NE(loaded.Log[0].find("Not a directory"), std::string::npos) << loaded.Log[0];
+
+    platform::Result<void> saved = file.Save(loaded.Data);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.Error().Code, ENOTDIR);
+    EXPECT_NE(saved.Error().Message.find("Not a directory"), std::string::npos) << saved.Error().Message;
+    EXPECT_EQ(folder.Get("data"), "not a folder");
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Probe : public Cloneable<Probe> {
+public:
+    std::string tag;
+    int value = 0;
+    Ref<GameObject> friendObject;
+    Event<> IsPoked;
+    explicit Probe(std::string t = "") : tag(std::move(t)) {}
+    void Awake() override { g_log.push_back(tag + ".created"); }
+    void OnEnable() override { g_log.push_back(tag + ".enabled"); }
+    void Start() override { g_log.push_back(tag + ".started"); }
+    void Update() override { g_log.push_back(tag + ".tick"); }
+    void OnDisable() override { g_log.push_back(tag + ".disabled"); }
+    void OnDestroy() override { g_log.push_back(tag + ".destroyed"); }
+    void RemapReferences(const ReferenceMap& map) override { map.Remap(friendObject); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    void Frame() { engine.Step(1.0 / 60); }
+    Engine engine;
+};
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveRunsItsLifecycleWhenActivated) {
+    GameObject& object = engine.CreateObject("late");
+    object.SetActive(false);
+    object.AddComponent<Probe>("a");
+    object.AddComponent<Probe>("b");
+    Frame();
+    EXPECT_TRUE(g_log.empty());
+
+    object.SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.created", "a.enabled", "b.created", "b.enabled"}));
+    g_log.clear();
+    Frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.started", "b.started", "a.tick", "b.tick"}));
+
+    g_log.clear();
+    object.SetActive(false);
+    object.SetActive(true);
+    Frame();
+    // Created and started run once; enabled and disabled on every change.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.disabled", "b.disabled", "a.enabled", "b.enabled", "a.tick",
+                                               "b.tick"}));
+}
+
+TEST_F(LifecycleTest, ActivationFollowsHierarchyOrder) {
+    GameObject& root = engine.CreateObject("root");
+    root.SetActive(false);
+    GameObject& first = engine.CreateObject("first", &root);
+    GameObject& deep = engine.CreateObject("deep", &first);
+    GameObject& second = engine.CreateObject("second", &root);
+    second.AddComponent<Probe>("second");
+    deep.AddComponent<Probe>("deep");
+    first.AddComponent<Probe>("first");
+    root.AddComponent<Probe>("root");
+    root.SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"root.created", "root.enabled", "first.created", "first.enabled",
+                                               "deep.created", "deep.enabled", "second.created",
+                                               "second.enabled"}));
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
+    GameObject& parent = engine.CreateObject("parent");
+    GameObject& child = engine.CreateObject("child", &parent);
+    parent.AddComponent<Probe>("parent");
+    child.AddComponent<Probe>("child");
+    Frame();
+    Ref<GameObject> parentRef(parent);
+    Ref<GameObject> childRef(child);
+    g_log.clear();
+
+    engine.Destroy(parent);
+    // Until the end of the frame the object still answers.
+    ASSERT_TRUE(parentRef);
+    EXPECT_EQ(parentRef->Name(), "parent");
+    EXPECT_TRUE(childRef->IsDestroyed());
+    EXPECT_TRUE(g_log.empty());
+
+    Frame();
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    // Marked objects no longer tick; they are disabled, then destroyed.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"parent.disabled", "child.disabled", "parent.destroyed",
+                                               "child.destroyed"}));
+}
+
+TEST_F(LifecycleTest, StaleHandleStaysEmptyAfterItsSlotIsReused) {
+    Ref<GameObject> stale(engine.CreateObject("old"));
+    engine.Destroy(*stale);
+    Frame();
+    std::vector<GameObject*> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(&engine.CreateObject("new"));
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(stale.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, CloneDeepCopiesFieldsRemapsInnerReferencesAndRunsItsLifecycle) {
+    GameObject& templateRoot = engine.CreateObject("template");
+    templateRoot.SetActive(false);
+    GameObject& original = engine.CreateObject("body", &templateRoot);
+    GameObject& part = engine.CreateObject("part", &original);
+    part.SetLocalPosition({1, 2, 3});
+    GameObject& outsider = engine.CreateObject("outsider");
+    auto* probe = original.AddComponent<Probe>("clone");
+    probe->value = 42;
+    probe->friendObject = Ref<GameObject>(part);
+    auto* partProbe = part.AddComponent<Probe>("part");
+    partProbe->friendObject = Ref<GameObject>(outsider);
+    int pokes = 0;
+    probe->IsPoked.Add(nullptr, [&] { ++pokes; });
+    ASSERT_TRUE(g_log.empty());
+
+    GameObject& copy = engine.Instantiate(original, Vec3(0, 0, 10), Quat(1, 0, 0, 0));
+    auto* copied = copy.GetComponent<Probe>();
+    ASSERT_NE(copied, probe);
+    EXPECT_EQ(copied->value, 42);
+    EXPECT_EQ(copy.ChildCount(), 1u);
+    GameObject* copiedPart = copy.Child(0);
+    EXPECT_NE(copiedPart, &part);
+    EXPECT_EQ(copied->friendObject.Get(), copiedPart);  // inner reference points into the copy
+    EXPECT_EQ(copiedPart->GetComponent<Probe>()->friendObject.Get(), &outsider);  // outer one kept
+    EXPECT_FLOAT_EQ(copiedPart->Position().z, 13);
+    copied->IsPoked.Raise();
+    EXPECT_EQ(pokes, 0);  // subscribers are not copied
+    EXPECT_EQ(g_log, (std::vector<std::string>{"clone.created", "clone.enabled", "part.created", "part.enabled"}));
+
+    // Changing the copy leaves the original alone.
+    copied->value = 7;
+    EXPECT_EQ(probe->value, 42);
+}
+
+TEST_F(LifecycleTest, LookupIsDepthFirstInSiblingOrder) {
+    GameObject& root = engine.CreateObject("root");
+    GameObject& a = engine.CreateObject("a", &root);
+    GameObject& a1 = engine.CreateObject("a1", &a);
+    GameObject& b = engine.CreateObject("b", &root);
+    GameObject& hidden = engine.CreateObject("hidden", &b);
+    GameObject& b2 = engine.CreateObject("b2", &b);
+    for (GameObject* object : {&b2, &hidden, &b, &a1, &a}) object->AddComponent<Probe>(object->Name());
+    hidden.SetActive(false);
+
+    auto tags = [](const std::vector<Probe*>& probes) {
+        std::vector<std::string> result;
+        for (auto* p : probes) result.push_back(p->tag);
+        return result;
+    };
+    EXPECT_EQ(tags(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"a", "a1", "b", "b2"}));
+    EXPECT_EQ(tags(root.GetComponentsInChildren<Probe>(Inactive::Include)),
+              (std::vector<std::string>{"a", "a1", "b", "hidden", "b2"}));
+    EXPECT_EQ(root.GetComponentInChildren<Probe>()->tag, "a");
+    EXPECT_EQ(hidden.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(hidden.GetComponentInChildren<Probe>(Inactive::Include)->tag, "hidden");
+    EXPECT_EQ(a1.GetComponentInParent<Probe>()->tag, "a1");
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPoseOrLocalPose) {
+    GameObject& target = engine.CreateObject("target");
+    target.SetPosition({0, 0, 10});
+    target.SetEuler({0, 0, 90});
+    GameObject& knife = engine.CreateObject("knife");
+    knife.SetPosition({0, -1, 9});
+    knife.SetParent(&target, ParentMode::KeepWorld);
+    EXPECT_NEAR(knife.Position().y, -1, 1e-5);
+    EXPECT_NEAR(knife.Position().z, 9, 1e-5);
+    // A further quarter turn of the parent carries the child from below it to its side.
+    target.SetEuler({0, 0, 180});
+    EXPECT_NEAR(knife.Position().x, 1, 1e-5);
+    EXPECT_NEAR(knife.Position().y, 0, 1e-5);
+    EXPECT_NEAR(knife.Position().z, 9, 1e-5);
+    EXPECT_EQ(knife.Parent(), &target);
+    EXPECT_THROW(target.SetParent(&knife), std::invalid_argument);
+}
+
+TEST_F(LifecycleTest, EulerAnglesRoundTripInDegrees) {
+    const std::vector<Vec3> cases = {{0, 0, 0}, {0, 180, 0}, {0, 0, 270}, {30, 45, 60}, {10, 350, 5}};
+    for (const Vec3& euler : cases) {
+        const Vec3 back = QuatToEuler(EulerToQuat(euler));
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(back[axis], euler[axis], 1e-3) << axis;
+    }
+}
+
+}  // namespace
