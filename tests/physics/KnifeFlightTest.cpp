@@ -52,6 +52,8 @@ TEST_P(KnifeAgainstThinTarget, StopsAtTheSurfaceWithOneContactInTheArrivalStep)
         glm::vec3 onTarget = first == target ? point.pointOnFirst : point.pointOnSecond;
         EXPECT_NEAR(onTarget.z, surfaceZ, 0.01f);
         EXPECT_LE(std::abs(onTarget.x), KnifeSize.x);
+        // On the second body, towards the first.
+        EXPECT_NEAR(point.normal.z, first == target ? 1.0f : -1.0f, 1e-3f);
     }
     EXPECT_NEAR(tipAfterArrival, surfaceZ, 0.01f);
     EXPECT_LT(furthestTip, surfaceZ + 0.02f);
@@ -149,8 +151,13 @@ TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape)
     std::vector<std::pair<BodyId, int>> expected = {
         {falling[0], 0}, {falling[0], 1}, {falling[1], 0}, {falling[1], 1}};
     EXPECT_EQ(entered, expected);
-    EXPECT_EQ(recorded.ContactsOf(falling[0], trigger).size(), 1u);
-    EXPECT_EQ(recorded.ContactsOf(falling[1], trigger).size(), 1u);
+    for (BodyId ball : falling) {
+        auto contacts = recorded.ContactsOf(ball, trigger);
+        ASSERT_EQ(contacts.size(), 1u);
+        ASSERT_FALSE(contacts[0].event.points.empty());
+        const ContactPoint& point = contacts[0].event.points[0];
+        EXPECT_EQ(contacts[0].event.first == trigger ? point.shapeOnFirst : point.shapeOnSecond, 2);
+    }
     EXPECT_NEAR(world.GetPose(falling[0]).position.y, -6.0f + 0.25f + 0.2f, 0.05f);
 }
 

@@ -15,6 +15,9 @@ struct ContactPoint {
     glm::vec3 normal{0.0f};
     // Negative when the bodies overlap.
     float separation = 0.0f;
+    // Which solid shape of each body touches, as an index into the body's shape list.
+    int shapeOnFirst = 0;
+    int shapeOnSecond = 0;
 };
 
 // Two solid bodies began to touch in the last step. At least one of them is dynamic.

@@ -196,6 +196,8 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> rootShape;
         std::vector<std::unique_ptr<btCollisionShape>> childShapes;
         std::vector<TriggerPart> triggers;
+        // The shape index of each child of the solid compound, in child order.
+        std::vector<int> solidShapes;
         // Set when the body is one convex shape at its origin, the only form a shape can be swept in.
         btConvexShape* sweepShape = nullptr;
         // A long thin shape is swept itself; Bullet's sweep of a sphere at the centre would let its ends sink
@@ -294,11 +296,13 @@ struct PhysicsWorld::Impl {
         slot.triggers.clear();
         slot.sweepShape = nullptr;
         std::vector<const ShapeDescription*> solids;
+        slot.solidShapes.clear();
         const auto& shapes = slot.description.shapes;
         for (int index = 0; index < int(shapes.size()); ++index) {
             const ShapeDescription& shape = shapes[index];
             if (shape.role == ShapeRole::Solid) {
                 solids.push_back(&shape);
+                slot.solidShapes.push_back(index);
                 continue;
             }
             TriggerPart part;
@@ -545,9 +549,28 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static ContactPoint MakePoint(const btManifoldPoint& point, bool firstIsA)
+    // Bullet names the child of a compound that touched; a single shape has no child index.
+    static int ShapeOf(const Slot& slot, int childIndex)
     {
+        if (slot.solidShapes.empty()) {
+            return 0;
+        }
+        if (childIndex < 0 || childIndex >= int(slot.solidShapes.size())) {
+            return slot.solidShapes.front();
+        }
+        return slot.solidShapes[childIndex];
+    }
+
+    ContactPoint MakePoint(const btManifoldPoint& point, bool firstIsA, const btCollisionObject* a,
+                           const btCollisionObject* b) const
+    {
+        const Slot& slotA = slots[a->getUserIndex()];
+        const Slot& slotB = slots[b->getUserIndex()];
         ContactPoint contact;
+        int shapeA = ShapeOf(slotA, point.m_index0);
+        int shapeB = ShapeOf(slotB, point.m_index1);
+        contact.shapeOnFirst = firstIsA ? shapeA : shapeB;
+        contact.shapeOnSecond = firstIsA ? shapeB : shapeA;
         contact.pointOnFirst = ToGlm(firstIsA ? point.getPositionWorldOnA() : point.getPositionWorldOnB());
         contact.pointOnSecond = ToGlm(firstIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
         contact.normal = ToGlm(firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
@@ -607,7 +630,7 @@ struct PhysicsWorld::Impl {
                 if (point.getDistance() < 0.0f) {
                     pair.penetrating = true;
                     if (solidPair) {
-                        pair.points.push_back(MakePoint(point, firstIsA));
+                        pair.points.push_back(MakePoint(point, firstIsA, a, b));
                     }
                 }
             }
@@ -635,15 +658,19 @@ struct PhysicsWorld::Impl {
                                             float distance = ArrivalTouchDistance)
     {
         struct Collector : btCollisionWorld::ContactResultCallback {
+            const Impl* world = nullptr;
             int firstSlot = 0;
             std::vector<ContactPoint> points;
             btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapperA, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override
+                                     const btCollisionObjectWrapper* wrapperB, int, int) override
             {
-                points.push_back(MakePoint(point, wrapperA->getCollisionObject()->getUserIndex() == firstSlot));
+                const btCollisionObject* a = wrapperA->getCollisionObject();
+                const btCollisionObject* b = wrapperB->getCollisionObject();
+                points.push_back(world->MakePoint(point, a->getUserIndex() == firstSlot, a, b));
                 return 0.0f;
             }
         } collector;
+        collector.world = this;
         collector.firstSlot = firstSlot;
         collector.m_closestDistanceThreshold = distance;
         world.contactPairTest(first, second, collector);
