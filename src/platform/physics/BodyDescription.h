@@ -38,6 +38,8 @@ struct ShapeDescription {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     ShapeRole role = ShapeRole::Solid;
 
+    friend bool operator==(const ShapeDescription&, const ShapeDescription&) = default;
+
     static ShapeDescription Box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f), ShapeRole role = ShapeRole::Solid);
     static ShapeDescription Sphere(float radius, glm::vec3 center = glm::vec3(0.0f), ShapeRole role = ShapeRole::Solid);
     static ShapeDescription Capsule(float radius, float height, glm::vec3 center = glm::vec3(0.0f),
