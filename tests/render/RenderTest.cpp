@@ -309,6 +309,9 @@ TEST_F(RenderTest, WideWindowLetterboxesTheSameScene) {
     ASSERT_TRUE(WaitForDrawable(window, {1080, 960})) << "window never reached 1080 x 960";
     const ReferenceLayout layout = window.Layout();
     EXPECT_EQ(layout.ViewportOrigin, glm::ivec2(270, 0));
+    EXPECT_FALSE(window.IsFrameSizeSettled());
+    _scene->RenderOnce();
+    ASSERT_TRUE(window.IsFrameSizeSettled());
     const RgbaImage image = _scene->RenderOnce();
     ExpectSceneInPlace(image, layout);
     for (const glm::ivec2 bar : {glm::ivec2(100, 480), glm::ivec2(980, 100), glm::ivec2(269, 900), glm::ivec2(811, 5)}) {
