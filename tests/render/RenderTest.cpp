@@ -1,6 +1,7 @@
 // Renders a small fixed scene in a real window and checks its pixels. Without a display the
 // test starts its own Xvfb; when no X server can be had, every test here fails and says why.
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -103,6 +104,24 @@ private:
     std::string _error;
 };
 
+// The GL driver and D-Bus keep a little memory for the life of the process. Pinning the driver
+// libraries keeps their names in leak reports after SDL unloads them, so the sanitizer build can
+// tell their allocations from ours.
+void KeepDriversLoaded() {
+    for (const char* library : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "swrast_dri.so"}) {
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+    ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+}
+
+}  // namespace
+
+// SDL opens a D-Bus connection with the video subsystem and, to stay safe for other users of the
+// library, never shuts D-Bus down; its buffer is all that is left at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
 struct Colour {
     int R, G, B;
 };
@@ -149,6 +168,7 @@ public:
             return;
         }
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        KeepDriversLoaded();
         try {
             WindowSettings settings;
             settings.Title = "render test";
@@ -277,6 +297,7 @@ protected:
     static void TearDownTestSuite() {
         delete _scene;
         _scene = nullptr;
+        SDL_Quit();  // also closes SDL's D-Bus connection, which the window alone leaves open
     }
     void SetUp() override { ASSERT_EQ(_scene->Error, "") << "cannot render here"; }
 
@@ -460,4 +481,7 @@ TEST(RenderEsTest, SameShadersRunOnOpenGlEs3) {
     ASSERT_TRUE(WaitForDrawable(*scene.WindowPointer, {540, 960}));
     const RgbaImage image = scene.RenderOnce();
     ExpectSceneInPlace(image, scene.WindowPointer->Layout());
+    scene.RendererPointer.reset();
+    scene.WindowPointer.reset();
+    SDL_Quit();
 }
