@@ -165,6 +165,8 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     auto* body = root.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetMass(1);
+    // A thrown knife flies straight along the line every stuck and obstacle knife lies on.
+    body->SetUseGravity(false);
     body->SetDetection(CollisionDetection::Continuous);
     root.AddComponent<BoxCollider>()->SetSize(
         {layout::KnifeColliderWidth, layout::KnifeColliderThickness, layout::KnifeColliderLength});

@@ -67,6 +67,8 @@ void Knife::Bounced(const Vec3& position) {
 
 void Knife::MakeBounced(const Vec3& position) {
     Owner().SetLayer(PhysicsSystem::NameToLayer("Bounced"));
+    // Knives fly straight; one knocked away falls.
+    _rigidbody->SetUseGravity(true);
     _rigidbody->SetVelocity(Vec3(0));
     _rigidbody->AddExplosionForce(BounceForce, position, 5, 0, ForceMode::Impulse);
 }

@@ -1,0 +1,152 @@
+#include "playfield/PlayfieldFixture.h"
+
+#include "economy/KnifeStorage.h"
+#include "playfield/Knife.h"
+#include "playfield/Obstacle.h"
+#include "playfield/TargetBase.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "session/GamemodHandler.h"
+
+namespace {
+
+class KnifeAndObstacleTest : public PlayfieldFixture {
+protected:
+    // A still target: a second knife thrown right after the first strikes it and bounces.
+    void StartStill(int hits, int secondLives) {
+        Start([hits](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, hits, 5)}}}; },
+              [secondLives](GameData& save) { save.PlayerData.SecondLife = secondLives; });
+    }
+    std::vector<std::string> ObstacleKnives() {
+        std::vector<std::string> placed;
+        Targets().CurrentTarget()->Owner().ForEachInHierarchy([&](platform::GameObject& object) {
+            if (auto* slot = object.GetComponent<Obstacle>())
+                placed.push_back(slot->Placed() ? object.Name() + "=" + slot->Placed()->Owner().Name() : object.Name());
+        });
+        return placed;
+    }
+};
+
+TEST_F(KnifeAndObstacleTest, KnifeSticksLightsItsMarkBeforeTheTargetCountsTheHit) {
+    StartStill(1, 0);
+    int litWhenBroken = -1;
+    Targets().CurrentTarget()->IsTargetBreak().Add(nullptr, [&](int) {
+        litWhenBroken = Find<HitScoreDisplayer>("HitScores").HitCount();
+    });
+    Tap();
+    Wait(0.5);
+    EXPECT_EQ(litWhenBroken, 1);
+    EXPECT_EQ(Count("TargetHit"), 1);
+    EXPECT_EQ(Count("TargetBreak"), 1);
+}
+
+TEST_F(KnifeAndObstacleTest, StuckKnifeTurnsWithTheTargetAndFliesWithTheDebris) {
+    Start([](ContentData& content) {
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(180, 0.5f)})}}};
+    });
+    Tap();
+    Wait(0.3);
+    platform::GameObject& body = Targets().CurrentTarget()->Base()->Owner();
+    ASSERT_EQ(body.GetComponentsInChildren<Knife>().size(), 1u);
+    const platform::Vec3 before = body.GetComponentInChildren<Knife>()->Owner().Position();
+    Wait(0.5);
+    const platform::Vec3 after = body.GetComponentInChildren<Knife>()->Owner().Position();
+    EXPECT_GT(after.y, before.y + 1);  // carried from below the centre towards the top
+    // The knife is now away from the line of throw: the next one sticks and breaks the target.
+    Tap();
+    Wait(0.5);
+    EXPECT_EQ(Count("ObstacleHit"), 0);
+    EXPECT_EQ(Count("TargetBreak"), 1);
+    int debrisKnives = 0;
+    for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects())
+        if (root->Name().rfind("Body_", 0) == 0) debrisKnives += int(root->GetComponentsInChildren<Knife>().size());
+    EXPECT_EQ(debrisKnives, 2);
+}
+
+TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
+    StartStill(5, 2);
+    int failures = 0;
+    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    Tap();
+    Wait(0.4);
+    Tap();  // strikes the knife stuck in the same place
+    Wait(0.4);
+    EXPECT_EQ(Count("ObstacleHit"), 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(DataManager::GameData.PlayerData.SecondLife, 1);
+    EXPECT_TRUE(Knives().IsSecondLifeUsed());
+    EXPECT_EQ(Knives().KnifeAmount(), 4);  // the lost knife is given back
+    Tap();
+    Wait(0.4);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(DataManager::GameData.PlayerData.SecondLife, 1);
+}
+
+TEST_F(KnifeAndObstacleTest, BounceWithNoSecondLifeFailsTheLevelAndSecondLifeRefillsTheKnives) {
+    StartStill(3, 0);
+    int failures = 0;
+    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    Tap();
+    Wait(0.4);
+    Tap();
+    Wait(0.6);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(Knives().KnifeAmount(), 1);
+    Knives().DisallowThrow();
+    Knives().SecondLife();
+    EXPECT_TRUE(Knives().CanThrowKnife());
+    EXPECT_EQ(Knives().KnifeAmount(), 2);  // the target's remaining hits
+}
+
+TEST_F(KnifeAndObstacleTest, ObstaclesTakeTheSameFirstSlotsOnEverySpawn) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 2, 3, 5)}}}; });
+    const std::vector<std::string> first = ObstacleKnives();
+    ASSERT_EQ(first.size(), 5u);  // the body's five slots
+    EXPECT_EQ(first[0], "Slot0=Knife0");
+    EXPECT_EQ(first[1], "Slot1=Knife0");
+    EXPECT_EQ(first[2], "Slot2");
+    Find<GamemodHandler>("Modes").SelectMod(0);  // the same mode again re-spawns the level
+    Frames(1);
+    EXPECT_EQ(ObstacleKnives(), first);
+}
+
+TEST_F(KnifeAndObstacleTest, KnifeChangeReplacesTheHeldKnifeAndEveryObstacleKnife) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 3, 3, 5)}}}; });
+    const platform::Ref<Knife> held = Knives().CurrentKnife();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Owner().Name(), "Knife0");
+    KnifeStorage::ChangeKnife(5);
+    Frames(1);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(Knives().CurrentKnife()->Owner().Name(), "Knife5");
+    const std::vector<std::string> placed = ObstacleKnives();
+    EXPECT_EQ(std::vector<std::string>(placed.begin(), placed.begin() + 3),
+              (std::vector<std::string>{"Slot0=Knife5", "Slot1=Knife5", "Slot2=Knife5"}));
+    int knivesOnTarget = 0;
+    for (Knife* knife : Targets().CurrentTarget()->Owner().GetComponentsInChildren<Knife>()) {
+        ++knivesOnTarget;
+        EXPECT_EQ(knife->Owner().Name(), "Knife5");
+    }
+    EXPECT_EQ(knivesOnTarget, 3);  // the old ones are gone, not beside the new
+}
+
+TEST_F(KnifeAndObstacleTest, ThrownKnifeBouncesOffAnObstacleKnife) {
+    Start([](ContentData& content) {
+        content.Bodies.at("oakMark").ObstacleSlots = {{0, 90}};  // slot 0 on the line of throw
+        content.MarkLevels = {{10, 0, {Config("oakMark", 1, 3, 5)}}};
+    });
+    int failures = 0;
+    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    Knife* obstacle = Targets().CurrentTarget()->Owner().GetComponentInChildren<Knife>();
+    const platform::Vec3 place = obstacle->Owner().Position();
+    Tap();
+    Wait(0.5);
+    // The obstacle knife has never collided, so it handles the contact too: a second clang and
+    // the bounced layer; being kinematic it stays where it is.
+    EXPECT_EQ(Count("ObstacleHit"), 2);
+    EXPECT_EQ(obstacle->Owner().Layer(), platform::PhysicsSystem::NameToLayer("Bounced"));
+    EXPECT_NEAR(glm::length(obstacle->Owner().Position() - place), 0, 1e-4);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(Count("TargetHit"), 0);
+}
+
+}  // namespace

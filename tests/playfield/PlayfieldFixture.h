@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "content/ContentLoader.h"
+#include "economy/DataManager.h"
+#include "platform/ScratchFolder.h"
+#include "platform/Services.h"
+#include "platform/audio/AudioDevice.h"
+#include "playfield/HitScoreDisplayer.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelProgressDisplayer.h"
+#include "playfield/Target.h"
+#include "playfield/TargetHandler.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MainScene.h"
+
+// The main scene on content of the test's own: the shipped knives and bodies, and levels the
+// test writes. Runs headless on a fresh data folder, frames of 1/60 s.
+class PlayfieldFixture : public ::testing::Test {
+protected:
+    using KnifeHandler = Project::Scripts::Handlers::KnifeHandler;
+    using TargetHandler = Project::Scripts::Handlers::TargetHandler;
+
+    static TargetConfigData Config(const std::string& body, int obstacles, int hits, int experience,
+                                   std::vector<RotateStepData> rotation = {}) {
+        TargetConfigData config;
+        config.Body = body;
+        config.ObstacleCount = obstacles;
+        config.HitToBreak = hits;
+        config.Experience = experience;
+        config.RotateDefinitions = std::move(rotation);
+        return config;
+    }
+    static RotateStepData Step(float angle, float duration) {
+        RotateStepData step;
+        step.Angle = angle;
+        step.Duration = duration;
+        step.EaseCurve = platform::AnimationCurve::Linear();
+        return step;
+    }
+
+    // The shipped content with its level lists replaced by one level per mode, given by `edit`.
+    void Start(const std::function<void(ContentData&)>& edit, const std::function<void(GameData&)>& save = {}) {
+        static const ContentLoadResult shipped = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
+        ASSERT_TRUE(shipped.IsValid());
+        ContentData content = shipped.Content;
+        edit(content);
+        DataManager::Unload();
+        if (save) {
+            // A save file written beforehand, as a returning player has.
+            GameData data = FirstPlayRecord(std::chrono::system_clock::now());
+            save(data);
+            platform::Storage(folder.Path()).Write("GameData.json", SerializeGameData(data));
+        }
+        app::HostOptions options;
+        options.dataDir = folder.Path();
+        host = std::make_unique<app::GameHost>(options);
+        scenes::SetContent(std::make_shared<const ContentData>(std::move(content)));
+        platform::Services::GetAudio()->SetStartListener([this](const std::string& name) { sounds.push_back(name); });
+        host->Engine().SetLogSink([this](const std::string& line) { logs.push_back(line); });
+        host->Start();
+        Frames(1);
+    }
+    void TearDown() override {
+        host.reset();
+        DataManager::Unload();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) host->Step(1.0 / 60);
+    }
+    void Wait(double seconds) { Frames(int(seconds * 60 + 0.5)); }
+    void Tap() {
+        host->Input().Queue([this] {
+            platform::GameObject* area = host->Engine().ActiveScene().Find(scenes::names::PlayArea);
+            const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+            host->Input().PointerDown(point);
+            host->Input().PointerUp(point);
+        });
+        Frames(1);
+    }
+    template <class T>
+    T& Find(const char* objectName) {
+        platform::GameObject* object = host->Engine().ActiveScene().Find(objectName);
+        EXPECT_NE(object, nullptr) << objectName;
+        T* component = object ? object->GetComponent<T>() : nullptr;
+        EXPECT_NE(component, nullptr) << objectName;
+        return *component;
+    }
+    TargetHandler& Targets() { return Find<TargetHandler>("Handlers"); }
+    KnifeHandler& Knives() { return Find<KnifeHandler>("Handlers"); }
+    int Count(const std::string& sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
+
+    ScratchFolder folder;
+    std::unique_ptr<app::GameHost> host;
+    std::vector<std::string> sounds;
+    std::vector<std::string> logs;
+};
