@@ -40,6 +40,7 @@ void HeadlessDriver::Tap() {
             _host.Engine().Log("tap: there is no play area on screen");
             return;
         }
+        _host.Input().ArrangeLayouts();
         const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
         _host.Input().PointerDown(point);
         _host.Input().PointerUp(point);
@@ -52,6 +53,7 @@ void HeadlessDriver::Press(const std::string& name) {
         GameObject* object = FindWidgetObject(name);
         bool handled = false;
         if (object) {
+            _host.Input().ArrangeLayouts();
             const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
             const platform::ClickOutcome outcome = _host.Input().Click(point);
             // Only a click that landed on the named widget (or inside it) and did something counts.
@@ -73,6 +75,7 @@ void HeadlessDriver::Drag(const std::string& name, float dx) {
             _host.Engine().Log("drag: no widget named " + name + " on screen");
             return;
         }
+        _host.Input().ArrangeLayouts();
         start = object->GetComponent<platform::Widget>()->ScreenRect().Center();
         _host.Input().PointerDown(start);
     });

@@ -285,6 +285,9 @@ void Engine::Step(double realDeltaSeconds) {
     _time.unscaledTime += realDeltaSeconds;
     _time.time += _time.deltaTime;
 
+    // Components enabled since the last frame start before anything of this frame reaches them,
+    // input included, as they would in the common engines.
+    RunStarts();
     if (_inputPhase) Guard("input", _inputPhase);
 
     // Fixed steps in scaled time, at most a few per frame so a slow frame cannot snowball.

@@ -43,8 +43,8 @@ struct SceneDefinition {
 // and tweens. One engine is current at a time; game code reaches it through Engine::Current()
 // and the small static facades (Time, Random, Tween).
 //
-// Frame order: input; fixed steps (physics, with contacts and trigger entries); pending
-// Start calls, then Update in scene order; timed sequences; tweens; end-of-frame destruction;
+// Frame order: pending Start calls; input; fixed steps (physics, with contacts and trigger
+// entries); Start calls of components enabled meanwhile, then Update in scene order; timed sequences; tweens; end-of-frame destruction;
 // scene activation; rendering.
 class Engine {
 public:

@@ -56,7 +56,10 @@ nlohmann::ordered_json DumpState() {
         state["knifeCount"] = knives->KnifeAmount();
         state["throwAllowed"] = knives->CanThrowKnife();
     }
-    if (auto* targets = FindComponent<TargetHandler>("Handlers")) state["targetHits"] = targets->CurrentHitToBreak();
+    if (auto* targets = FindComponent<TargetHandler>("Handlers")) {
+        state["targetsLeft"] = int(targets->Targets().size());
+        state["targetHits"] = targets->CurrentHitToBreak();
+    }
     if (auto* hits = FindComponent<HitScoreDisplayer>("HitScores")) {
         state["hitMarks"] = int(hits->Scores().size());
         state["litHitMarks"] = hits->HitCount();
