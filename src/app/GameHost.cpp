@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/Services.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "scenes/GameScenes.h"
 
 namespace app {
@@ -22,6 +23,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     platform::Services::SetClock(_clock.get());
     platform::Services::SetTrace(&_trace);
     platform::Services::SetInput(_input.get());
+    platform::SimulatedAdNetwork::Install(
+        platform::ParseAdNetworkMode(_options.ads).value_or(platform::AdNetworkMode::Auto), _options.seed);
 
     _trace.SetTimeSource([this] { return _engine->GetTime().frameCount; },
                          [this] { return _engine->GetTime().unscaledTime; });
@@ -40,6 +43,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
 GameHost::~GameHost() {
     // Scene objects go while the services they may use on the way out still exist.
     _engine.reset();
+    platform::SimulatedAdNetwork::Uninstall();
     platform::Services::SetInput(nullptr);
     platform::Services::SetTrace(nullptr);
     platform::Services::SetClock(nullptr);

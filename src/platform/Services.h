@@ -11,6 +11,7 @@ class Storage;
 class Clock;
 class Trace;
 class InputRouter;
+class AdNetwork;
 
 // The platform services the game reaches from anywhere, installed by the application (or a
 // test) for the lifetime of a run. Each answers null until installed.
@@ -24,6 +25,8 @@ public:
     static void SetTrace(Trace* trace) { _trace = trace; }
     static InputRouter* GetInput() { return _input; }
     static void SetInput(InputRouter* input) { _input = input; }
+    static AdNetwork* GetAds() { return _ads; }
+    static void SetAds(AdNetwork* ads) { _ads = ads; }
 
     // Writes a trace record if a trace is open.
     static void TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields);
@@ -33,6 +36,7 @@ private:
     static inline Clock* _clock = nullptr;
     static inline Trace* _trace = nullptr;
     static inline InputRouter* _input = nullptr;
+    static inline AdNetwork* _ads = nullptr;
 };
 
 }  // namespace platform
