@@ -2,9 +2,13 @@
 
 #include <iostream>
 
+#include "platform/Analytics.h"
 #include "platform/Services.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/MixerAudioDevice.h"
+#include "platform/audio/NullAudioDevice.h"
 #include "scenes/GameScenes.h"
+#include "services/SoundLibrary.h"
 
 namespace app {
 
@@ -33,6 +37,13 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
         _trace.Write("log", {{"text", line}});
         if (!headless) std::cerr << line << '\n';
     });
+    platform::Services::SetAnalytics(std::make_shared<platform::JsonLinesAnalytics>(_options.dataDir, *_clock));
+    if (headless) {
+        platform::Services::SetAudio(std::make_shared<platform::NullAudioDevice>());
+    } else {
+        // Without a sound device the game still runs, silent, and says why once.
+        platform::Services::SetAudio(platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr));
+    }
     _engine->SetSceneListener([this](const std::string& name, const char* state) {
         _trace.Write("scene", {{"name", name}, {"state", state}});
     });
@@ -44,6 +55,8 @@ GameHost::~GameHost() {
     // Scene objects go while the services they may use on the way out still exist.
     _engine.reset();
     platform::SimulatedAdNetwork::Uninstall();
+    platform::Services::SetAudio(nullptr);
+    platform::Services::SetAnalytics(nullptr);
     platform::Services::SetInput(nullptr);
     platform::Services::SetTrace(nullptr);
     platform::Services::SetClock(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@ class Clock;
 class Trace;
 class InputRouter;
 class AdNetwork;
+class Analytics;
+class AudioDevice;
 
 // The platform services the game reaches from anywhere, installed by the application (or a
 // test) for the lifetime of a run. Each answers null until installed.
@@ -27,6 +30,13 @@ public:
     static void SetInput(InputRouter* input) { _input = input; }
     static AdNetwork* GetAds() { return _ads; }
     static void SetAds(AdNetwork* ads) { _ads = ads; }
+    // Shared so that a holder of the reporting instance finds it gone, rather than dangling, once the host that
+    // installed it has ended.
+    static std::shared_ptr<Analytics> GetAnalytics() { return _analytics; }
+    static void SetAnalytics(std::shared_ptr<Analytics> analytics) { _analytics = std::move(analytics); }
+    // Ask for it at each use: the device lives only as long as the host that installed it.
+    static AudioDevice* GetAudio() { return _audio.get(); }
+    static void SetAudio(std::shared_ptr<AudioDevice> audio) { _audio = std::move(audio); }
 
     // Writes a trace record if a trace is open.
     static void TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields);
@@ -37,6 +47,8 @@ private:
     static inline Trace* _trace = nullptr;
     static inline InputRouter* _input = nullptr;
     static inline AdNetwork* _ads = nullptr;
+    static inline std::shared_ptr<Analytics> _analytics;
+    static inline std::shared_ptr<AudioDevice> _audio;
 };
 
 }  // namespace platform

@@ -1,0 +1,86 @@
+#include "economy/DataManager.h"
+
+#include <iostream>
+
+#include "platform/Engine.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
+#include "services/MetricaManager.h"
+
+namespace {
+
+void LogLine(const std::string& line) {
+    if (platform::Engine::HasCurrent())
+        platform::Engine::Current().Log(line);
+    else
+        std::cerr << line << '\n';
+}
+
+}  // namespace
+
+void DataManager::Load() {
+    const platform::Storage* storage = platform::Services::GetStorage();
+    if (!storage) {
+        // No data folder: play on from a fresh record, but never count it as loaded, so nothing is written.
+        LogLine("could not load the game: no storage is installed; playing without saving");
+        GameData = FirstPlayRecord(UtcNow());
+        return;
+    }
+    _path = storage->DataDir() / SaveFile::FileName;
+    _saveFile.emplace(*storage);
+    SaveFile::LoadResult loaded = _saveFile->Load(UtcNow());
+    for (const std::string& line : loaded.Log) LogLine(line);
+
+    if (loaded.IsFirstOpen())
+        FirstPlay();
+    else
+        GameData = std::move(loaded.Data);
+    _dataIsLoad = true;
+    if (loaded.NeedsWrite()) Save();
+}
+
+void DataManager::FirstPlay() {
+    GameData = FirstPlayRecord(UtcNow());
+    StartCoroutine(SendMetricks());
+}
+
+platform::Routine DataManager::SendMetricks() {
+    co_await platform::WaitForSeconds(0.5);
+    MetricaManager::SendEvent("ev_first_open");
+}
+
+void DataManager::Save() {
+    if (!_dataIsLoad || !_saveFile) {
+        LogLine("could not save the game: the save record has not been loaded yet");
+        return;
+    }
+    platform::Result<void> written = _saveFile->Save(GameData);
+    if (!written) {
+        LogLine(written.Error().Message);
+        return;
+    }
+    if (platform::Services::GetTrace()) platform::Services::TraceRecord("save", {{"json", SerializeGameData(GameData)}});
+}
+
+void DataManager::SaveDate(platform::Clock::TimePoint value) {
+    GameData.DailyGiftsData.Date = platform::FormatUniversalSortable(value);
+}
+
+platform::Clock::TimePoint DataManager::LoadDate() {
+    const std::string& date = GameData.DailyGiftsData.Date;
+    if (date.empty()) return UtcNow();
+    // The reader refuses bad dates, so only a date set in memory by mistake can fail here: count from now.
+    return platform::ParseUniversalSortable(date).value_or(UtcNow());
+}
+
+void DataManager::Unload() {
+    GameData = {};
+    _path.clear();
+    _dataIsLoad = false;
+    _saveFile.reset();
+}
+
+platform::Clock::TimePoint DataManager::UtcNow() {
+    if (const platform::Clock* clock = platform::Services::GetClock()) return clock->UtcNow();
+    return platform::SystemClock().UtcNow();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "economy/GameData.h"
+#include "economy/SaveFile.h"
+#include "platform/Clock.h"
+#include "platform/Component.h"
+#include "platform/Coroutine.h"
+
+// Holds the one live save record and writes it to "GameData.json" after every change. Its state is static: the
+// record, the file and whether it was loaded survive scene loads, and every part of the game reads and changes
+// DataManager::GameData directly, calling Save() right after each change.
+class DataManager : public platform::Cloneable<DataManager> {
+public:
+    // The empty record until Load; then the record read, recovered or made for a first play.
+    static inline ::GameData GameData;
+
+    void Awake() override { Load(); }
+    void OnApplicationPause(bool /*paused*/) override { Save(); }
+    void OnApplicationQuit() override { Save(); }
+
+    // Reads the save through the installed storage, or makes the first-play record, writing it at once whenever no
+    // good save file was left on disk. Every problem met goes to the log, one line each; play always goes on.
+    void Load();
+    // The first-play values, and the first-open report half a second later.
+    void FirstPlay();
+
+    // Writes the whole record. A failed write is logged as one line; the record in memory keeps every change and
+    // the next Save tries again. Before any Load it logs and writes nothing, so an empty record never replaces a
+    // save.
+    static void Save();
+    // Stores the time, cut to the whole second, as the daily-gift date. Does not write the file.
+    static void SaveDate(platform::Clock::TimePoint value);
+    // The stored daily-gift date, or now when none is stored.
+    static platform::Clock::TimePoint LoadDate();
+    static bool Loaded() { return _dataIsLoad; }
+
+    // Back to the state before any Load: the empty record, no file. For a host that ends a run, and for tests.
+    static void Unload();
+
+private:
+    platform::Routine SendMetricks();
+    static platform::Clock::TimePoint UtcNow();
+
+    static inline std::filesystem::path _path;
+    static inline bool _dataIsLoad = false;
+    // Knows whether the file on disk is a good save, which decides what becomes the backup.
+    static inline std::optional<SaveFile> _saveFile;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+
+class Knife;
+
+// The knife collection. A knife index names the same knife everywhere: its throwable template in Knives, its
+// display model in KnifePreviews, and the entries of ShopData.CurrentKnifeIndex and ShopData.OpenedKnives.
+class KnifeStorage : public platform::Cloneable<KnifeStorage> {
+public:
+    // Set in the scene: one template of each kind per knife index.
+    std::vector<platform::Ref<Knife>> _knives;
+    std::vector<platform::Ref<platform::GameObject>> _knifePreviews;
+
+    // Published when a KnifeStorage is created, replaced by the next one; they outlive the component.
+    static inline std::vector<platform::Ref<Knife>> Knives;
+    static inline std::vector<platform::Ref<platform::GameObject>> KnifePreviews;
+    // Raised after the knife in use has changed and been saved.
+    static inline platform::Event<> IsKnifeChanged;
+
+    void Awake() override;
+
+    // Makes the knife the one in use, saves, then raises IsKnifeChanged, also when it already was in use. Any index
+    // is taken; the readers of the lists require it to be inside them.
+    static void ChangeKnife(int index);
+    // Appends the index to the owned knives without testing whether it is there (ownership is decided by
+    // membership, so a repeat changes nothing but the list's length), then ChangeKnife(index).
+    static void AddKnife(int index);
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/render/FontLocator.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+
+namespace platform {
+
+class ParticleSystem;
+
+// Names a mesh uploaded to the renderer. A released handle reads as not valid even after its
+// slot is reused, thanks to the generation; an empty handle (generation 0) is never valid.
+struct MeshHandle {
+    std::uint32_t Slot = 0;
+    std::uint32_t Generation = 0;
+
+    bool IsEmpty() const { return Generation == 0; }
+    friend bool operator==(const MeshHandle&, const MeshHandle&) = default;
+};
+
+// One mesh drawn in the 3D pass. A colour with alpha below 1 is drawn blended, after every
+// opaque item, farthest first.
+struct DrawItem {
+    MeshHandle Mesh;
+    Material Surface = Material::Wood;
+    glm::vec4 Colour{1.0f};
+    glm::mat4 Model{1.0f};
+};
+
+// One directional light plus ambient light.
+struct Light {
+    // The direction the light travels, in world space.
+    glm::vec3 Direction{0.35f, -0.75f, 0.55f};
+    glm::vec3 Colour{1.0f, 0.97f, 0.92f};
+    glm::vec3 Ambient{0.38f, 0.40f, 0.46f};
+};
+
+enum class BackgroundStyle {
+    Gradient,  // plain vertical gradient
+    Rays,      // gradient with soft rays turning slowly about the upper middle
+    Tiles,     // gradient with a faint diagonal checker
+    Horizon,   // sky gradient over a floor with perspective lines
+};
+
+struct Background {
+    BackgroundStyle Style = BackgroundStyle::Gradient;
+    glm::vec3 Top{0.20f, 0.24f, 0.34f};
+    glm::vec3 Bottom{0.08f, 0.09f, 0.13f};
+    // Colour of the rays, tiles or floor lines.
+    glm::vec3 Accent{0.32f, 0.36f, 0.48f};
+    // Drives the slow motion of the pattern; real seconds since the scene started, say.
+    float AnimationSeconds = 0.0f;
+};
+
+// A rectangle on the reference canvas (540 x 960, y down): top-left corner and size.
+struct Rect {
+    glm::vec2 Position{0.0f};
+    glm::vec2 Size{0.0f};
+
+    glm::vec2 Centre() const { return Position + Size * 0.5f; }
+    bool Contains(glm::vec2 point) const {
+        return point.x >= Position.x && point.y >= Position.y && point.x < Position.x + Size.x &&
+               point.y < Position.y + Size.y;
+    }
+};
+
+struct RectCommand {
+    Rect Area;
+    glm::vec4 Colour{1.0f};
+    float CornerRadius = 0.0f;
+    // Width in reference units over which the edge fades out; 0 is a crisp edge. Used for shadows.
+    float Softness = 0.0f;
+};
+
+struct SpriteCommand {
+    Rect Area;
+    Sprite Image = Sprite::Circle;
+    glm::vec4 Colour{1.0f};
+    // Clockwise on screen, about the area's centre.
+    float RotationDegrees = 0.0f;
+};
+
+enum class TextAlign { Left, Centre, Right };
+
+// Text anchored at a point: horizontally as Align says, vertically centred on the anchor. Lines
+// break at '\n'. Size is the font's pixel size in reference units.
+struct TextCommand {
+    std::string Text;
+    glm::vec2 Anchor{0.0f};
+    float Size = 32.0f;
+    glm::vec4 Colour{1.0f};
+    TextAlign Align = TextAlign::Centre;
+    FontWeight Weight = FontWeight::Regular;
+};
+
+using Command2D = std::variant<RectCommand, SpriteCommand, TextCommand>;
+
+// A billboard of the particle pass, as the particle looks this frame.
+struct ParticleQuad {
+    glm::vec3 Position{0.0f};
+    glm::vec4 Colour{1.0f};
+    float Size = 0.1f;
+};
+
+// Everything one frame shows, filled by the scene each frame and consumed by Renderer::Render.
+// It holds no GL state, so it can be built and inspected without a window.
+class DrawList {
+public:
+    Camera View;
+    Light Lighting;
+    Background Backdrop;
+
+    void Clear();
+
+    void Add(const DrawItem& item) { _items.push_back(item); }
+    // Copies the particles as they look now.
+    void AddParticles(const ParticleSystem& particles);
+
+    // 2D commands are drawn in the order added, later ones on top.
+    void AddRect(const RectCommand& command) { _commands.emplace_back(command); }
+    void AddSprite(const SpriteCommand& command) { _commands.emplace_back(command); }
+    void AddText(const TextCommand& command) { _commands.emplace_back(command); }
+
+    const std::vector<DrawItem>& Items() const { return _items; }
+    const std::vector<ParticleQuad>& Particles() const { return _particles; }
+    const std::vector<Command2D>& Commands() const { return _commands; }
+
+private:
+    std::vector<DrawItem> _items;
+    std::vector<ParticleQuad> _particles;
+    std::vector<Command2D> _commands;
+};
+
+}  // namespace platform

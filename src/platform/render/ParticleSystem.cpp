@@ -1,0 +1,46 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ParticleSystem::ParticleSystem(std::uint32_t seed, std::size_t capacity) : _capacity(capacity), _random(seed) {}
+
+void ParticleSystem::Emit(const ParticleBurst& burst) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> fraction(0.5f, 1.0f);
+    const glm::vec3 direction = glm::length(burst.Direction) > 1e-6f ? glm::normalize(burst.Direction) : glm::vec3(0, 1, 0);
+    const float spread = std::clamp(burst.Spread, 0.0f, 1.0f);
+    for (int i = 0; i < burst.Count && _particles.size() < _capacity; ++i) {
+        glm::vec3 random;
+        do {
+            random = glm::vec3(unit(_random), unit(_random), unit(_random));
+        } while (glm::dot(random, random) > 1.0f || glm::dot(random, random) < 1e-4f);
+        const glm::vec3 heading = glm::normalize(glm::mix(direction, glm::normalize(random), spread) + direction * 1e-3f);
+        Particle particle;
+        particle.Position = burst.Position;
+        particle.Velocity = heading * burst.Speed * fraction(_random);
+        particle.Colour = burst.Colour;
+        particle.Size = burst.Size;
+        particle.Lifetime = std::max(burst.Lifetime, 1e-3f) * fraction(_random);
+        particle.Gravity = burst.Gravity;
+        _particles.push_back(particle);
+    }
+}
+
+void ParticleSystem::Update(float deltaSeconds) {
+    if (deltaSeconds <= 0.0f) {
+        return;
+    }
+    for (Particle& particle : _particles) {
+        particle.Age += deltaSeconds;
+        particle.Velocity.y += particle.Gravity * deltaSeconds;
+        particle.Position += particle.Velocity * deltaSeconds;
+    }
+    std::erase_if(_particles, [](const Particle& particle) { return particle.Age >= particle.Lifetime; });
+}
+
+void ParticleSystem::Clear() { _particles.clear(); }
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+// A puff of particles from one point: chips of wood, sparks, apple juice.
+struct ParticleBurst {
+    glm::vec3 Position{0.0f};
+    glm::vec4 Colour{1.0f};
+    int Count = 12;
+    // Initial speed in world units per second, each particle between half and full speed.
+    float Speed = 4.0f;
+    // The middle of the spray; Spread 0 sends all along it, 1 in every direction.
+    glm::vec3 Direction{0.0f, 1.0f, 0.0f};
+    float Spread = 1.0f;
+    float Lifetime = 0.6f;
+    // Edge length of the particle's quad in world units; it shrinks to nothing over its life.
+    float Size = 0.12f;
+    // Acceleration along y in world units per second squared.
+    float Gravity = -9.81f;
+};
+
+struct Particle {
+    glm::vec3 Position{0.0f};
+    glm::vec3 Velocity{0.0f};
+    glm::vec4 Colour{1.0f};
+    float Size = 0.1f;
+    float Age = 0.0f;
+    float Lifetime = 1.0f;
+    float Gravity = 0.0f;
+
+    float LifeFraction() const { return Lifetime > 0.0f ? Age / Lifetime : 1.0f; }
+    // Fades out and shrinks over the particle's life.
+    float CurrentSize() const { return Size * (1.0f - 0.7f * LifeFraction()); }
+    float CurrentOpacity() const { return Colour.w * (1.0f - LifeFraction()); }
+};
+
+// Simple CPU particles. The owner steps them with the frame's scaled time, so slow motion
+// slows them too, and hands them to the draw list each frame.
+class ParticleSystem {
+public:
+    explicit ParticleSystem(std::uint32_t seed = 1, std::size_t capacity = 4096);
+
+    // Particles past the capacity are not created.
+    void Emit(const ParticleBurst& burst);
+    // Ages and moves every particle; those at the end of their life are removed.
+    void Update(float deltaSeconds);
+    void Clear();
+
+    const std::vector<Particle>& Particles() const { return _particles; }
+
+private:
+    std::vector<Particle> _particles;
+    std::size_t _capacity;
+    std::mt19937 _random;
+};
+
+}  // namespace platform

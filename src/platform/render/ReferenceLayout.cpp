@@ -1,0 +1,32 @@
+#include "platform/render/ReferenceLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ReferenceLayout ReferenceLayout::Fit(glm::ivec2 drawableSize) {
+    ReferenceLayout layout;
+    layout.DrawableSize = glm::max(drawableSize, glm::ivec2(1));
+    const float scale = std::min(float(layout.DrawableSize.x) / ReferenceWidth, float(layout.DrawableSize.y) / ReferenceHeight);
+    layout.ViewportSize = glm::clamp(glm::ivec2(int(std::lround(ReferenceWidth * scale)), int(std::lround(ReferenceHeight * scale))),
+                                     glm::ivec2(1), layout.DrawableSize);
+    layout.ViewportOrigin = (layout.DrawableSize - layout.ViewportSize) / 2;
+    // The rounded viewport defines the scale, so both mappings agree with what is drawn.
+    layout.Scale = float(layout.ViewportSize.x) / ReferenceWidth;
+    return layout;
+}
+
+glm::vec2 ReferenceLayout::ToReference(glm::vec2 drawablePixel) const {
+    return (drawablePixel - glm::vec2(ViewportOrigin)) / Scale;
+}
+
+glm::vec2 ReferenceLayout::ToDrawable(glm::vec2 reference) const {
+    return reference * Scale + glm::vec2(ViewportOrigin);
+}
+
+bool ReferenceLayout::IsInside(glm::vec2 reference) {
+    return reference.x >= 0.0f && reference.y >= 0.0f && reference.x < ReferenceWidth && reference.y < ReferenceHeight;
+}
+
+}  // namespace platform

@@ -1,0 +1,677 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/SpriteRasterizer.h"
+
+namespace platform {
+
+namespace {
+
+// Material responses: diffuse wrap, specular strength, shininess; indexed by Material.
+constexpr float MaterialTable[MaterialCount][3] = {
+    {0.25f, 0.06f, 8.0f},    // wood
+    {0.05f, 0.95f, 64.0f},   // metal
+    {0.10f, 0.55f, 40.0f},   // fruit
+    {0.45f, 0.02f, 4.0f},    // paper
+    {0.20f, 0.05f, 6.0f},    // stone
+    {0.15f, 0.80f, 90.0f},   // ice
+};
+
+constexpr const char* MeshVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPosition;
+out vec3 vLocalPosition;
+out vec3 vNormal;
+out vec4 vColour;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vLocalPosition = aPosition;
+    vNormal = uNormalMatrix * aNormal;
+    vColour = aColour;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* MeshFragmentSource = R"(
+in vec3 vWorldPosition;
+in vec3 vLocalPosition;
+in vec3 vNormal;
+in vec4 vColour;
+uniform vec4 uColour;
+uniform int uMaterial;
+uniform vec3 uMaterialResponse;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+layout(location = 0) out vec4 outColour;
+
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.11, 0.17, 0.13));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float Noise(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 base = uColour.rgb * vColour.rgb;
+    vec3 toLight = normalize(-uLightDirection);
+    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+    vec3 halfway = normalize(toLight + toEye);
+    float wrap = uMaterialResponse.x;
+    float specularStrength = uMaterialResponse.y;
+    float shininess = uMaterialResponse.z;
+    vec3 extra = vec3(0.0);
+    if (uMaterial == 0) {
+        float grain = Noise(vLocalPosition * vec3(2.0, 24.0, 2.0) + Noise(vLocalPosition * 3.0) * 3.0);
+        base *= 0.9 + 0.16 * grain;
+    } else if (uMaterial == 1) {
+        vec3 reflected = reflect(-toEye, n);
+        base *= 0.55 + 0.55 * clamp(reflected.y * 0.5 + 0.5, 0.0, 1.0);
+    } else if (uMaterial == 4) {
+        base *= 0.82 + 0.3 * Noise(vLocalPosition * 22.0);
+    } else if (uMaterial == 5) {
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+        extra = vec3(0.55, 0.7, 0.85) * rim * 0.6;
+    }
+    float diffuse = max((dot(n, toLight) + wrap) / (1.0 + wrap), 0.0);
+    float specular = dot(n, toLight) > 0.0 ? pow(max(dot(n, halfway), 0.0), shininess) * specularStrength : 0.0;
+    vec3 ambient = mix(uAmbient * 0.75, uAmbient * 1.15, n.y * 0.5 + 0.5);
+    vec3 colour = base * (ambient + uLightColour * diffuse) + uLightColour * specular + extra;
+    outColour = vec4(colour, uColour.a * vColour.a);
+}
+)";
+
+constexpr const char* BackgroundVertexSource = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* BackgroundFragmentSource = R"(
+in vec2 vUv;
+uniform int uStyle;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uAccent;
+uniform float uTime;
+uniform float uAspect;
+layout(location = 0) out vec4 outColour;
+void main() {
+    vec3 colour = mix(uBottom, uTop, vUv.y);
+    if (uStyle == 1) {
+        vec2 d = vec2((vUv.x - 0.5) * uAspect, vUv.y - 0.68);
+        float angle = atan(d.y, d.x) + uTime * 0.08;
+        float ray = smoothstep(0.3, 0.7, 0.5 + 0.5 * sin(angle * 10.0));
+        float glow = exp(-length(d) * 2.2);
+        colour = mix(colour, uAccent, clamp(ray * 0.28 * (0.4 + glow) + glow * 0.35, 0.0, 1.0));
+    } else if (uStyle == 2) {
+        vec2 grid = vec2(vUv.x * uAspect, vUv.y) * 7.0;
+        vec2 turned = vec2(grid.x + grid.y, grid.x - grid.y) + vec2(0.0, uTime * 0.05);
+        float checker = mod(floor(turned.x) + floor(turned.y), 2.0);
+        colour = mix(colour, uAccent, checker * 0.14);
+    } else if (uStyle == 3) {
+        float horizon = 0.4;
+        if (vUv.y < horizon) {
+            float depth = (horizon - vUv.y) / horizon;
+            float distance = 1.0 / max(depth, 0.02);
+            float across = (vUv.x - 0.5) * uAspect * distance;
+            float lineX = abs(fract(across * 1.5) - 0.5);
+            float lineZ = abs(fract(distance * 0.8 - uTime * 0.15) - 0.5);
+            float line = 1.0 - smoothstep(0.0, 0.04 * distance, min(lineX, lineZ) * distance * 0.25 + 0.01);
+            colour = mix(uBottom, uAccent, line * 0.45 * depth);
+        } else {
+            colour = mix(mix(uAccent, uTop, 0.6), uTop, (vUv.y - horizon) / (1.0 - horizon));
+        }
+    }
+    colour *= 1.0 - 0.22 * dot(vUv - 0.5, vUv - 0.5) * 2.0;
+    outColour = vec4(colour, 1.0);
+}
+)";
+
+constexpr const char* ParticleVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aCorner;
+uniform mat4 uViewProjection;
+out vec4 vColour;
+out vec2 vCorner;
+void main() {
+    vColour = aColour;
+    vCorner = aCorner;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* ParticleFragmentSource = R"(
+in vec4 vColour;
+in vec2 vCorner;
+layout(location = 0) out vec4 outColour;
+void main() {
+    float edge = 1.0 - smoothstep(0.55, 1.0, length(vCorner));
+    outColour = vec4(vColour.rgb, vColour.a * edge);
+}
+)";
+
+constexpr const char* OverlayVertexSource = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalfSize;
+layout(location = 3) in vec2 aShape;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in vec4 aColour;
+layout(location = 6) in float aMode;
+uniform vec2 uReferenceSize;
+out vec2 vLocal;
+out vec2 vHalfSize;
+out vec2 vShape;
+out vec2 vUv;
+out vec4 vColour;
+out float vMode;
+void main() {
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vShape = aShape;
+    vUv = aUv;
+    vColour = aColour;
+    vMode = aMode;
+    gl_Position = vec4(aPosition.x / uReferenceSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uReferenceSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Colours are premultiplied by alpha, so rectangles, sprites and text blend alike.
+constexpr const char* OverlayFragmentSource = R"(
+in vec2 vLocal;
+in vec2 vHalfSize;
+in vec2 vShape;
+in vec2 vUv;
+in vec4 vColour;
+in float vMode;
+uniform sampler2D uTexture;
+uniform float uPixel;
+layout(location = 0) out vec4 outColour;
+void main() {
+    if (vMode < 0.5) {
+        float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
+        vec2 q = abs(vLocal) - vHalfSize + radius;
+        float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        float width = max(vShape.y, uPixel);
+        outColour = vColour * clamp(0.5 - distance / width, 0.0, 1.0);
+    } else {
+        outColour = texture(uTexture, vUv) * vColour;
+    }
+}
+)";
+
+constexpr int AtlasCell = 128;
+constexpr int AtlasColumns = 8;
+constexpr int OverlayFloatsPerVertex = 15;
+
+void SetAttribute(GLuint index, int size, int stride, int offset) {
+    gl::EnableVertexAttribArray(index);
+    gl::VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * GLsizei(sizeof(float)),
+                            reinterpret_cast<const void*>(std::uintptr_t(offset) * sizeof(float)));
+}
+
+void SetMatrix(const ShaderProgram& program, const char* name, const glm::mat4& matrix) {
+    gl::UniformMatrix4fv(program.Uniform(name), 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& value) {
+    gl::Uniform3f(program.Uniform(name), value.x, value.y, value.z);
+}
+
+GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
+    GLuint texture = 0;
+    gl::GenTextures(1, &texture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mipmaps) {
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+    }
+    return texture;
+}
+
+glm::vec4 Premultiplied(const glm::vec4& colour) {
+    const float alpha = std::clamp(colour.w, 0.0f, 1.0f);
+    return glm::vec4(glm::vec3(colour) * alpha, alpha);
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    if (version != nullptr && std::strstr(version, "OpenGL ES") != nullptr) {
+        _dialect = ShaderDialect::Es300;
+    }
+    _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
+    _backgroundProgram = std::make_unique<ShaderProgram>(_dialect, "background", BackgroundVertexSource, BackgroundFragmentSource);
+    _particleProgram = std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
+    _overlayProgram = std::make_unique<ShaderProgram>(_dialect, "overlay", OverlayVertexSource, OverlayFragmentSource);
+    _text = std::make_unique<TextCache>();
+
+    gl::GenVertexArrays(1, &_emptyVertexArray);
+
+    gl::GenVertexArrays(1, &_particleVertexArray);
+    gl::GenBuffers(1, &_particleBuffer);
+    gl::BindVertexArray(_particleVertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    SetAttribute(0, 3, 9, 0);
+    SetAttribute(1, 4, 9, 3);
+    SetAttribute(2, 2, 9, 7);
+
+    gl::GenVertexArrays(1, &_overlayVertexArray);
+    gl::GenBuffers(1, &_overlayBuffer);
+    gl::BindVertexArray(_overlayVertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
+    SetAttribute(0, 2, OverlayFloatsPerVertex, 0);
+    SetAttribute(1, 2, OverlayFloatsPerVertex, 2);
+    SetAttribute(2, 2, OverlayFloatsPerVertex, 4);
+    SetAttribute(3, 2, OverlayFloatsPerVertex, 6);
+    SetAttribute(4, 2, OverlayFloatsPerVertex, 8);
+    SetAttribute(5, 4, OverlayFloatsPerVertex, 10);
+    SetAttribute(6, 1, OverlayFloatsPerVertex, 14);
+    gl::BindVertexArray(0);
+
+    _spriteAtlas = MakeTexture(SpriteRasterizer::Atlas(AtlasCell, AtlasColumns), true);
+    RgbaImage white(1, 1);
+    white.Set(0, 0, glm::u8vec4(255));
+    _whiteTexture = MakeTexture(white, false);
+}
+
+Renderer::~Renderer() {
+    for (const MeshSlot& slot : _meshes) {
+        if (slot.Live) {
+            gl::DeleteVertexArrays(1, &slot.VertexArray);
+            gl::DeleteBuffers(1, &slot.VertexBuffer);
+            gl::DeleteBuffers(1, &slot.IndexBuffer);
+        }
+    }
+    const GLuint vertexArrays[] = {_emptyVertexArray, _particleVertexArray, _overlayVertexArray};
+    gl::DeleteVertexArrays(3, vertexArrays);
+    const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
+    gl::DeleteBuffers(2, buffers);
+    const GLuint textures[] = {_spriteAtlas, _whiteTexture};
+    gl::DeleteTextures(2, textures);
+}
+
+MeshHandle Renderer::Upload(const MeshData& mesh) {
+    if (!mesh.Validate().empty() || mesh.Indices.empty()) {
+        return {};
+    }
+    std::vector<float> vertices;
+    vertices.reserve(mesh.Positions.size() * 10);
+    for (std::size_t i = 0; i < mesh.Positions.size(); ++i) {
+        const glm::vec4 colour = mesh.Colours.empty() ? glm::vec4(1.0f) : mesh.Colours[i];
+        const float vertex[10] = {mesh.Positions[i].x, mesh.Positions[i].y, mesh.Positions[i].z,
+                                  mesh.Normals[i].x,   mesh.Normals[i].y,   mesh.Normals[i].z,
+                                  colour.x,            colour.y,            colour.z,            colour.w};
+        vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
+    }
+
+    std::uint32_t slotIndex = 0;
+    if (!_freeSlots.empty()) {
+        slotIndex = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slotIndex = std::uint32_t(_meshes.size());
+        _meshes.emplace_back();
+    }
+    MeshSlot& slot = _meshes[slotIndex];
+    gl::GenVertexArrays(1, &slot.VertexArray);
+    gl::GenBuffers(1, &slot.VertexBuffer);
+    gl::GenBuffers(1, &slot.IndexBuffer);
+    gl::BindVertexArray(slot.VertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, slot.VertexBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.IndexBuffer);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices.size() * sizeof(std::uint32_t)), mesh.Indices.data(),
+                   GL_STATIC_DRAW);
+    SetAttribute(0, 3, 10, 0);
+    SetAttribute(1, 3, 10, 3);
+    SetAttribute(2, 4, 10, 6);
+    gl::BindVertexArray(0);
+    slot.IndexCount = GLsizei(mesh.Indices.size());
+    slot.Generation += 1;
+    slot.Live = true;
+    return {slotIndex, slot.Generation};
+}
+
+MeshHandle Renderer::UploadCached(const std::string& key, const std::function<MeshData()>& build) {
+    if (const auto found = _cachedMeshes.find(key); found != _cachedMeshes.end() && IsValid(found->second)) {
+        return found->second;
+    }
+    const MeshHandle handle = Upload(build());
+    if (!handle.IsEmpty()) {
+        _cachedMeshes[key] = handle;
+    }
+    return handle;
+}
+
+void Renderer::Release(MeshHandle handle) {
+    if (!IsValid(handle)) {
+        return;
+    }
+    MeshSlot& slot = _meshes[handle.Slot];
+    gl::DeleteVertexArrays(1, &slot.VertexArray);
+    gl::DeleteBuffers(1, &slot.VertexBuffer);
+    gl::DeleteBuffers(1, &slot.IndexBuffer);
+    slot.VertexArray = slot.VertexBuffer = slot.IndexBuffer = 0;
+    slot.Live = false;
+    _freeSlots.push_back(handle.Slot);
+    std::erase_if(_cachedMeshes, [handle](const auto& entry) { return entry.second == handle; });
+}
+
+bool Renderer::IsValid(MeshHandle handle) const {
+    return !handle.IsEmpty() && handle.Slot < _meshes.size() && _meshes[handle.Slot].Live &&
+           _meshes[handle.Slot].Generation == handle.Generation;
+}
+
+std::size_t Renderer::MeshCount() const {
+    return std::size_t(std::count_if(_meshes.begin(), _meshes.end(), [](const MeshSlot& slot) { return slot.Live; }));
+}
+
+void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Viewport(0, 0, layout.DrawableSize.x, layout.DrawableSize.y);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // GL counts rows from the bottom; the layout counts them from the top.
+    const GLint viewportY = layout.DrawableSize.y - layout.ViewportOrigin.y - layout.ViewportSize.y;
+    gl::Viewport(layout.ViewportOrigin.x, viewportY, layout.ViewportSize.x, layout.ViewportSize.y);
+    gl::Scissor(layout.ViewportOrigin.x, viewportY, layout.ViewportSize.x, layout.ViewportSize.y);
+    gl::Enable(GL_SCISSOR_TEST);
+
+    DrawBackground(list.Backdrop, layout);
+    const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
+    const glm::mat4 viewProjection = list.View.Projection(aspect) * list.View.View();
+    DrawMeshes(list, viewProjection);
+    DrawParticles(list, viewProjection);
+    Draw2D(list, layout);
+
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindVertexArray(0);
+    _text->EndFrame();
+}
+
+void Renderer::DrawBackground(const Background& background, const ReferenceLayout&) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    _backgroundProgram->Use();
+    gl::Uniform1i(_backgroundProgram->Uniform("uStyle"), static_cast<int>(background.Style));
+    SetVector(*_backgroundProgram, "uTop", background.Top);
+    SetVector(*_backgroundProgram, "uBottom", background.Bottom);
+    SetVector(*_backgroundProgram, "uAccent", background.Accent);
+    gl::Uniform1f(_backgroundProgram->Uniform("uTime"), background.AnimationSeconds);
+    gl::Uniform1f(_backgroundProgram->Uniform("uAspect"), ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight);
+    gl::BindVertexArray(_emptyVertexArray);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection) {
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    // The view mirrors z (see Camera::View), so counter-clockwise meshes face us clockwise.
+    gl::FrontFace(GL_CW);
+    _meshProgram->Use();
+    SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
+    SetVector(*_meshProgram, "uLightDirection", glm::length(list.Lighting.Direction) > 1e-6f
+                                                    ? glm::normalize(list.Lighting.Direction)
+                                                    : glm::vec3(0, -1, 0));
+    SetVector(*_meshProgram, "uLightColour", list.Lighting.Colour);
+    SetVector(*_meshProgram, "uAmbient", list.Lighting.Ambient);
+    SetVector(*_meshProgram, "uCameraPosition", list.View.Position);
+
+    std::vector<const DrawItem*> opaque;
+    std::vector<std::pair<float, const DrawItem*>> blended;
+    const glm::vec3 forward = list.View.Forward();
+    for (const DrawItem& item : list.Items()) {
+        if (!IsValid(item.Mesh) || item.Colour.w <= 0.0f) {
+            continue;
+        }
+        if (item.Colour.w < 0.999f) {
+            blended.emplace_back(glm::dot(glm::vec3(item.Model[3]) - list.View.Position, forward), &item);
+        } else {
+            opaque.push_back(&item);
+        }
+    }
+    std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    const auto draw = [this](const DrawItem& item) {
+        const int material = std::clamp(static_cast<int>(item.Surface), 0, MaterialCount - 1);
+        SetMatrix(*_meshProgram, "uModel", item.Model);
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.Model));
+        gl::UniformMatrix3fv(_meshProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        gl::Uniform4f(_meshProgram->Uniform("uColour"), item.Colour.x, item.Colour.y, item.Colour.z, item.Colour.w);
+        gl::Uniform1i(_meshProgram->Uniform("uMaterial"), material);
+        gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0], MaterialTable[material][1],
+                      MaterialTable[material][2]);
+        const MeshSlot& slot = _meshes[item.Mesh.Slot];
+        gl::BindVertexArray(slot.VertexArray);
+        gl::DrawElements(GL_TRIANGLES, slot.IndexCount, GL_UNSIGNED_INT, nullptr);
+    };
+
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    for (const DrawItem* item : opaque) {
+        draw(*item);
+    }
+    if (!blended.empty()) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        for (const auto& [depth, item] : blended) {
+            draw(*item);
+        }
+        gl::DepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjection) {
+    if (list.Particles().empty()) {
+        return;
+    }
+    const glm::vec3 right = list.View.Right();
+    const glm::vec3 up = list.View.Up();
+    std::vector<float> vertices;
+    vertices.reserve(list.Particles().size() * 6 * 9);
+    constexpr glm::vec2 Corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const ParticleQuad& particle : list.Particles()) {
+        for (const glm::vec2& corner : Corners) {
+            const glm::vec3 position = particle.Position + (right * corner.x + up * corner.y) * (particle.Size * 0.5f);
+            const float vertex[9] = {position.x, position.y, position.z, particle.Colour.x, particle.Colour.y,
+                                     particle.Colour.z, particle.Colour.w, corner.x, corner.y};
+            vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
+        }
+    }
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _particleProgram->Use();
+    SetMatrix(*_particleProgram, "uViewProjection", viewProjection);
+    gl::BindVertexArray(_particleVertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 9));
+    gl::DepthMask(GL_TRUE);
+}
+
+void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
+                         float softness, const glm::vec4& premultipliedColour, float mode) {
+    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    for (int index : {0, 1, 2, 0, 2, 3}) {
+        const glm::vec2 local = corners[index] - centre;
+        const float vertex[OverlayFloatsPerVertex] = {corners[index].x, corners[index].y, local.x, local.y,
+                                                      halfSize.x, halfSize.y, radius, softness, uvs[index].x, uvs[index].y,
+                                                      premultipliedColour.x, premultipliedColour.y, premultipliedColour.z,
+                                                      premultipliedColour.w, mode};
+        _overlayVertices.insert(_overlayVertices.end(), std::begin(vertex), std::end(vertex));
+    }
+}
+
+void Renderer::Flush2D(GLuint texture) {
+    if (!_overlayVertices.empty()) {
+        gl::BindTexture(GL_TEXTURE_2D, _overlayTexture);
+        gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
+                       GL_STREAM_DRAW);
+        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(_overlayVertices.size() / OverlayFloatsPerVertex));
+        _overlayVertices.clear();
+    }
+    _overlayTexture = texture;
+}
+
+void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout) {
+    const int pixelSize = std::max(1, int(std::lround(command.Size * layout.Scale)));
+    std::vector<std::string> lines;
+    std::stringstream stream(command.Text);
+    for (std::string line; std::getline(stream, line, '\n');) {
+        lines.push_back(line);
+    }
+    const float lineHeight = float(_text->LineSkip(pixelSize, command.Weight)) / layout.Scale;
+    float top = command.Anchor.y - lineHeight * float(lines.size()) * 0.5f;
+    const glm::vec4 colour = Premultiplied(command.Colour);
+    for (const std::string& line : lines) {
+        const TextTexture* texture = _text->Line(line, pixelSize, command.Weight);
+        if (texture != nullptr) {
+            if (_overlayTexture != texture->Texture) {
+                Flush2D(texture->Texture);
+            }
+            const glm::vec2 size = glm::vec2(texture->PixelSize) / layout.Scale;
+            float left = command.Anchor.x;
+            if (command.Align == TextAlign::Centre) {
+                left -= size.x * 0.5f;
+            } else if (command.Align == TextAlign::Right) {
+                left -= size.x;
+            }
+            // Whole device pixels keep glyphs crisp.
+            const glm::vec2 origin = glm::round(glm::vec2(left, top + (lineHeight - size.y) * 0.5f) * layout.Scale) / layout.Scale;
+            const glm::vec2 corners[4] = {origin, origin + glm::vec2(size.x, 0), origin + size, origin + glm::vec2(0, size.y)};
+            const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            AddQuad2D(corners, uvs, size * 0.5f, 0.0f, 0.0f, colour, 1.0f);
+        }
+        top += lineHeight;
+    }
+}
+
+void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _overlayProgram->Use();
+    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), ReferenceLayout::ReferenceWidth, ReferenceLayout::ReferenceHeight);
+    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f / layout.Scale);
+    gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(_overlayVertexArray);
+    _overlayVertices.clear();
+    _overlayTexture = _whiteTexture;
+
+    for (const Command2D& command : list.Commands()) {
+        if (const auto* rect = std::get_if<RectCommand>(&command)) {
+            const glm::vec2 p = rect->Area.Position;
+            const glm::vec2 s = glm::max(rect->Area.Size, glm::vec2(0.0f));
+            // Grown by the softness so a soft edge has room to fade outside the rectangle.
+            const float grow = rect->Softness * 0.5f + 1.0f / layout.Scale;
+            const glm::vec2 corners[4] = {p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
+            const glm::vec2 uvs[4] = {};
+            AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->CornerRadius, 0.0f), std::max(rect->Softness, 0.0f),
+                      Premultiplied(rect->Colour), 0.0f);
+        } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
+            if (_overlayTexture != _spriteAtlas) {
+                Flush2D(_spriteAtlas);
+            }
+            const int index = std::clamp(static_cast<int>(sprite->Image), 0, SpriteCount - 1);
+            const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
+            const glm::vec2 cell(float(index % AtlasColumns) / AtlasColumns, float(index / AtlasColumns) / float(rows));
+            const glm::vec2 cellSize(1.0f / AtlasColumns, 1.0f / float(rows));
+            const glm::vec2 centre = sprite->Area.Centre();
+            const glm::vec2 half = sprite->Area.Size * 0.5f;
+            const float angle = glm::radians(sprite->RotationDegrees);
+            const auto turn = [&](glm::vec2 offset) {
+                // y is down on the canvas, so this turns clockwise on screen.
+                return centre + glm::vec2(offset.x * std::cos(angle) - offset.y * std::sin(angle),
+                                          offset.x * std::sin(angle) + offset.y * std::cos(angle));
+            };
+            const glm::vec2 corners[4] = {turn({-half.x, -half.y}), turn({half.x, -half.y}), turn({half.x, half.y}),
+                                          turn({-half.x, half.y})};
+            const glm::vec2 uvs[4] = {cell, cell + glm::vec2(cellSize.x, 0), cell + cellSize, cell + glm::vec2(0, cellSize.y)};
+            AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->Colour), 1.0f);
+        } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+            AddText(*text, layout);
+        }
+    }
+    Flush2D(_whiteTexture);
+}
+
+RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
+    RgbaImage image(layout.DrawableSize.x, layout.DrawableSize.y);
+    std::vector<std::uint8_t> rows(image.Pixels.size());
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t rowBytes = std::size_t(image.Width) * 4;
+    for (int y = 0; y < image.Height; ++y) {
+        std::memcpy(&image.Pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.Height - 1 - y) * rowBytes], rowBytes);
+    }
+    for (std::size_t i = 3; i < image.Pixels.size(); i += 4) {
+        image.Pixels[i] = 255;
+    }
+    return image;
+}
+
+glm::vec2 Renderer::MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout) {
+    const int pixelSize = std::max(1, int(std::lround(size * layout.Scale)));
+    glm::vec2 result(0.0f);
+    std::stringstream stream(text);
+    int lineCount = 0;
+    for (std::string line; std::getline(stream, line, '\n');) {
+        result.x = std::max(result.x, float(_text->Measure(line, pixelSize, weight).x) / layout.Scale);
+        ++lineCount;
+    }
+    result.y = float(lineCount * _text->LineSkip(pixelSize, weight)) / layout.Scale;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/GlFunctions.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/ReferenceLayout.h"
+#include "platform/render/RgbaImage.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/TextCache.h"
+
+namespace platform {
+
+// Draws a DrawList with OpenGL 3.3 core (or GL ES 3.0): background, lit meshes, particles,
+// then the 2D pass on the reference canvas. Construct it, use it and destroy it on the thread
+// that owns the window's GL context, while that context is current (Window does that).
+class Renderer {
+public:
+    // Throws std::runtime_error when a shader does not compile or link.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    ShaderDialect Dialect() const { return _dialect; }
+
+    // Uploads a mesh; returns an empty handle when the mesh is malformed (see MeshData::Validate)
+    // or has no triangles.
+    MeshHandle Upload(const MeshData& mesh);
+    // The mesh uploaded under key, building and uploading it on the first call.
+    MeshHandle UploadCached(const std::string& key, const std::function<MeshData()>& build);
+    // Frees the mesh; the handle and its copies read as not valid from then on.
+    void Release(MeshHandle handle);
+    bool IsValid(MeshHandle handle) const;
+    std::size_t MeshCount() const;
+
+    // Draws the whole frame into the back buffer; items with invalid handles are skipped.
+    // The window's SwapBuffers shows it.
+    void Render(const DrawList& list, const ReferenceLayout& layout);
+
+    // The drawable as last rendered, top row first, opaque. Call after Render and before the
+    // buffers are swapped.
+    RgbaImage ReadPixels(const ReferenceLayout& layout) const;
+
+    // Size of a text in reference units, as Render lays it out at that layout's scale.
+    glm::vec2 MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout);
+    const TextCache& Text() const { return *_text; }
+
+private:
+    struct MeshSlot {
+        GLuint VertexArray = 0;
+        GLuint VertexBuffer = 0;
+        GLuint IndexBuffer = 0;
+        GLsizei IndexCount = 0;
+        std::uint32_t Generation = 0;
+        bool Live = false;
+    };
+
+    void DrawBackground(const Background& background, const ReferenceLayout& layout);
+    void DrawMeshes(const DrawList& list, const glm::mat4& viewProjection);
+    void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
+    void Draw2D(const DrawList& list, const ReferenceLayout& layout);
+    void Flush2D(GLuint texture);
+    void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
+                   float softness, const glm::vec4& premultipliedColour, float mode);
+    void AddText(const TextCommand& command, const ReferenceLayout& layout);
+
+    ShaderDialect _dialect = ShaderDialect::DesktopCore330;
+    std::unique_ptr<ShaderProgram> _meshProgram;
+    std::unique_ptr<ShaderProgram> _backgroundProgram;
+    std::unique_ptr<ShaderProgram> _particleProgram;
+    std::unique_ptr<ShaderProgram> _overlayProgram;
+    std::unique_ptr<TextCache> _text;
+
+    std::vector<MeshSlot> _meshes;
+    std::vector<std::uint32_t> _freeSlots;
+    std::unordered_map<std::string, MeshHandle> _cachedMeshes;
+
+    GLuint _emptyVertexArray = 0;
+    GLuint _particleVertexArray = 0;
+    GLuint _particleBuffer = 0;
+    GLuint _overlayVertexArray = 0;
+    GLuint _overlayBuffer = 0;
+    GLuint _spriteAtlas = 0;
+    GLuint _whiteTexture = 0;
+    std::vector<float> _overlayVertices;
+    GLuint _overlayTexture = 0;
+};
+
+}  // namespace platform

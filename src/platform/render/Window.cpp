@@ -1,0 +1,211 @@
+#include "platform/render/Window.h"
+
+#include <stdexcept>
+
+#include <SDL.h>
+
+#include "platform/render/GlFunctions.h"
+
+namespace platform {
+
+namespace {
+
+std::runtime_error SdlFailure(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return Key::Escape;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::None;
+    }
+}
+
+}  // namespace
+
+Window::Window(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw SdlFailure("SDL video cannot start");
+    }
+    const bool es = settings.Api == GraphicsApi::Es30;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    if (!es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.Visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const glm::ivec2 size = glm::max(settings.Size, glm::ivec2(1));
+    _window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (_window == nullptr) {
+        const std::runtime_error failure = SdlFailure("cannot open the window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw failure;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    std::string missing;
+    if (_context == nullptr || SDL_GL_MakeCurrent(_window, _context) != 0 ||
+        !gl::Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, missing)) {
+        const std::runtime_error failure = missing.empty()
+                                               ? SdlFailure(es ? "cannot create an OpenGL ES 3.0 context"
+                                                               : "cannot create an OpenGL 3.3 core context")
+                                               : std::runtime_error("the OpenGL driver lacks " + missing);
+        if (_context != nullptr) {
+            SDL_GL_DeleteContext(_context);
+        }
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw failure;
+    }
+    if (settings.Sync == VerticalSync::On) {
+        // Adaptive sync where the driver has it, plain vsync otherwise.
+        if (SDL_GL_SetSwapInterval(-1) != 0) {
+            SDL_GL_SetSwapInterval(1);
+        }
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::vector<InputEvent> Window::PollEvents() {
+    std::vector<InputEvent> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        InputEvent translated;
+        if (!Translate(event, translated)) {
+            continue;
+        }
+        if (translated.Kind == InputEventKind::KeyDown && translated.KeyCode == Key::F11) {
+            ToggleFullscreen();
+        }
+        events.push_back(translated);
+    }
+    return events;
+}
+
+bool Window::Translate(const SDL_Event& event, InputEvent& result) {
+    result = InputEvent{};
+    switch (event.type) {
+        case SDL_QUIT:
+            result.Kind = InputEventKind::Close;
+            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+            result.Kind = InputEventKind::FocusLost;
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            result.Kind = InputEventKind::FocusGained;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    result.Kind = InputEventKind::FocusLost;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    result.Kind = InputEventKind::FocusGained;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    result.Kind = InputEventKind::Resized;
+                    result.Size = DrawableSize();
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                return false;
+            }
+            result.Kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::PointerDown : InputEventKind::PointerUp;
+            result.Position = WindowToReference({float(event.button.x), float(event.button.y)});
+            return true;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            result.Kind = InputEventKind::PointerMove;
+            result.Position = WindowToReference({float(event.motion.x), float(event.motion.y)});
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            result.Kind = event.type == SDL_FINGERDOWN ? InputEventKind::PointerDown
+                          : event.type == SDL_FINGERUP ? InputEventKind::PointerUp
+                                                       : InputEventKind::PointerMove;
+            result.Source = PointerSource::Touch;
+            result.PointerId = std::int64_t(event.tfinger.fingerId);
+            // Finger positions are fractions of the window.
+            const glm::vec2 window(WindowSize());
+            result.Position = WindowToReference({event.tfinger.x * window.x, event.tfinger.y * window.y});
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) {
+                return false;
+            }
+            result.Kind = InputEventKind::KeyDown;
+            result.KeyCode = KeyOf(event.key.keysym.sym);
+            return result.KeyCode != Key::None;
+        default:
+            return false;
+    }
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::SetSize(glm::ivec2 size) {
+    size = glm::max(size, glm::ivec2(1));
+    SDL_SetWindowSize(_window, size.x, size.y);
+}
+
+glm::ivec2 Window::WindowSize() const {
+    glm::ivec2 size(0);
+    SDL_GetWindowSize(_window, &size.x, &size.y);
+    return glm::max(size, glm::ivec2(1));
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    glm::ivec2 size(0);
+    SDL_GL_GetDrawableSize(_window, &size.x, &size.y);
+    return glm::max(size, glm::ivec2(1));
+}
+
+glm::vec2 Window::WindowToReference(glm::vec2 windowPoint) const {
+    // On HiDPI screens window units and drawable pixels differ.
+    const glm::vec2 pixelsPerUnit = glm::vec2(DrawableSize()) / glm::vec2(WindowSize());
+    return Layout().ToReference(windowPoint * pixelsPerUnit);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/InputEvent.h"
+#include "platform/render/ReferenceLayout.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+enum class GraphicsApi {
+    DesktopCore33,  // OpenGL 3.3 core profile
+    Es30,           // OpenGL ES 3.0, as on phones and in browsers
+};
+
+enum class VerticalSync { On, Off };
+
+enum class WindowVisibility { Shown, Hidden };
+
+struct WindowSettings {
+    std::string Title = "Knife Game";
+    // Window size in screen units; on HiDPI screens the drawable has more pixels.
+    glm::ivec2 Size{540, 960};
+    GraphicsApi Api = GraphicsApi::DesktopCore33;
+    VerticalSync Sync = VerticalSync::On;
+    WindowVisibility Visibility = WindowVisibility::Shown;
+};
+
+// An SDL2 window with its OpenGL context, current on the thread that made it. Resizable; the
+// content keeps the reference layout scaled to fit. F11 toggles desktop fullscreen.
+class Window {
+public:
+    // Throws std::runtime_error with SDL's message when the window or context cannot be made
+    // or the GL functions cannot be loaded.
+    explicit Window(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Every event waiting, mapped into reference coordinates. F11 also toggles fullscreen here.
+    std::vector<InputEvent> PollEvents();
+
+    void SwapBuffers();
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    void SetSize(glm::ivec2 size);
+
+    glm::ivec2 WindowSize() const;
+    glm::ivec2 DrawableSize() const;
+    ReferenceLayout Layout() const { return ReferenceLayout::Fit(DrawableSize()); }
+
+    // Maps one SDL event; returns false for events the game does not use. Public so that events
+    // can be fed in by tests or by another event loop.
+    bool Translate(const SDL_Event& event, InputEvent& result);
+
+private:
+    glm::vec2 WindowToReference(glm::vec2 windowPoint) const;
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+};
+
+}  // namespace platform

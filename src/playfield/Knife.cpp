@@ -1,0 +1,72 @@
+#include "playfield/Knife.h"
+
+#include "platform/Engine.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "playfield/Target.h"
+#include "playfield/TargetBase.h"
+#include "services/SoundManager.h"
+
+using namespace platform;
+
+void Knife::Awake() { _rigidbody = Ref<Rigidbody>(Owner().GetComponent<Rigidbody>()); }
+
+void Knife::RemapReferences(const ReferenceMap& map) { map.Remap(_rigidbody); }
+
+void Knife::Throw() {
+    SoundManager::PlaySound(SoundNames::KnifeThrow);
+    _rigidbody->SetIsKinematic(false);
+    // Straight ahead along the world's forward axis, whichever way the knife points.
+    _rigidbody->AddForce(Vec3(0, 0, 1) * ThrowForce, ForceMode::Impulse);
+}
+
+void Knife::OnCollisionEnter(const Collision& collision) {
+    if (_isCollided) return;
+    GameObject* other = collision.gameObject.Get();
+    if (!other) return;
+    if (Target* target = other->GetComponent<Target>()) {
+        TargetBase* body = target->Base().Get();
+        if (!body) throw std::out_of_range("a knife struck a target without a body");
+        Stuck(body->Owner());
+        target->TakeHit();
+        _isCollided = true;
+        return;
+    }
+    if (Knife* knife = other->GetComponent<Knife>()) {
+        Bounced(knife->Owner().Position());
+        for (const CollisionContact& contact : collision.contacts)
+            if (_stuckEffect) Engine::Current().Instantiate(*_stuckEffect, contact.point, Quat(1, 0, 0, 0), nullptr);
+        _isCollided = true;
+    }
+}
+
+void Knife::Stuck(GameObject& parent) {
+    SoundManager::PlaySound(SoundNames::TargetHit);
+    MakeObstacle(parent);
+    IsStuck.Raise();
+}
+
+void Knife::MakeObstacle(GameObject& parent) {
+    Owner().SetLayer(PhysicsSystem::NameToLayer("Obstacle"));
+    _rigidbody->SetIsKinematic(true);
+    Owner().SetParent(&parent, ParentMode::KeepWorld);
+}
+
+void Knife::MakeDefaultObstacle(GameObject& parent) {
+    MakeObstacle(parent);
+    Owner().SetLocalEuler(_obstacleRotation);
+}
+
+void Knife::Bounced(const Vec3& position) {
+    if (Owner().Layer() == PhysicsSystem::NameToLayer("Bounced")) return;
+    SoundManager::PlaySound(SoundNames::ObstacleHit);
+    MakeBounced(position);
+    IsBounced.Raise();
+}
+
+void Knife::MakeBounced(const Vec3& position) {
+    Owner().SetLayer(PhysicsSystem::NameToLayer("Bounced"));
+    _rigidbody->SetVelocity(Vec3(0));
+    _rigidbody->AddExplosionForce(BounceForce, position, 5, 0, ForceMode::Impulse);
+}

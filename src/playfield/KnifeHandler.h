@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+
+class HitScoreDisplayer;
+class InputField;
+class Knife;
+class KnifeSpawner;
+
+namespace Project::Scripts::Handlers {
+
+class TargetHandler;
+
+// Turns taps into throws, counts the knives left for the current target, readies the next
+// knife, and on a bounce spends a second life or reports the level failed.
+class KnifeHandler : public platform::Cloneable<KnifeHandler> {
+public:
+    // Scene references.
+    platform::Ref<TargetHandler> _targetHandler;
+    platform::Ref<HitScoreDisplayer> _hitScoreDisplayer;
+    platform::Ref<InputField> _inputField;
+    platform::Ref<KnifeSpawner> _knifeSpawner;
+
+    platform::Event<> IsLevelFailed;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    void SetKnifeAmount(int knifeAmount) { _knifeAmount = knifeAmount; }
+    void AllowThrow() { _canThrowKnife = true; }
+    void DisallowThrow() { _canThrowKnife = false; }
+    void SecondLife();
+    // The knife the player has selected.
+    const Knife& CurrentKnifeTemplate() const;
+
+    int KnifeAmount() const { return _knifeAmount; }
+    bool CanThrowKnife() const { return _canThrowKnife; }
+    bool IsSecondLifeUsed() const { return _isSecondLifeUsed; }
+    platform::Ref<Knife> CurrentKnife() const { return _currentKnife; }
+
+private:
+    void InitKnife();
+    void OnTapped();
+    void OnKnifeStuck();
+    void OnKnifeBounced();
+    void RespawnKnife();
+
+    platform::Ref<Knife> _currentKnife;
+    int _knifeAmount = 0;
+    bool _isSecondLifeUsed = false;
+    bool _canThrowKnife = true;
+};
+
+}  // namespace Project::Scripts::Handlers

@@ -1,0 +1,58 @@
+#include "playfield/LevelManager.h"
+
+#include <string>
+
+#include "economy/DataManager.h"
+#include "platform/Engine.h"
+
+namespace {
+
+// A saved index outside its list (the lists were shortened, or the file was edited) is brought
+// back into it and saved, so the player resumes on the nearest real level.
+template <class Level>
+Level Select(const std::shared_ptr<std::vector<Level>>& levels, int& savedIndex, const char* mode) {
+    if (!levels || levels->empty()) throw std::out_of_range(std::string("the ") + mode + " level list is empty");
+    const int count = int(levels->size());
+    if (savedIndex < 0 || savedIndex >= count) {
+        const int clamped = savedIndex < 0 ? 0 : count - 1;
+        platform::Engine::Current().Log("save: " + std::string(mode) + " level index " + std::to_string(savedIndex) +
+                                        " is outside the " + std::to_string(count) + " levels; using " +
+                                        std::to_string(clamped));
+        savedIndex = clamped;
+        DataManager::Save();
+    }
+    return levels->at(std::size_t(savedIndex));
+}
+
+}  // namespace
+
+void LevelManager::Awake() {
+    _markLvls = _markLevels;
+    _cubeLvls = _cubeLevels;
+    _flatLvls = _flatLevels;
+    _markLevelCount = int(_markLevels->size());
+    _cubeLevelCount = int(_cubeLevels->size());
+    _flatLevelCount = int(_flatLevels->size());
+}
+
+void LevelManager::Start() { LoadLevel(); }
+
+void LevelManager::LoadLevel() {
+    ProgressData& progress = DataManager::GameData.ProgressData;
+    _currentMarkLevel = Select(_markLvls, progress.CurrentMarkLevel, "Mark");
+    _currentCubeLevel = Select(_cubeLvls, progress.CurrentCubeLevel, "Cube");
+    _currentFlatLevel = Select(_flatLvls, progress.CurrentFlatLevel, "Flat");
+}
+
+// On the last level the index stays: nothing is saved or reloaded and that level is played
+// again and again.
+void LevelManager::Advance(int& savedIndex, int count) {
+    if (savedIndex == count - 1) return;
+    savedIndex += 1;
+    DataManager::Save();
+    LoadLevel();
+}
+
+void LevelManager::NextMarkLevel() { Advance(DataManager::GameData.ProgressData.CurrentMarkLevel, _markLevelCount); }
+void LevelManager::NextCubeLevel() { Advance(DataManager::GameData.ProgressData.CurrentCubeLevel, _cubeLevelCount); }
+void LevelManager::NextFlatLevel() { Advance(DataManager::GameData.ProgressData.CurrentFlatLevel, _flatLevelCount); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace platform {
+class Image;
+class Text;
+}  // namespace platform
+
+// The level number of the current mode and a row of points, one per target or cube face, the
+// last drawn as the boss; reached points are coloured.
+class LevelProgressDisplayer : public platform::Cloneable<LevelProgressDisplayer> {
+public:
+    platform::Ref<platform::Text> _levelText;
+    platform::Ref<platform::GameObject> _container;
+    platform::Ref<platform::Image> _pointTemplate;
+    platform::Ref<platform::Image> _bossTemplate;
+    platform::Color _enabledColor{1, 0.8f, 0.2f, 1};
+
+    void ShowLevelDisplay();
+    void NextPoint();
+    void DisableDisplayer();
+    const std::vector<platform::Ref<platform::Image>>& Points() const { return _points; }
+
+private:
+    std::vector<platform::Ref<platform::Image>> _points;
+    int _currentPoint = 0;
+};

@@ -1,0 +1,39 @@
+#include "playfield/Target.h"
+
+#include "platform/Engine.h"
+#include "playfield/TargetBase.h"
+#include "playfield/TargetRotator.h"
+#include "services/SoundManager.h"
+
+using namespace platform;
+
+void Target::TakeHit() {
+    _hitToBreak -= 1;
+    // A target without a body has nothing to recoil: that is an error of its configuration.
+    if (!_base) throw std::out_of_range("the target has no body");
+    _base->SpringBack();
+    if (_hitToBreak <= 0) BreakTarget();
+}
+
+void Target::SpawnBody(const MarkConfig& config) {
+    const Ref<TargetBase> base = config.Base();
+    if (!base) throw std::out_of_range("the target configuration has no body");
+    Engine& engine = Engine::Current();
+    TargetBase& body = engine.Instantiate(*base, Owner().Position(), EulerToQuat({0, 180, 0}), &Owner());
+    _base = Ref<TargetBase>(body);
+    _hitToBreak = config.HitToBreak();
+    _obstacleCount[0] = config.ObstacleCount();
+    ExpReward = config.Experience();
+    Rotator->StartRotate(config.RotateDefinitions());
+}
+
+void Target::BreakApart(const Vec3& explosionPosition, float explosionForce) {
+    SoundManager::PlaySound(SoundNames::TargetBreak);
+    Engine& engine = Engine::Current();
+    GameObject& body = _base->Owner();
+    // The debris carries everything attached to the body now: stuck knives, obstacle knives.
+    GameObject& debris = engine.Instantiate(body, body.Position(), body.Rotation(), nullptr);
+    debris.GetComponent<TargetBase>()->Detonate(explosionPosition, explosionForce);
+    IsTargetBreak().Raise(ExpReward);
+    engine.Destroy(Owner());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+// The visible and physical body of a target. While the target lives its parts carry trigger
+// colliders and kinematic bodies; Detonate turns those of the debris solid and dynamic.
+class TargetBase : public platform::Cloneable<TargetBase> {
+public:
+    static constexpr float UpForce = 0;
+    static constexpr float Radius = 20;
+
+    // The recoil of a hit: out 0.3 along z and back, 0.05 s each.
+    void SpringBack();
+    void Detonate(const platform::Vec3& explodePoint, float explosionForce);
+};

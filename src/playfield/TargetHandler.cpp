@@ -1,0 +1,95 @@
+#include "playfield/TargetHandler.h"
+
+#include "economy/DataManager.h"
+#include "playfield/HitScoreDisplayer.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelProgressDisplayer.h"
+#include "playfield/Target.h"
+#include "playfield/TargetBase.h"
+#include "playfield/TargetMover.h"
+#include "playfield/TargetSpawner.h"
+#include "session/ExperienceHandler.h"
+#include "session/GamemodHandler.h"
+
+namespace Project::Scripts::Handlers {
+
+using platform::Ref;
+
+int TargetHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+
+const std::vector<Ref<Target>>& TargetHandler::Targets() const {
+    return _spawners.at(std::size_t(Gamemod()))->Targets();
+}
+
+int TargetHandler::CurrentHitToBreak() const {
+    return _currentTarget ? _currentTarget->HitToBreak() : _lastHitToBreak;
+}
+
+void TargetHandler::OnEnable() {
+    _targetMover->IsTargetChanged.Add(this, &TargetHandler::OnTargetChanged);
+    _gamemodHandler->IsModChanged.Add(this, &TargetHandler::SpawnLevel);
+}
+
+void TargetHandler::OnDisable() {
+    if (_targetMover) _targetMover->IsTargetChanged.Remove(this, &TargetHandler::OnTargetChanged);
+    if (_gamemodHandler) _gamemodHandler->IsModChanged.Remove(this, &TargetHandler::SpawnLevel);
+    if (_currentTarget) Unsubscribe(*_currentTarget);
+}
+
+void TargetHandler::Start() { SpawnLevel(); }
+
+void TargetHandler::SpawnLevel() {
+    if (_currentSpawner) _currentSpawner->TryCleanTargets();
+    _currentSpawner = _spawners.at(std::size_t(Gamemod()));
+    _currentSpawner->SpawnLevel();
+    _levelProgressDisplayer->ShowLevelDisplay();
+    SetCurrentTarget();
+    IsLevelSpawned.Raise();
+}
+
+void TargetHandler::SetCurrentTarget() {
+    _currentTarget = Targets().at(0);
+    _currentTarget->IsTargetBreak().Add(this, &TargetHandler::OnTargetBreak);
+    _currentTarget->IsEdgePass().Add(this, &TargetHandler::OnEdgePass);
+    SendHitScore();
+}
+
+void TargetHandler::SendHitScore() {
+    _hitScoreDisplayer->SpawnHitScores(_currentTarget->HitToBreak());
+    _knifeHandler->SetKnifeAmount(_currentTarget->HitToBreak());
+}
+
+void TargetHandler::Unsubscribe(Target& target) {
+    target.IsTargetBreak().Remove(this, &TargetHandler::OnTargetBreak);
+    target.IsEdgePass().Remove(this, &TargetHandler::OnEdgePass);
+}
+
+void TargetHandler::OnTargetBreak(int exp) {
+    if (_experienceHandler) _experienceHandler->AddExp(exp);
+    _knifeHandler->DisallowThrow();
+    Unsubscribe(*_currentTarget);
+    _currentSpawner->RemoveTarget(*_currentTarget);
+    if (!Targets().empty()) {
+        _levelProgressDisplayer->NextPoint();
+        _targetMover->MoveTargets(Targets());
+        SetCurrentTarget();
+        return;
+    }
+    // The broken target stays current: a second life taken later reads its remaining hits.
+    _lastHitToBreak = _currentTarget->HitToBreak();
+    IsLevelComplete.Raise();
+}
+
+void TargetHandler::OnEdgePass(int exp, int currentEdge) {
+    if (_experienceHandler) _experienceHandler->AddExp(exp);
+    _knifeHandler->DisallowThrow();
+    _levelProgressDisplayer->NextPoint();
+    _targetMover->RotateCube(*_currentTarget->Base(), currentEdge);
+    SendHitScore();
+}
+
+void TargetHandler::OnTargetChanged() { _knifeHandler->AllowThrow(); }
+
+void TargetHandler::ClearTargets() { _spawners.at(std::size_t(Gamemod()))->TryCleanTargets(); }
+
+}  // namespace Project::Scripts::Handlers

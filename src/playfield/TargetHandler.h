@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+
+class ExperienceHandler;
+class GamemodHandler;
+class LevelProgressDisplayer;
+class HitScoreDisplayer;
+class TargetMover;
+class TargetSpawner;
+class Target;
+
+namespace Project::Scripts::Handlers {
+
+class KnifeHandler;
+
+// Spawns the level of the saved mode and runs it target by target: experience and the move-up
+// after a break, the turn after a cube face, the level's completion after the last break.
+class TargetHandler : public platform::Cloneable<TargetHandler> {
+public:
+    // Scene references.
+    platform::Ref<ExperienceHandler> _experienceHandler;
+    platform::Ref<KnifeHandler> _knifeHandler;
+    platform::Ref<GamemodHandler> _gamemodHandler;
+    platform::Ref<LevelProgressDisplayer> _levelProgressDisplayer;
+    platform::Ref<HitScoreDisplayer> _hitScoreDisplayer;
+    platform::Ref<TargetMover> _targetMover;
+    // Indexed by game mode: Mark, Cube, Flat.
+    std::vector<platform::Ref<TargetSpawner>> _spawners;
+
+    platform::Event<> IsLevelSpawned;
+    platform::Event<> IsLevelComplete;
+
+    platform::Ref<Target> CurrentTarget() const { return _currentTarget; }
+    // The remaining hits of the current target; once the last target has broken (and its
+    // object is gone) the value it had when it broke.
+    int CurrentHitToBreak() const;
+    const std::vector<platform::Ref<Target>>& Targets() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    void SpawnLevel();
+    void ClearTargets();
+
+private:
+    int Gamemod() const;
+    void SetCurrentTarget();
+    void SendHitScore();
+    void OnTargetBreak(int exp);
+    void OnEdgePass(int exp, int currentEdge);
+    void OnTargetChanged();
+    void Unsubscribe(Target& target);
+
+    platform::Ref<TargetSpawner> _currentSpawner;
+    platform::Ref<Target> _currentTarget;
+    int _lastHitToBreak = 0;
+};
+
+}  // namespace Project::Scripts::Handlers

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+// The synthesised sounds, made once per process on first use and shared from then on, so a scene that is built
+// again does not synthesise them again.
+class SoundLibrary {
+public:
+    static constexpr int SampleRate = 44100;
+
+    // The 11 effects in SoundNames order.
+    static std::shared_ptr<const std::vector<platform::AudioClip>> Effects();
+    static const platform::AudioClip& Music();
+};

@@ -1,0 +1,48 @@
+#include "session/GamemodHandler.h"
+
+#include "economy/DataManager.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "services/SoundManager.h"
+
+using namespace platform;
+
+void GamemodHandler::Start() { SelectMod(DataManager::GameData.ProgressData.CurrentGamemod, 0); }
+
+void GamemodHandler::SelectMod(int index, float duration) {
+    SelectBackground(index % 3);
+    TryChangeCameraView(index);
+    ScaleButtons(index, duration);
+}
+
+void GamemodHandler::SelectMod(int index) {
+    SoundManager::PlaySound(SoundNames::ButtonClick);
+    DataManager::GameData.ProgressData.CurrentGamemod = index % 3;
+    DataManager::Save();
+    SelectBackground(index % 3);
+    TryChangeCameraView(index);
+    ScaleButtons(index, _duration);
+    IsModChanged.Raise();
+}
+
+void GamemodHandler::ScaleButtons(int index, float duration) {
+    for (std::size_t i = 0; i < _buttons.size(); ++i)
+        if (_buttons[i]) _tween = Tween::Scale(_buttons[i]->Owner(), int(i) == index ? _selected : _unselected, duration);
+}
+
+void GamemodHandler::SelectBackground(int index) {
+    if (_background) _background->sprite = _backgroundSprites.at(std::size_t(index));
+}
+
+void GamemodHandler::TryChangeCameraView(int index) {
+    if (index > 2) {
+        if (_cameraViewIndex != 2) {
+            if (_cameraAnimator) _cameraAnimator->SetTrigger("EnableSecondView");
+            _cameraViewIndex = 2;
+        }
+    } else if (_cameraViewIndex != 1) {
+        if (_cameraAnimator) _cameraAnimator->SetTrigger("EnableFirstView");
+        _cameraViewIndex = 1;
+    }
+}

@@ -1,0 +1,197 @@
+#include "economy/DataManager.h"
+
+#include <gtest/gtest.h>
+
+#include "economy/ServiceSetup.h"
+#include "platform/ScratchFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    // A record unlike the first-play one in every group of fields.
+    static GameData Played() {
+        GameData data = FirstPlayRecord(std::chrono::system_clock::time_point(1700000000s));
+        data.ShopData = {29, {0, 29, 29}};
+        data.PlayerData = {77, 1, 2, 3, 40};
+        data.ProgressData = {2, 5, 6, 7};
+        data.SettingsData = {0.0f, 1.0f};
+        data.DailyGiftsData.PickedGifts = 1;
+        return data;
+    }
+
+    ServiceSetup setup;
+};
+
+TEST_F(DataManagerTest, FirstPlayWritesTheFileAtOnceAndReportsTheFirstOpenHalfASecondLater) {
+    setup.CreateDataManager();
+
+    ASSERT_TRUE(DataManager::Loaded());
+    const std::string text = setup.folder.Get("GameData.json");
+    platform::Result<GameData> onDisk = ParseGameData(text);
+    ASSERT_TRUE(onDisk) << text;
+    EXPECT_EQ(onDisk.Value().ShopData.OpenedKnives, std::vector<int>{0});
+    EXPECT_EQ(onDisk.Value().DailyGiftsData.UnlockedGifts, 1);
+    EXPECT_EQ(onDisk.Value().DailyGiftsData.PickedGifts, 0);
+    EXPECT_EQ(onDisk.Value().DailyGiftsData.Timer, (Timer{23, 59, 59}));
+    EXPECT_EQ(onDisk.Value().DailyGiftsData.Date, "2024-05-01 13:07:09Z");
+    EXPECT_EQ(onDisk.Value().SettingsData, (SettingsData{1.0f, 1.0f}));
+    EXPECT_EQ(onDisk.Value(), DataManager::GameData);
+    EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
+
+    std::vector<nlohmann::json> saves = setup.TraceRecords("save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].at("json"), text);
+
+    setup.Frames(29);
+    EXPECT_EQ(setup.AnalyticsNames(), Names{});
+    setup.Frames(1);  // 30 frames of 1/60 s: half a second
+    EXPECT_EQ(setup.AnalyticsNames(), Names{"ev_first_open"});
+    setup.Frames(60);
+    EXPECT_EQ(setup.AnalyticsNames(), Names{"ev_first_open"});
+}
+
+TEST_F(DataManagerTest, AnExistingSaveIsReadWithoutAWriteOrAFirstOpen) {
+    const std::string text = SerializeGameData(Played());
+    setup.folder.Put("GameData.json", text);
+
+    setup.CreateDataManager();
+    setup.Frames(60);
+
+    EXPECT_TRUE(DataManager::Loaded());
+    EXPECT_EQ(DataManager::GameData, Played());
+    // A save would have linked the file as the backup and sent a trace record.
+    EXPECT_EQ(setup.folder.Names(), Names{"GameData.json"});
+    EXPECT_EQ(setup.folder.Get("GameData.json"), text);
+    EXPECT_TRUE(setup.TraceRecords("save").empty());
+    EXPECT_EQ(setup.AnalyticsNames(), Names{});
+    EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
+}
+
+TEST_F(DataManagerTest, PauseAndResumeEachWriteTheRecordAndQuitWritesOnceMore) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+
+    DataManager::GameData.PlayerData.Money = 500;
+    setup.engine.NotifyPause(true);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 500);
+    DataManager::GameData.PlayerData.Money = 501;
+    setup.engine.NotifyPause(false);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 501);
+    DataManager::GameData.PlayerData.Money = 502;
+    setup.engine.NotifyQuit();
+
+    std::vector<nlohmann::json> saves = setup.TraceRecords("save");
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(saves[2].at("json"), setup.folder.Get("GameData.json"));
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 502);
+}
+
+// Damaged saves as they turn up on players' phones, with no previous save beside them.
+struct Damage {
+    std::string label;
+    std::string bytes;
+    std::string reason;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.label; }
+
+class DamagedSaveTest : public DataManagerTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSaveTest, KeepsTheGameGoingFromANewRecordWithOneLogLine) {
+    setup.folder.Put("GameData.json", GetParam().bytes);
+
+    setup.CreateDataManager();
+    setup.Frames(60);
+
+    ASSERT_EQ(setup.logs.size(), 1u);
+    EXPECT_NE(setup.logs[0].find("GameData.json is damaged"), std::string::npos) << setup.logs[0];
+    EXPECT_NE(setup.logs[0].find(GetParam().reason), std::string::npos) << setup.logs[0];
+    EXPECT_TRUE(DataManager::Loaded());
+    EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
+    // A good save is back on disk at once; the damaged one is kept aside for a person to look at.
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(setup.folder.Get("GameData.json.broken-20240501-130709"), GetParam().bytes);
+    // A player whose save broke is not a new player.
+    EXPECT_EQ(setup.AnalyticsNames(), Names{});
+}
+
+std::string Replaced(const std::string& from, const std::string& to) {
+    std::string text = SerializeGameData(FirstPlayRecord(std::chrono::system_clock::time_point(1700000000s)));
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DamagedSaveTest,
+    ::testing::Values(
+        Damage{"Empty", "", "not JSON"},
+        Damage{"Truncated", SerializeGameData(FirstPlayRecord(ServiceSetup::Start)).substr(0, 120), "not JSON"},
+        Damage{"NotJson", "\x7f" "ELF\x02\x01", "not JSON"},
+        Damage{"MissingKey", Replaced(R"("SlowMode":0,)", ""), "PlayerData.SlowMode"},
+        Damage{"WrongType", Replaced(R"("Money":0)", R"("Money":"0")"), "PlayerData.Money"},
+        Damage{"BadDate", Replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
+               "DailyGiftsData.Date"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.label; });
+
+TEST_F(DataManagerTest, AFailedWriteIsLoggedAndTheChangeInMemorySurvivesForTheNextSave) {
+    setup.CreateDataManager();
+    const std::string before = setup.folder.Get("GameData.json");
+    DataManager::GameData.PlayerData.Money = 1234;
+    {
+        FileSizeLimit limit(16);  // far less than a save
+        DataManager::Save();
+    }
+    ASSERT_EQ(setup.logs.size(), 1u);
+    EXPECT_EQ(setup.logs[0].rfind("could not save the game: ", 0), 0u) << setup.logs[0];
+    EXPECT_NE(setup.logs[0].find("GameData.json"), std::string::npos) << setup.logs[0];
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 1234);
+    EXPECT_EQ(setup.folder.Get("GameData.json"), before);
+    EXPECT_EQ(setup.TraceRecords("save").size(), 1u);  // only the first-play write
+
+    DataManager::Save();
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 1234);
+    EXPECT_EQ(setup.logs.size(), 1u);
+}
+
+TEST_F(DataManagerTest, SaveBeforeAnyLoadLogsAndWritesNothing) {
+    DataManager::GameData.PlayerData.Money = 9;
+    DataManager::Save();
+
+    ASSERT_EQ(setup.logs.size(), 1u);
+    EXPECT_NE(setup.logs[0].find("not been loaded"), std::string::npos) << setup.logs[0];
+    EXPECT_EQ(setup.folder.Names(), Names{});
+    EXPECT_FALSE(DataManager::Loaded());
+}
+
+TEST_F(DataManagerTest, DatesComeBackCutToTheSecondAndAMissingDateReadsAsNow) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+
+    const auto moment = std::chrono::system_clock::time_point(1714568829s) + 999ms;
+    DataManager::SaveDate(moment);
+    EXPECT_EQ(DataManager::GameData.DailyGiftsData.Date, "2024-05-01 13:07:09Z");
+    EXPECT_EQ(DataManager::LoadDate(), std::chrono::system_clock::time_point(1714568829s));
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), Played());  // SaveDate does not write
+
+    DataManager::GameData.DailyGiftsData.Date.clear();
+    setup.clock.Advance(90s);
+    EXPECT_EQ(DataManager::LoadDate(), ServiceSetup::Start + 90s);
+}
+
+TEST_F(DataManagerTest, ADataManagerMadeAgainReadsTheFileAgain) {
+    setup.CreateDataManager();
+    DataManager::GameData.PlayerData.Money = 42;
+    DataManager::Save();
+    DataManager::GameData.PlayerData.Money = 0;  // a change that was never saved
+
+    setup.CreateDataManager();
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 42);
+    setup.Frames(60);
+    EXPECT_EQ(setup.AnalyticsNames(), Names{"ev_first_open"});  // only the first load was a first open
+}
+
+}  // namespace
