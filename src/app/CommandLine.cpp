@@ -85,6 +85,7 @@ int RunHeadless(const CommonOptions& common, const std::string& scriptPath, cons
         std::cerr << "knife-game: cannot write trace " << tracePath << '\n';
         return 2;
     }
+    if (!host.LoadContent(std::cerr)) return 1;
     host.Start();
     HeadlessDriver driver(host);
     return driver.Run(script.commands);

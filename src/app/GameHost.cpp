@@ -4,10 +4,13 @@
 
 #include "platform/Analytics.h"
 #include "platform/Services.h"
+#include "content/ContentLoader.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "scenes/GameScenes.h"
+#include "content/TemplateBuilder.h"
 #include "services/SoundLibrary.h"
 
 namespace app {
@@ -15,6 +18,7 @@ namespace app {
 GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     _engine = std::make_unique<platform::Engine>(_options.seed);
     _input = std::make_unique<platform::InputRouter>(*_engine);
+    _physics = std::make_unique<platform::PhysicsSystem>(_engine.get(), PlayfieldLayers());
     _storage = std::make_unique<platform::Storage>(_options.dataDir);
     if (_options.mode == RunMode::Headless) {
         auto clock = std::make_unique<platform::VirtualClock>(_options.clockStart);
@@ -52,7 +56,9 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
 }
 
 GameHost::~GameHost() {
-    // Scene objects go while the services they may use on the way out still exist.
+    // The physics goes first, so the bodies leaving with the scene objects find no world to
+    // leave; the scene objects go while the services they may use on the way out still exist.
+    _physics.reset();
     _engine.reset();
     platform::SimulatedAdNetwork::Uninstall();
     platform::Services::SetAudio(nullptr);
@@ -61,6 +67,17 @@ GameHost::~GameHost() {
     platform::Services::SetTrace(nullptr);
     platform::Services::SetClock(nullptr);
     platform::Services::SetStorage(nullptr);
+}
+
+bool GameHost::LoadContent(std::ostream& errors) {
+    ContentLoadResult loaded = ::LoadContent(_options.contentDir);
+    if (!loaded.IsValid()) {
+        errors << "knife-game: the content in " << _options.contentDir.string() << " is not valid:\n";
+        for (const ContentError& error : loaded.Errors) errors << "  " << FormatError(error) << '\n';
+        return false;
+    }
+    scenes::SetContent(std::make_shared<const ContentData>(std::move(loaded.Content)));
+    return true;
 }
 
 void GameHost::Start() { _engine->LoadScene(0); }

@@ -15,6 +15,10 @@
 #include "platform/Trace.h"
 #include "platform/ui/InputRouter.h"
 
+namespace platform {
+class PhysicsSystem;
+}
+
 namespace app {
 
 enum class RunMode { Windowed, Headless };
@@ -43,6 +47,9 @@ public:
     // Null when windowed.
     platform::VirtualClock* VirtualClock() { return _virtualClock; }
 
+    // Reads and checks the designer content; false, with every problem written to `errors`,
+    // when the game cannot start on it.
+    bool LoadContent(std::ostream& errors);
     // Opens the first scene.
     void Start();
     // One frame of `seconds` real time.
@@ -55,6 +62,7 @@ public:
 private:
     HostOptions _options;
     std::unique_ptr<platform::Engine> _engine;
+    std::unique_ptr<platform::PhysicsSystem> _physics;
     std::unique_ptr<platform::InputRouter> _input;
     std::unique_ptr<platform::Storage> _storage;
     std::unique_ptr<platform::Clock> _clock;

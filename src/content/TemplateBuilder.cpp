@@ -22,7 +22,7 @@ namespace {
 
 glm::vec4 ToColour(ColorRgb c, float alpha = 1) { return {c.Red / 255.0f, c.Green / 255.0f, c.Blue / 255.0f, alpha}; }
 
-glm::vec4 Darker(glm::vec4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+glm::vec4 Darker(glm::vec4 c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 
 Material ToMaterial(BodyMaterial material) {
     switch (material) {
@@ -187,7 +187,7 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     GameObject& effect = scene.CreateObject("Sparks" + std::to_string(index), &holder);
     auto* burst = effect.AddComponent<ParticleBurst>();
     const glm::vec4 sparks = ToColour(look.StuckEffectColor);
-    burst->colour = {sparks.r, sparks.g, sparks.b, 1};
+    burst->colour = {sparks.x, sparks.y, sparks.z, 1};
     knife->_stuckEffect = Ref<GameObject>(effect);
     return *knife;
 }
@@ -195,8 +195,11 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
 GameObject& BuildKnifePreview(Scene& scene, GameObject& holder, const Knife& knife, int index) {
     GameObject& preview = scene.CreateObject("KnifePreview" + std::to_string(index), &holder);
     const GameObject* model = knife.Owner().FindChild("Model");
+    const auto* source = model->GetComponent<MeshRenderer>();
     auto* renderer = preview.AddComponent<MeshRenderer>();
-    *renderer = MeshRenderer(*model->GetComponent<MeshRenderer>());
+    renderer->mesh = source->mesh;
+    renderer->material = source->material;
+    renderer->colour = source->colour;
     return preview;
 }
 
@@ -262,4 +265,19 @@ PlayfieldTemplates BuildPlayfieldTemplates(const ContentData& content, Scene& sc
         templates.cubeLevels->push_back({data.Reward, data.KnifeReward, body(data.Body, true), cubes});
     }
     return templates;
+}
+
+PhysicsLayers PlayfieldLayers() {
+    PhysicsLayers layers;
+    const int standard = PhysicsLayers::DefaultLayer;
+    const int obstacle = layers.Add("Obstacle");
+    const int bounced = layers.Add("Bounced");
+    const int debris = layers.Add("Debris");
+    for (int layer : {standard, obstacle, bounced, debris}) {
+        layers.SetCollision(bounced, layer, LayerCollision::Ignore);
+        if (layer != debris) layers.SetCollision(debris, layer, LayerCollision::Ignore);
+    }
+    layers.SetCollision(debris, debris, LayerCollision::Collide);
+    layers.SetCollision(obstacle, obstacle, LayerCollision::Ignore);
+    return layers;
 }

@@ -7,6 +7,7 @@
 
 #include "content/ContentData.h"
 #include "platform/Scene.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "playfield/LevelRecords.h"
 
 class Knife;
@@ -29,3 +30,7 @@ platform::Vec3 CubeFaceRotation(int face);
 
 PlayfieldTemplates BuildPlayfieldTemplates(const ContentData& content, platform::Scene& scene,
                                            platform::GameObject& holder);
+
+// The physics layers of the play field: thrown knives strike targets and stuck knives;
+// bounced knives fall through everything; debris only knocks against debris.
+platform::PhysicsLayers PlayfieldLayers();

@@ -1,12 +1,77 @@
 #include "scenes/GameScenes.h"
 
-#include "scenes/DemoScene.h"
+#include <stdexcept>
+
+#include "economy/DataManager.h"
+#include "platform/ui/Image.h"
+#include "playfield/HitScoreDisplayer.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelProgressDisplayer.h"
+#include "playfield/Target.h"
+#include "playfield/TargetHandler.h"
+#include "scenes/MainScene.h"
 
 namespace scenes {
 
-std::vector<platform::SceneDefinition> GameScenes() { return {{"Demo", BuildDemoScene}}; }
+namespace {
+std::shared_ptr<const ContentData> g_content;
 
-nlohmann::ordered_json DumpState() { return {{"taps", DemoTapArea::taps}}; }
+template <class T>
+T* FindComponent(const char* objectName) {
+    platform::Engine& engine = platform::Engine::Current();
+    for (platform::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
+        if (platform::GameObject* object = scene->Find(objectName))
+            if (T* component = object->GetComponent<T>()) return component;
+    return nullptr;
+}
+}  // namespace
+
+void SetContent(std::shared_ptr<const ContentData> content) { g_content = std::move(content); }
+
+const ContentData& Content() {
+    if (!g_content) throw std::logic_error("the scenes were asked for before the content was loaded");
+    return *g_content;
+}
+
+std::vector<platform::SceneDefinition> GameScenes() {
+    return {{"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
+}
+
+nlohmann::ordered_json DumpState() {
+    const GameData& data = DataManager::GameData;
+    nlohmann::ordered_json state;
+    state["coins"] = data.PlayerData.Money;
+    state["boosters"] = {{"slowMode", data.PlayerData.SlowMode},
+                         {"levelPass", data.PlayerData.LevelPass},
+                         {"secondLife", data.PlayerData.SecondLife}};
+    state["experience"] = data.PlayerData.Experience;
+    state["levels"] = {data.ProgressData.CurrentMarkLevel, data.ProgressData.CurrentCubeLevel,
+                       data.ProgressData.CurrentFlatLevel};
+    state["mode"] = data.ProgressData.CurrentGamemod;
+    state["knife"] = data.ShopData.CurrentKnifeIndex;
+    state["ownedKnives"] = data.ShopData.OpenedKnives;
+    using Project::Scripts::Handlers::KnifeHandler;
+    using Project::Scripts::Handlers::TargetHandler;
+    if (auto* knives = FindComponent<KnifeHandler>("Handlers")) {
+        state["knifeCount"] = knives->KnifeAmount();
+        state["throwAllowed"] = knives->CanThrowKnife();
+    }
+    if (auto* targets = FindComponent<TargetHandler>("Handlers")) state["targetHits"] = targets->CurrentHitToBreak();
+    if (auto* hits = FindComponent<HitScoreDisplayer>("HitScores")) {
+        state["hitMarks"] = int(hits->Scores().size());
+        state["litHitMarks"] = hits->HitCount();
+    }
+    if (auto* progress = FindComponent<LevelProgressDisplayer>("LevelProgress")) {
+        int coloured = 0;
+        for (const auto& point : progress->Points())
+            if (point && point->color == progress->_enabledColor) ++coloured;
+        state["progressPoints"] = int(progress->Points().size());
+        state["colouredPoints"] = coloured;
+    }
+    state["screens"] = nlohmann::ordered_json::array();
+    state["apples"] = 0;
+    return state;
+}
 
 bool ScriptAdvertisement(const std::string&, const std::string&) { return false; }
 

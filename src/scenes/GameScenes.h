@@ -1,13 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "content/ContentData.h"
 #include "platform/Engine.h"
 
 namespace scenes {
+
+// The designer content the scenes are built from; set once by the host before the first load.
+void SetContent(std::shared_ptr<const ContentData> content);
+const ContentData& Content();
 
 // The build list: the loading scene at position 0, the main scene at 1.
 std::vector<platform::SceneDefinition> GameScenes();

@@ -318,11 +318,7 @@ ModelData MeshBuilder::DiscTarget(const DiscTargetStyle& style) {
     for (int ring = 0; ring + 1 < ringCount; ++ring) {
         shape.BandColours.push_back(ring % 2 == 0 ? style.Colour : glm::mix(style.Colour, style.RimColour, 0.22f));
     }
-    shape.BandColours.push_back(style.RimColour);
-    if (ringCount > 1) {
-        // Bark is a thin outer ring, not a full band.
-        shape.BandColours.front() = style.Colour;
-    }
+    shape.BandColours.push_back(style.RimColour);  // the bark
     ModelData model;
     for (int i = 0; i < pieceCount; ++i) {
         shape.StartDegrees = 360.0f * float(i) / float(pieceCount);

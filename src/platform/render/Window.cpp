@@ -128,6 +128,7 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
                     result.Kind = InputEventKind::FocusGained;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    _presentedSinceResize = false;
                     result.Kind = InputEventKind::Resized;
                     result.Size = DrawableSize();
                     return true;
@@ -175,7 +176,10 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
     }
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+    _presentedSinceResize = true;
+}
 
 void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

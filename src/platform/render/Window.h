@@ -46,6 +46,10 @@ public:
     std::vector<InputEvent> PollEvents();
 
     void SwapBuffers();
+    // False from a resize until the next SwapBuffers. Some drivers (Mesa under X) keep the old
+    // back-buffer size until a swap, so the first frame after a resize may be cut off: take
+    // screenshots only once this is true.
+    bool IsFrameSizeSettled() const { return _presentedSinceResize; }
     void ToggleFullscreen();
     bool IsFullscreen() const;
     void SetSize(glm::ivec2 size);
@@ -63,6 +67,7 @@ private:
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
+    bool _presentedSinceResize = true;
 };
 
 }  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "content/ContentData.h"
+#include "platform/Scene.h"
+
+namespace scenes {
+
+// What the main scene holds and how it is wired: the services, the camera, the play field
+// with its spawners and handlers, the menu and the read-outs, and the templates built from
+// the content.
+void BuildMainScene(platform::Scene& scene, const ContentData& content);
+
+// The scene names of the widgets a script presses.
+namespace names {
+inline constexpr const char* PlayArea = "PlayArea";
+inline constexpr const char* ModeButtons[3] = {"ModeMark", "ModeCube", "ModeFlat"};
+}  // namespace names
+
+}  // namespace scenes

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/SpriteRasterizer.h"
+
+using namespace platform;
+
+namespace {
+constexpr int Size = 64;
+
+glm::u8vec4 Sample(const RgbaImage& image, float u, float v) {
+    return image.At(int(u * float(image.Width)), int(v * float(image.Height)));
+}
+}  // namespace
+
+TEST(SpriteRasterizer, EverySpriteIsPremultipliedVisibleAndKeepsItsCornersClear) {
+    for (int i = 0; i < SpriteCount; ++i) {
+        const auto sprite = static_cast<Sprite>(i);
+        SCOPED_TRACE(std::string(SpriteName(sprite)));
+        EXPECT_EQ(ParseSprite(SpriteName(sprite)), sprite);
+        const RgbaImage image = SpriteRasterizer::Rasterize(sprite, Size);
+        ASSERT_EQ(image.Width, Size);
+        int opaque = 0;
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const glm::u8vec4 p = image.At(x, y);
+                ASSERT_LE(std::max({p.x, p.y, p.z}), p.w) << "not premultiplied at " << x << "," << y;
+                opaque += p.w > 240 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, Size * Size / 12) << "too little ink";
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{Size - 1, 0}, std::pair{0, Size - 1}, std::pair{Size - 1, Size - 1}}) {
+            EXPECT_EQ(image.At(x, y).w, 0);
+        }
+    }
+    EXPECT_EQ(ParseSprite("unicorn"), std::nullopt);
+}
+
+TEST(SpriteRasterizer, ShapesHaveTheirInkWhereTheyShouldAndNowhereElse) {
+    struct Case {
+        Sprite Image;
+        glm::vec2 Inked;
+        glm::vec2 Clear;
+    };
+    const Case cases[] = {
+        {Sprite::Gear, {0.5f, 0.24f}, {0.5f, 0.5f}},        // a ring of teeth round a hole
+        {Sprite::Play, {0.4f, 0.5f}, {0.8f, 0.15f}},        // a triangle pointing right
+        {Sprite::Arrow, {0.85f, 0.5f}, {0.15f, 0.2f}},      // head on the right
+        {Sprite::Close, {0.5f, 0.5f}, {0.5f, 0.15f}},       // an X
+        {Sprite::Clock, {0.5f, 0.13f}, {0.3f, 0.5f}},       // a ring with hands
+        {Sprite::Lock, {0.5f, 0.85f}, {0.5f, 0.4f}},        // body below, shackle's hole above
+        {Sprite::Star, {0.5f, 0.2f}, {0.12f, 0.88f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SpriteName(c.Image)));
+        const RgbaImage image = SpriteRasterizer::Rasterize(c.Image, Size);
+        EXPECT_GT(Sample(image, c.Inked.x, c.Inked.y).w, 200);
+        EXPECT_LT(Sample(image, c.Clear.x, c.Clear.y).w, 20);
+    }
+    const glm::u8vec4 coin = Sample(SpriteRasterizer::Rasterize(Sprite::Coin, Size), 0.5f, 0.2f);
+    EXPECT_GT(coin.x, 200);
+    EXPECT_GT(coin.x, coin.z + 100) << "gold, not white";
+    const glm::u8vec4 apple = Sample(SpriteRasterizer::Rasterize(Sprite::Apple, Size), 0.5f, 0.7f);
+    EXPECT_GT(apple.x, 3 * apple.y) << "red";
+}
+
+TEST(SpriteRasterizer, AtlasPutsEachSpriteInItsCell) {
+    const RgbaImage atlas = SpriteRasterizer::Atlas(32, 8);
+    EXPECT_EQ(atlas.Width, 256);
+    EXPECT_EQ(atlas.Height, 96);
+    const RgbaImage gear = SpriteRasterizer::Rasterize(Sprite::Gear, 32);
+    const int index = static_cast<int>(Sprite::Gear);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            ASSERT_EQ(atlas.At((index % 8) * 32 + x, (index / 8) * 32 + y), gear.At(x, y));
+        }
+    }
+}
