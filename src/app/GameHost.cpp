@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "content/ContentLoader.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "scenes/GameScenes.h"
@@ -30,6 +31,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     platform::Services::SetClock(_clock.get());
     platform::Services::SetTrace(&_trace);
     platform::Services::SetInput(_input.get());
+    platform::SimulatedAdNetwork::Install(
+        platform::ParseAdNetworkMode(_options.ads).value_or(platform::AdNetworkMode::Auto), _options.seed);
 
     _trace.SetTimeSource([this] { return _engine->GetTime().frameCount; },
                          [this] { return _engine->GetTime().unscaledTime; });
@@ -57,6 +60,7 @@ GameHost::~GameHost() {
     // leave; the scene objects go while the services they may use on the way out still exist.
     _physics.reset();
     _engine.reset();
+    platform::SimulatedAdNetwork::Uninstall();
     platform::Services::SetAudio(nullptr);
     platform::Services::SetAnalytics(nullptr);
     platform::Services::SetInput(nullptr);

@@ -12,6 +12,7 @@ class Storage;
 class Clock;
 class Trace;
 class InputRouter;
+class AdNetwork;
 class Analytics;
 class AudioDevice;
 
@@ -27,6 +28,8 @@ public:
     static void SetTrace(Trace* trace) { _trace = trace; }
     static InputRouter* GetInput() { return _input; }
     static void SetInput(InputRouter* input) { _input = input; }
+    static AdNetwork* GetAds() { return _ads; }
+    static void SetAds(AdNetwork* ads) { _ads = ads; }
     // Shared so that a holder of the reporting instance finds it gone, rather than dangling, once the host that
     // installed it has ended.
     static std::shared_ptr<Analytics> GetAnalytics() { return _analytics; }
@@ -43,6 +46,7 @@ private:
     static inline Clock* _clock = nullptr;
     static inline Trace* _trace = nullptr;
     static inline InputRouter* _input = nullptr;
+    static inline AdNetwork* _ads = nullptr;
     static inline std::shared_ptr<Analytics> _analytics;
     static inline std::shared_ptr<AudioDevice> _audio;
 };
