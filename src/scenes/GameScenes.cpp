@@ -9,7 +9,9 @@
 #include "playfield/LevelProgressDisplayer.h"
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 
 namespace scenes {
 
@@ -34,7 +36,8 @@ const ContentData& Content() {
 }
 
 std::vector<platform::SceneDefinition> GameScenes() {
-    return {{"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
+    return {{"Loading", BuildLoadingScene},
+            {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
 }
 
 nlohmann::ordered_json DumpState() {
@@ -76,6 +79,9 @@ nlohmann::ordered_json DumpState() {
     return state;
 }
 
-bool ScriptAdvertisement(const std::string&, const std::string&) { return false; }
+bool ScriptAdvertisement(const std::string& kind, const std::string& outcome) {
+    platform::SimulatedAdNetwork* network = platform::SimulatedAdNetwork::Installed();
+    return network && network->Script(kind, outcome);
+}
 
 }  // namespace scenes

@@ -86,21 +86,9 @@ Target& TargetTemplate(Scene& scene, GameObject& holder, const char* name) {
 void BuildMainScene(Scene& scene, const ContentData& content) {
     // Objects are made in the order their components must wake and start: the save record
     // first, the level catalogue before the target handler spawns the first level.
-    GameObject& services = scene.CreateObject("Services");
-    services.AddComponent<DataManager>();
-    services.AddComponent<MetricaManager>();
-    GameObject& soundPlayer = scene.CreateObject("SoundPlayer", &services);
-    auto* effects = soundPlayer.AddComponent<AudioSource>();
-    GameObject& musicPlayer = scene.CreateObject("MusicPlayer", &services);
-    auto* music = musicPlayer.AddComponent<AudioSource>();
-    music->clip = SoundLibrary::Music();
-    music->loop = true;
-    music->playOnEnable = true;
-    auto* soundManager = services.AddComponent<SoundManager>();
-    soundManager->_soundPlayer = Ref<AudioSource>(effects);
-    soundManager->_musicPlayer = Ref<AudioSource>(music);
-    soundManager->_audioClips = SoundLibrary::Effects();
-
+    // The save record, analytics, advertising and sound live on the loading scene's object
+    // that survives loads; this scene's own services come first.
+    GameObject& services = scene.CreateObject("SceneServices");
     GameObject& templatesHolder = scene.CreateObject("Templates");
     templatesHolder.SetActive(false);
     const PlayfieldTemplates templates = BuildPlayfieldTemplates(content, scene, templatesHolder);

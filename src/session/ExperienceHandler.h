@@ -3,18 +3,27 @@
 #include "platform/Component.h"
 
 class ExperienceBar;
+class RewardHandler;
+class SessionHandler;
 
 // Experience from broken targets and cube faces fills a bar of 200; each full bar turns into a
 // pending experience reward.
 class ExperienceHandler : public platform::Cloneable<ExperienceHandler> {
 public:
     static constexpr int Capacity = 200;
+    platform::Ref<RewardHandler> _rewardHandler;
+    platform::Ref<SessionHandler> _sessionHandler;
     platform::Ref<ExperienceBar> _expBar;
 
     bool HasReward() const { return _hasReward; }
     void AddExp(int value);
     void CheckForFull();
+    // Hands out the pending experience reward at the end of a session, then goes on to the
+    // level's own end.
+    void GiveReward(bool isLevelCompleted);
 
 private:
+    void OnRewardGiven();
+    bool _isLevelComplete = false;
     bool _hasReward = false;
 };

@@ -10,6 +10,8 @@
 #include "app/GameHost.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
+#include "services/PersistentObject.h"
+#include "services/AdManager.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioDevice.h"
@@ -53,6 +55,8 @@ protected:
         ContentData content = shipped.Content;
         edit(content);
         DataManager::Unload();
+        PersistentObject::Reset();
+        AdManager::Reset();
         if (save) {
             // A save file written beforehand, as a returning player has.
             GameData data = FirstPlayRecord(std::chrono::system_clock::now());
@@ -61,11 +65,15 @@ protected:
         }
         app::HostOptions options;
         options.dataDir = folder.Path();
+        options.ads = "never";
         host = std::make_unique<app::GameHost>(options);
         scenes::SetContent(std::make_shared<const ContentData>(std::move(content)));
         platform::Services::GetAudio()->SetStartListener([this](const std::string& name) { sounds.push_back(name); });
         host->Engine().SetLogSink([this](const std::string& line) { logs.push_back(line); });
         host->Start();
+        // Through the loading scene: with no advertisement it hands over after about 5.5 s.
+        for (int frame = 0; frame < 600 && host->Engine().ActiveScene().Name() != "Main"; ++frame) Frames(1);
+        ASSERT_EQ(host->Engine().ActiveScene().Name(), "Main");
         Frames(1);
     }
     void TearDown() override {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+
+class GameLoader;
+
+namespace scenes {
+
+// Shows the background load's progress on a slider of its object.
+class LoadingBar : public platform::Cloneable<LoadingBar> {
+public:
+    platform::Ref<GameLoader> _loader;
+    void Update() override;
+};
+
+// The first scene: the services that live for the whole run (the save record, analytics,
+// advertising, sound), marked to survive loads, and the loading sequence with its bar.
+void BuildLoadingScene(platform::Scene& scene);
+
+}  // namespace scenes

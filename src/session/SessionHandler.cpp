@@ -1,0 +1,137 @@
+#include "session/SessionHandler.h"
+
+#include "economy/DataManager.h"
+#include "playfield/InputField.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelManager.h"
+#include "playfield/TargetHandler.h"
+#include "screens/LoseScreen.h"
+#include "screens/StartScreen.h"
+#include "screens/WinScreen.h"
+#include "services/AdManager.h"
+#include "services/AsyncLoader.h"
+#include "services/MetricaManager.h"
+#include "session/ExperienceHandler.h"
+#include "session/RewardHandler.h"
+
+using namespace platform;
+
+int SessionHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+
+std::string SessionHandler::LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const {
+    const ProgressData& progress = DataManager::GameData.ProgressData;
+    switch (Gamemod()) {
+        case 0: return markPrefix + std::to_string(progress.CurrentMarkLevel) + ")";
+        case 1: return cubePrefix + std::to_string(progress.CurrentCubeLevel) + ")";
+        case 2: return flatPrefix + std::to_string(progress.CurrentFlatLevel) + ")";
+        default: return {};
+    }
+}
+
+void SessionHandler::OnEnable() {
+    _inputField->IsSessionStart.Add(this, &SessionHandler::OnSessionStart);
+    _targetHandler->IsLevelComplete.Add(this, &SessionHandler::OnLevelComplete);
+    _knifeHandler->IsLevelFailed.Add(this, &SessionHandler::OnLevelFailed);
+    _winScreen->IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
+    _loseScreen->IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
+}
+
+void SessionHandler::OnDisable() {
+    if (_inputField) _inputField->IsSessionStart.Remove(this, &SessionHandler::OnSessionStart);
+    if (_targetHandler) _targetHandler->IsLevelComplete.Remove(this, &SessionHandler::OnLevelComplete);
+    if (_knifeHandler) _knifeHandler->IsLevelFailed.Remove(this, &SessionHandler::OnLevelFailed);
+    if (_winScreen) _winScreen->IsScreenDisabled.Remove(this, &SessionHandler::OnScreenDisabled);
+    if (_loseScreen) _loseScreen->IsScreenDisabled.Remove(this, &SessionHandler::OnScreenDisabled);
+}
+
+void SessionHandler::OnSessionStart() {
+    _startScreen->Disable();
+    if (const std::string name = LevelEvent("target_lvl_start_(", "cube_lvl_start_(", "flat_lvl_start_(");
+        !name.empty())
+        MetricaManager::SendEvent(name);
+    IsSessionStarted.Raise();
+}
+
+void SessionHandler::OnLevelComplete() { StartEnding(true); }
+
+void SessionHandler::OnLevelFailed() { StartEnding(false); }
+
+void SessionHandler::StartEnding(bool isLevelComplete) {
+    // One ending at a time: a second bounce while it runs, or a knife still in flight after the
+    // last break, must not start it again. Play resumes (throwing allowed again) only through a
+    // second life, after which the next ending is a new one.
+    if (_isEnding && !_knifeHandler->CanThrowKnife()) return;
+    _isEnding = true;
+    StartCoroutine(EnableEndScreen(isLevelComplete));
+}
+
+Routine SessionHandler::EnableEndScreen(bool isLevelComplete) {
+    _knifeHandler->DisallowThrow();
+    co_await WaitForSeconds(1);
+    if (_experienceHandler && _experienceHandler->HasReward()) {
+        _experienceHandler->GiveReward(isLevelComplete);
+        co_return;
+    }
+    if (isLevelComplete)
+        WinGame();
+    else
+        LoseGame();
+}
+
+void SessionHandler::WinGame() {
+    int knifeIndex = 0;
+    switch (Gamemod()) {
+        case 2:
+            MetricaManager::SendEvent(LevelEvent("", "", "flat_lvl_complete_("));
+            knifeIndex = LevelManager::CurrentFlatLevel().KnifeReward;
+            LevelManager::NextFlatLevel();
+            break;
+        case 1:
+            MetricaManager::SendEvent(LevelEvent("", "cube_lvl_complete_(", ""));
+            knifeIndex = LevelManager::CurrentCubeLevel().KnifeReward;
+            LevelManager::NextCubeLevel();
+            break;
+        case 0:
+            MetricaManager::SendEvent(LevelEvent("target_lvl_complete_(", "", ""));
+            knifeIndex = LevelManager::CurrentMarkLevel().KnifeReward;
+            LevelManager::NextMarkLevel();
+            break;
+        default:
+            _winScreen->Win();
+            return;
+    }
+    if (knifeIndex < 1) {
+        _winScreen->Win();
+        return;
+    }
+    _rewardHandler->GiveLevelCompleteReward(knifeIndex);
+    _rewardHandler->IsRewardGiven.Add(this, &SessionHandler::OnRewardGiven);
+}
+
+void SessionHandler::OnRewardGiven() {
+    _rewardHandler->IsRewardGiven.Remove(this, &SessionHandler::OnRewardGiven);
+    _winScreen->Win();
+}
+
+void SessionHandler::LoseGame() {
+    if (const std::string name = LevelEvent("target_lvl_fail_(", "cube_lvl_fail_(", "flat_lvl_fail_(");
+        !name.empty())
+        MetricaManager::SendEvent(name);
+    _loseScreen->StartCoroutine(_loseScreen->LoseAnimation());
+}
+
+void SessionHandler::OnScreenDisabled(bool isAdShowed) {
+    const auto& interstitial = AdManager::Interstitial();
+    if (isAdShowed || !interstitial || !interstitial->IsLoaded()) {
+        AsyncLoader::PrepareScene();
+        AsyncLoader::LoadScene();
+        return;
+    }
+    AsyncLoader::PrepareScene();
+    // The guard behind ShowInterstitial raises closed also when the advertisement fails to show
+    // or never closes, so the prepared scene is always released.
+    interstitial->OnAdClosed.Add(this, &SessionHandler::HandleOnAdClosed);
+    AdManager::ShowInterstitial();
+}
+
+void SessionHandler::HandleOnAdClosed() { AsyncLoader::LoadScene(); }

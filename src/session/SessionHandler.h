@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Coroutine.h"
+#include "platform/Event.h"
+
+class ExperienceHandler;
+class InputField;
+class LoseScreen;
+class RewardHandler;
+class StartScreen;
+class WinScreen;
+
+namespace Project::Scripts::Handlers {
+class KnifeHandler;
+class TargetHandler;
+}  // namespace Project::Scripts::Handlers
+
+// Turns the play field into a session: the first tap opens it, the last break or a failure runs
+// the end sequence through the pending rewards to the win or lose screen, and closing that
+// screen reloads the main scene, with an interstitial in between when the policy allows one.
+class SessionHandler : public platform::Cloneable<SessionHandler> {
+public:
+    // Scene references.
+    platform::Ref<InputField> _inputField;
+    platform::Ref<RewardHandler> _rewardHandler;
+    platform::Ref<Project::Scripts::Handlers::TargetHandler> _targetHandler;
+    platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
+    platform::Ref<ExperienceHandler> _experienceHandler;
+    platform::Ref<StartScreen> _startScreen;
+    platform::Ref<LoseScreen> _loseScreen;
+    platform::Ref<WinScreen> _winScreen;
+
+    platform::Event<> IsSessionStarted;
+    platform::Event<> IsLotteryStarted;
+
+    int Gamemod() const;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void WinGame();
+    void LoseGame();
+
+private:
+    void OnSessionStart();
+    void OnLevelComplete();
+    void OnLevelFailed();
+    void StartEnding(bool isLevelComplete);
+    platform::Routine EnableEndScreen(bool isLevelComplete);
+    void OnRewardGiven();
+    void OnScreenDisabled(bool isAdShowed);
+    void HandleOnAdClosed();
+    // "prefix" + the current level index of the mode + ")", or empty for an unknown mode.
+    std::string LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const;
+
+    bool _isEnding = false;
+};
