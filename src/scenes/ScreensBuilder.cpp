@@ -1,0 +1,302 @@
+#include "scenes/ScreensBuilder.h"
+
+#include <memory>
+#include <string>
+
+#include "economy/Player.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Tween.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Text.h"
+#include "playfield/KnifeHandler.h"
+#include "screens/DoubleReward.h"
+#include "screens/LoseScreen.h"
+#include "screens/RewardScreen.h"
+#include "screens/SecondLife.h"
+#include "screens/SettingsScreen.h"
+#include "screens/StartScreen.h"
+#include "screens/WinScreen.h"
+
+namespace scenes {
+
+using namespace platform;
+using Project::Scripts::Handlers::KnifeHandler;
+
+namespace {
+
+// Above the play field's read-outs (0), below the advertisement overlay.
+constexpr int ScreensSortOrder = 100;
+
+const Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
+const Color Green{0.22f, 0.68f, 0.32f, 1};
+const Color Blue{0.2f, 0.45f, 0.85f, 1};
+const Color Grey{0.42f, 0.44f, 0.5f, 1};
+const Color Gold{1, 0.85f, 0.3f, 1};
+
+// Where the cups and the knife preview stand in the world: in front of the camera, in the upper half of the view.
+const Vec3 CupPosition{0, 1.35f, 0.6f};
+const Vec3 PreviewPosition{0, 1.9f, 0.4f};
+
+template <class T>
+T& Widgetise(GameObject& object, Vec2 position, Vec2 size) {
+    auto* widget = object.AddComponent<T>();
+    widget->position = position;
+    widget->size = size;
+    return *widget;
+}
+
+Text& Label(Scene& scene, GameObject& parent, const char* name, const std::string& text, Vec2 position,
+            float fontSize, Color colour = {1, 1, 1, 1}) {
+    GameObject& object = scene.CreateObject(name, &parent);
+    Text& label = Widgetise<Text>(object, position, {440, fontSize * 1.4f});
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = colour;
+    label.bold = true;
+    return label;
+}
+
+Button& MakeButton(Scene& scene, GameObject& parent, const char* name, Vec2 position, Vec2 size, Color colour,
+                   const std::string& sprite = "rounded-square") {
+    GameObject& object = scene.CreateObject(name, &parent);
+    Button& button = Widgetise<Button>(object, position, size);
+    button.sprite = sprite;
+    button.color = colour;
+    return button;
+}
+
+// A caption on a button; not a press target, so a press on it reaches the button.
+Text& Caption(Scene& scene, Button& button, const char* name, const std::string& text, float fontSize) {
+    Text& caption = Label(scene, button.Owner(), name, text, {0, 0}, fontSize);
+    caption.size = button.size;
+    return caption;
+}
+
+// A full-screen screen object: its panel, hidden unless `shown`, a dimmed backdrop when `blocking`, and under it a
+// catcher that keeps presses from reaching the play field while the screen is up.
+enum class Backdrop { None, Blocking };
+enum class Visibility { Hidden, Shown };
+
+GameObject& ScreenObject(Scene& scene, GameObject& canvas, const char* name, Backdrop backdrop,
+                         Visibility visibility) {
+    GameObject& object = scene.CreateObject(name, &canvas);
+    Panel& panel = Widgetise<Panel>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    const bool shown = visibility == Visibility::Shown;
+    panel.alpha = shown ? 1.0f : 0.0f;
+    panel.interactable = shown;
+    panel.blocksRaycasts = shown;
+    if (backdrop == Backdrop::Blocking) {
+        panel.background = Dim;
+        GameObject& catcher = scene.CreateObject(std::string(name) + "Catcher", &object);
+        Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
+    }
+    return object;
+}
+
+// A plain group of widgets that can be switched on and off as one.
+GameObject& Group(Scene& scene, GameObject& parent, const char* name, bool active) {
+    GameObject& object = scene.CreateObject(name, &parent);
+    Widgetise<Widget>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    object.SetActive(active);
+    return object;
+}
+
+enum class CupBody { Whole, Breakable };
+
+// The trophy cup. Whole: one drawn model. Breakable: every part of the model its own kinematic rigid body on the
+// debris layer (which meets nothing of the play field), so it holds together until the bodies are released.
+GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody body) {
+    GameObject& cup = scene.CreateObject(name, &parent);
+    cup.SetLocalPosition(CupPosition);
+    CupStyle style;
+    style.Height = 1.1f;
+    style.Radius = 0.42f;
+    const ModelData model = MeshBuilder::Cup(style);
+    if (body == CupBody::Whole) {
+        auto* renderer = cup.AddComponent<MeshRenderer>();
+        renderer->mesh = std::make_shared<MeshData>(model.Merged());
+        renderer->material = style.Surface;
+        return cup;
+    }
+    const int debris = PhysicsSystem::NameToLayer("Debris");
+    for (const MeshPart& part : model.Parts) {
+        GameObject& piece = scene.CreateObject(part.Name, &cup);
+        piece.SetLocalPosition(part.Centre);
+        if (debris >= 0) piece.SetLayer(debris);
+        auto* renderer = piece.AddComponent<MeshRenderer>();
+        renderer->mesh = std::make_shared<MeshData>(part.Mesh);
+        renderer->material = part.Surface;
+        renderer->colour = part.Colour;
+        // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
+        auto* collider = piece.AddComponent<BoxCollider>();
+        collider->SetSize(glm::max((part.Mesh.BoundsMax() - part.Mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
+        collider->SetCenter((part.Mesh.BoundsMax() + part.Mesh.BoundsMin()) * 0.5f);
+        auto* rigidbody = piece.AddComponent<Rigidbody>();
+        rigidbody->SetIsKinematic(true);
+        rigidbody->SetMass(0.3f);
+    }
+    return cup;
+}
+
+StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
+    // No backdrop: the first tap goes through to the play field and opens the session.
+    GameObject& object = ScreenObject(scene, canvas, names::StartScreen, Backdrop::None, Visibility::Shown);
+    auto* screen = object.AddComponent<StartScreen>();
+    Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, Grey, "gear");
+    button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, 250}, 30, {1, 1, 1, 0.85f});
+    return *screen;
+}
+
+SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
+    GameObject& object = ScreenObject(scene, canvas, names::SettingsScreen, Backdrop::Blocking, Visibility::Hidden);
+    auto* screen = object.AddComponent<SettingsScreen>();
+    screen->_buttonOn = "sound";
+    screen->_buttonOff = "mute";
+    GameObject& window = scene.CreateObject("SettingsWindow", &object);
+    Image& frame = Widgetise<Image>(window, {0, 0}, {420, 420});
+    frame.sprite = "rounded-square";
+    frame.color = Window;
+    frame.raycastTarget = false;
+    Label(scene, window, "SettingsTitle", "SETTINGS", {0, -160}, 40);
+    Label(scene, window, "SoundLabel", "SOUND", {-70, -40}, 30).size = {200, 42};
+    Label(scene, window, "MusicLabel", "MUSIC", {-70, 80}, 30).size = {200, 42};
+    Button& sound = MakeButton(scene, window, names::SoundToggle, {100, -40}, {90, 90}, Blue, "sound");
+    Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "sound");
+    screen->_sound = Ref<Button>(sound);
+    screen->_music = Ref<Button>(music);
+    Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, Grey, "close");
+    close.OnClick.Add(screen, [screen] { screen->Disable(); });
+    return *screen;
+}
+
+WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
+    GameObject& object = ScreenObject(scene, canvas, names::WinScreen, Backdrop::Blocking, Visibility::Hidden);
+    auto* screen = object.AddComponent<WinScreen>();
+    GameObject& cup = BuildCup(scene, object, names::WinCup, CupBody::Whole);
+    cup.SetActive(false);
+    screen->_cup = Ref<GameObject>(cup);
+    Label(scene, object, "WinTitle", "LEVEL COMPLETE!", {0, -330}, 44, Gold);
+
+    GameObject& coin = scene.CreateObject("WinCoin", &object);
+    Image& coinImage = Widgetise<Image>(coin, {-70, 120}, {56, 56});
+    coinImage.sprite = "coin";
+    coinImage.raycastTarget = false;
+    Text& reward = Label(scene, object, names::WinRewardText, "0", {40, 120}, 48, Gold);
+    reward.size = {160, 64};
+    reward.align = TextAlign::Left;
+    screen->_rewardText = Ref<Text>(reward);
+
+    Button& doubleButton = MakeButton(scene, object, names::DoubleRewardButton, {0, 240}, {320, 96}, Green);
+    auto* doubleReward = doubleButton.Owner().AddComponent<DoubleReward>();
+    doubleReward->_player = Ref<Player>(player);
+    doubleReward->_text = Ref<Text>(Caption(scene, doubleButton, names::DoubleRewardText, "Watch X2", 36));
+    doubleButton.OnClick.Add(doubleReward, [doubleReward] { doubleReward->WatchAd(); });
+    screen->_doubleReward = Ref<DoubleReward>(doubleReward);
+
+    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {240, 64}, Grey);
+    Caption(scene, continueButton, "WinContinueText", "CONTINUE", 28);
+    continueButton.OnClick.Add(screen, &WinScreen::Continue);
+    return *screen;
+}
+
+RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
+    GameObject& object = ScreenObject(scene, canvas, names::RewardScreen, Backdrop::Blocking, Visibility::Hidden);
+    GameObject& preview = scene.CreateObject(names::RewardPreview, &object);
+    preview.SetLocalPosition(PreviewPosition);
+    // Knives lie along z, tip forward; the preview stands one upright, tip up.
+    preview.SetLocalEuler({-90, 0, 0});
+    // The reveal: the knife grows into place while turning once about its length.
+    auto* animator = object.AddComponent<Animator>();
+    const Ref<GameObject> previewRef(preview);
+    animator->animations["ShowReward"] = [previewRef](Animator&) {
+        GameObject* target = previewRef.Get();
+        if (!target) return;
+        target->SetLocalScale(Vec3(0.2f));
+        target->SetLocalEuler({-90, 0, 0});
+        Tween::Scale(*target, Vec3(1), 0.45f).SetEase(Ease::OutBack).SetLink(*target);
+        Tween::LocalRotate(*target, {-90, 360, 0}, 0.6f, RotateMode::FullTurns).SetLink(*target);
+    };
+    auto* screen = object.AddComponent<RewardScreen>();
+    screen->_preview = Ref<GameObject>(preview);
+    Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, Gold);
+    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, Green);
+    Caption(scene, close, "RewardCloseText", "GREAT!", 30);
+    close.OnClick.Add(screen, [screen] { screen->Disable(); });
+    return *screen;
+}
+
+struct LoseParts {
+    LoseScreen* screen;
+    SecondLife* secondLife;
+};
+
+LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeHandler) {
+    GameObject& object = ScreenObject(scene, canvas, names::LoseScreen, Backdrop::Blocking, Visibility::Hidden);
+    // The cup panel and its cup are built first, so the screen finds the pieces when it is created.
+    GameObject& adPanel = Group(scene, object, "LoseAdPanel", true);
+    GameObject& cupPanel = Group(scene, object, "LoseCupPanel", false);
+    GameObject& cup = BuildCup(scene, cupPanel, names::LoseCup, CupBody::Breakable);
+    auto* screen = object.AddComponent<LoseScreen>();
+    screen->_adPanel = Ref<GameObject>(adPanel);
+    screen->_cupPanel = Ref<GameObject>(cupPanel);
+    screen->_cup = Ref<GameObject>(cup);
+
+    Label(scene, adPanel, "LoseOfferTitle", "SECOND CHANCE?", {0, -300}, 44, Gold);
+    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 120}, {340, 100}, Green);
+    // Interactable once the rewarded advertisement has loaded.
+    secondLifeButton.interactable = false;
+    Caption(scene, secondLifeButton, "SecondLifeText", "CONTINUE (AD)", 34);
+    auto* secondLife = secondLifeButton.Owner().AddComponent<SecondLife>();
+    secondLife->_loseScreen = Ref<LoseScreen>(screen);
+    secondLife->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+    secondLifeButton.OnClick.Add(secondLife, [secondLife] { secondLife->WatchAd(); });
+    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {240, 60}, Grey);
+    Caption(scene, noThanks, "LoseNoThanksText", "NO, THANKS", 26);
+    noThanks.Owner().SetActive(false);
+    noThanks.OnClick.Add(screen, &LoseScreen::SkipAd);
+    screen->_noThanks = Ref<GameObject>(noThanks.Owner());
+
+    Label(scene, cupPanel, "LoseTitle", "TRY AGAIN", {0, -330}, 44, {1, 0.45f, 0.4f, 1});
+    Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {240, 70}, Blue);
+    Caption(scene, restart, "LoseRestartText", "RESTART", 30);
+    restart.OnClick.Add(screen, &LoseScreen::Restart);
+    return {screen, secondLife};
+}
+
+}  // namespace
+
+ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHandler) {
+    GameObject& canvas = scene.CreateObject(names::ScreensCanvas);
+    canvas.AddComponent<Canvas>()->sortOrder = ScreensSortOrder;
+    Widgetise<Widget>(canvas, {0, 0}, {ReferenceWidth, ReferenceHeight});
+
+    // Later siblings draw on top and take presses first: settings over the start menu, the end screens over both.
+    StartScreen& start = BuildStartScreen(scene, canvas);
+    SettingsScreen& settings = BuildSettingsScreen(scene, canvas);
+    start._settingsScreen = Ref<SettingsScreen>(settings);
+    WinScreen& win = BuildWinScreen(scene, canvas, player);
+    RewardScreen& reward = BuildRewardScreen(scene, canvas);
+    const LoseParts lose = BuildLoseScreen(scene, canvas, knifeHandler);
+
+    ScreenHandles handles;
+    handles.startScreen = Ref<StartScreen>(start);
+    handles.settingsScreen = Ref<SettingsScreen>(settings);
+    handles.winScreen = Ref<WinScreen>(win);
+    handles.rewardScreen = Ref<RewardScreen>(reward);
+    handles.loseScreen = Ref<LoseScreen>(lose.screen);
+    handles.doubleReward = Ref<DoubleReward>(win._doubleReward);
+    handles.secondLife = Ref<SecondLife>(lose.secondLife);
+    return handles;
+}
+
+}  // namespace scenes

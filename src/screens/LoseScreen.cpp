@@ -1,0 +1,76 @@
+#include "screens/LoseScreen.h"
+
+#include "services/SoundManager.h"
+
+namespace {
+// Game seconds before the decline button shows and before the lottery's lose panel opens.
+constexpr double OfferDelay = 1.0;
+// Game seconds between the lose sound and the cup falling apart.
+constexpr double BreakDelay = 0.5;
+
+void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
+    if (platform::GameObject* target = object.Get()) target->SetActive(active);
+}
+}  // namespace
+
+void LoseScreen::Awake() {
+    _cupPieces.clear();
+    if (platform::GameObject* cup = _cup.Get())
+        for (platform::Rigidbody* piece : cup->GetComponentsInChildren<platform::Rigidbody>(platform::Inactive::Include))
+            _cupPieces.emplace_back(piece);
+    LookUpPanel();
+}
+
+void LoseScreen::Lose() { StartCoroutine(LoseAnimation()); }
+
+platform::Routine LoseScreen::LoseAnimation() {
+    UIScreen::Enable();
+    co_await platform::WaitForSeconds(OfferDelay);
+    SetActive(_noThanks, true);
+}
+
+void LoseScreen::SkipAd() {
+    SetActive(_adPanel, false);
+    SetActive(_cupPanel, true);
+    StartCoroutine(CupBreakAnimation());
+}
+
+void LoseScreen::Restart() {
+    SoundManager::PlaySound(SoundNames::ButtonClick);
+    EndGame();
+}
+
+void LoseScreen::Disable() {
+    UIScreen::Disable();
+    SetActive(_cupPanel, false);
+}
+
+void LoseScreen::LotteryLose() { StartCoroutine(LotteryLoseAnimation()); }
+
+platform::Routine LoseScreen::CupBreakAnimation() {
+    SoundManager::PlaySound(SoundNames::Lose);
+    co_await platform::WaitForSeconds(BreakDelay);
+    ReleaseCupPieces();
+}
+
+platform::Routine LoseScreen::LotteryLoseAnimation() {
+    co_await platform::WaitForSeconds(OfferDelay);
+    UIScreen::Enable();
+    SetActive(_adPanel, false);
+    SetActive(_cupPanel, true);
+    SoundManager::PlaySound(SoundNames::Lose);
+    co_await platform::WaitForSeconds(BreakDelay);
+    ReleaseCupPieces();
+}
+
+// No force: the pieces fall under gravity alone. Nothing makes them kinematic again; the next session has a new
+// scene and a new cup.
+void LoseScreen::ReleaseCupPieces() {
+    for (const platform::Ref<platform::Rigidbody>& piece : _cupPieces)
+        if (platform::Rigidbody* body = piece.Get()) body->SetIsKinematic(false);
+}
+
+void LoseScreen::EndGame() {
+    Disable();
+    IsScreenDisabled.Raise(false);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Animator.h"
+#include "screens/UIScreen.h"
+
+// Presents a knife the player has just received: a copy of its preview model under _preview, revealed by the
+// animator trigger "ShowReward". Closing it removes the copy and tells its owner.
+class RewardScreen : public platform::Cloneable<RewardScreen, UIScreen> {
+public:
+    // Set in the scene: where the preview is placed.
+    platform::Ref<platform::GameObject> _preview;
+
+    // Raised when the screen is hidden.
+    platform::Event<> IsScreenDisabled;
+
+    void Awake() override;
+
+    // Shows the screen with the preview of the knife at `index` of KnifeStorage::KnifePreviews. An index outside
+    // the list is logged and the screen shows without a preview, so the player can still close it and play goes
+    // on. A preview still shown from an earlier call is removed first.
+    void ShowReward(int index);
+    // Bound to the closing control: hides the screen, removes the preview, raises IsScreenDisabled.
+    void Disable() override;
+
+    // The preview copy on show, empty when none.
+    platform::Ref<platform::GameObject> Reward() const { return _reward; }
+
+private:
+    void RemoveReward();
+
+    platform::Ref<platform::Animator> _animator;
+    platform::Ref<platform::GameObject> _reward;
+};
