@@ -197,6 +197,11 @@ int Session::RunInteractive() {
 int Session::RunScript(const std::vector<ScriptCommand>& commands) {
     HeadlessDriver driver(_host);
     DrawFrame();
+    // The script starts on the loaded scene, as a headless one does.
+    while (_host.Engine().PendingSceneLoad() && Check() == Outcome::Running) {
+        HandleEvents(false);
+        _host.Step(HeadlessDriver::FrameSeconds);
+    }
     ScriptCommand oneFrame;
     oneFrame.name = "frames";
     oneFrame.number = 1;

@@ -3,6 +3,7 @@
 // An X display for tests that open windows: the one in DISPLAY, or an Xvfb of our own that is
 // stopped with the test process. Programs the test starts inherit DISPLAY.
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -83,5 +84,13 @@ private:
     pid_t _pid = -1;
     std::string _error;
 };
+
+// The GL driver keeps a little memory for the life of the process. Pinning its libraries keeps
+// that memory reachable after SDL unloads them, so the sanitizer build's leak checker passes over it.
+inline void KeepGlDriversLoaded() {
+    for (const char* library : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "swrast_dri.so",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
 
 }  // namespace testdisplay
