@@ -10,6 +10,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
 #include "app/Version.h"
+#include "app/WindowedRunner.h"
 #include "content/ContentLoader.h"
 #include "platform/Clock.h"
 #include "platform/Storage.h"
@@ -47,6 +48,46 @@ HostOptions MakeHostOptions(const CommonOptions& common, RunMode mode) {
     options.seed = common.seed;
     options.ads = common.ads;
     return options;
+}
+
+// Options of the windowed game.
+struct PlayOptions {
+    std::string screenshot;
+    double after = 0;
+    std::string script;
+    std::string frameStats;
+};
+
+void AddPlayOptions(CLI::App& command, PlayOptions& options) {
+    command.add_option("--screenshot", options.screenshot, "Write a PNG of the window, then quit");
+    command.add_option("--after", options.after, "Seconds of play before the screenshot is taken")
+        ->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--script", options.script, "Play a driver script in the window, then quit");
+    command.add_option("--frame-stats", options.frameStats, "Write each frame's time in milliseconds to this file");
+}
+
+int RunWindowed(const CommonOptions& common, const PlayOptions& play) {
+    WindowedOptions options;
+    options.screenshot = play.screenshot;
+    options.screenshotAfterSeconds = play.after;
+    options.frameStats = play.frameStats;
+    if (!play.script.empty()) {
+        std::ifstream scriptFile(play.script, std::ios::binary);
+        if (!scriptFile) {
+            std::cerr << "knife-game: cannot read script " << play.script << '\n';
+            return 2;
+        }
+        std::stringstream text;
+        text << scriptFile.rdbuf();
+        ScriptParse parsed = ParseScript(text.str(), play.script);
+        if (!parsed.Ok()) {
+            std::cerr << "knife-game: " << parsed.error << '\n';
+            return 2;
+        }
+        options.script = std::move(parsed.commands);
+    }
+    WindowedRunner runner(MakeHostOptions(common, RunMode::Windowed), std::move(options));
+    return runner.Run(std::cerr);
 }
 
 // Accepts "2024-05-01T13:07:09Z" and "2024-05-01 13:07:09Z".
@@ -100,10 +141,14 @@ int RunCommandLine(int argc, char** argv) {
 
     CommonOptions common;
     AddCommonOptions(cli, common);
+    PlayOptions topPlay;
+    AddPlayOptions(cli, topPlay);
 
     CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
     CommonOptions playOptions;
     AddCommonOptions(*play, playOptions);
+    PlayOptions playOwn;
+    AddPlayOptions(*play, playOwn);
 
     CLI::App* run = cli.add_subcommand("run", "Run headless from a script and write a trace");
     CommonOptions runOptions;
@@ -138,8 +183,14 @@ int RunCommandLine(int argc, char** argv) {
         return RunValidate(options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir),
                            std::cout);
     }
-    std::cerr << "knife-game: the window is not ready yet; use 'knife-game run --headless'\n";
-    return 1;
+    PlayOptions windowed = play->parsed() ? playOwn : topPlay;
+    if (play->parsed()) {
+        if (windowed.screenshot.empty()) windowed.screenshot = topPlay.screenshot;
+        if (windowed.after == 0) windowed.after = topPlay.after;
+        if (windowed.script.empty()) windowed.script = topPlay.script;
+        if (windowed.frameStats.empty()) windowed.frameStats = topPlay.frameStats;
+    }
+    return RunWindowed(play->parsed() ? merged(playOptions) : common, windowed);
 }
 
 }  // namespace app

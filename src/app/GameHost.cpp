@@ -52,6 +52,12 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
         _trace.Write("scene", {{"name", name}, {"state", state}});
     });
     _engine->SetInputPhase([this] { _input->Deliver(); });
+    // Space and Enter throw as a tap does; Escape leaves the game unless a screen takes it
+    // through the input router's back handler.
+    _input->SetKeyHandler([this](platform::Key key) {
+        if (key == platform::Key::Space || key == platform::Key::Enter) TapPlayArea();
+        if (key == platform::Key::Escape) _quitRequested = true;
+    });
     _engine->SetBuildList(scenes::GameScenes());
 }
 
@@ -81,6 +87,26 @@ bool GameHost::LoadContent(std::ostream& errors) {
 }
 
 void GameHost::Start() { _engine->LoadScene(0); }
+
+void GameHost::StartInBackground() { _engine->LoadSceneAsync(0); }
+
+void GameHost::TapPlayArea() {
+    platform::GameObject* area = nullptr;
+    for (platform::Scene* scene : {&_engine->PersistentScene(), &_engine->ActiveScene()}) {
+        scene->ForEachObject([&](platform::GameObject& object) {
+            if (!area && object.Name() == PlayAreaName && object.ActiveInHierarchy() && !object.IsDestroyed() &&
+                object.GetComponent<platform::Widget>())
+                area = &object;
+        });
+    }
+    if (!area) {
+        _engine->Log("tap: there is no play area on screen");
+        return;
+    }
+    const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+    _input->PointerDown(point);
+    _input->PointerUp(point);
+}
 
 void GameHost::Step(double seconds) {
     if (_virtualClock)

@@ -52,12 +52,19 @@ public:
     bool LoadContent(std::ostream& errors);
     // Opens the first scene.
     void Start();
+    // Opens the first scene through a background load, so a window can show its progress.
+    void StartInBackground();
     // One frame of `seconds` real time.
     void Step(double seconds);
     // The state record of the driver's dump command.
     nlohmann::ordered_json DumpState() const;
     // The name of the widget a tap presses.
     static constexpr const char* PlayAreaName = "PlayArea";
+    // A press and release at the centre of the play area, routed at once (for the input phase).
+    void TapPlayArea();
+    // Set by the default key handler on Escape when nothing else took it; the window then
+    // sends the quit notification and closes.
+    bool QuitRequested() const { return _quitRequested; }
 
 private:
     HostOptions _options;
@@ -68,6 +75,7 @@ private:
     std::unique_ptr<platform::Clock> _clock;
     platform::VirtualClock* _virtualClock = nullptr;
     platform::Trace _trace;
+    bool _quitRequested = false;
 };
 
 }  // namespace app

@@ -1,3 +1,25 @@
 #include "app/CommandLine.h"
 
-int main(int argc, char** argv) { return app::RunCommandLine(argc, argv); }
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// SDL's D-Bus connection lives until exit by design. The GL driver keeps a little memory for
+// the life of the process; pinning its libraries keeps that memory reachable, so the leak
+// checker of the sanitizer build reports only what is ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+void KeepDriversLoaded() {
+    for (const char* library : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "swrast_dri.so",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+}  // namespace
+#endif
+
+int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+    KeepDriversLoaded();
+#endif
+    return app::RunCommandLine(argc, argv);
+}

@@ -59,6 +59,10 @@ public:
     // Scenes.
     void SetBuildList(std::vector<SceneDefinition> scenes) { _buildList = std::move(scenes); }
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // The background load not yet activated, or null; for a loading screen.
+    std::shared_ptr<const AsyncOperation> PendingSceneLoad() const {
+        return _pendingLoad ? _pendingLoad->operation : nullptr;
+    }
     // Builds and activates a scene at once, replacing the active one; for the first scene.
     void LoadScene(int buildIndex);
     Scene& ActiveScene() { return *_activeScene; }

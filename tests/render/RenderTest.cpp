@@ -202,7 +202,7 @@ public:
         list.Add({box, Material::Paper, {0.9f, 0.1f, 0.1f, 1.0f}, glm::translate(glm::mat4(1.0f), {2.5f, 0.0f, 0.0f})});
 
         ParticleSystem sparks;
-        ParticleBurst burst;
+        ParticleEmission burst;
         burst.Position = {-2.5f, -1.0f, 0.0f};
         burst.Colour = {1.0f, 0.95f, 0.1f, 1.0f};
         burst.Count = 1;

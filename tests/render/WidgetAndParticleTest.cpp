@@ -103,7 +103,7 @@ TEST(WidgetPainter, SliderKnobFollowsTheValueAndStaysOnTheTrack) {
 
 TEST(ParticleSystem, ParticlesFlyFallFadeAndExpire) {
     ParticleSystem particles(7, 50);
-    ParticleBurst burst;
+    ParticleEmission burst;
     burst.Position = {1.0f, 2.0f, 3.0f};
     burst.Count = 30;
     burst.Direction = {0.0f, 0.0f, -1.0f};

@@ -7,7 +7,7 @@ namespace platform {
 
 ParticleSystem::ParticleSystem(std::uint32_t seed, std::size_t capacity) : _capacity(capacity), _random(seed) {}
 
-void ParticleSystem::Emit(const ParticleBurst& burst) {
+void ParticleSystem::Emit(const ParticleEmission& burst) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> fraction(0.5f, 1.0f);
     const glm::vec3 direction = glm::length(burst.Direction) > 1e-6f ? glm::normalize(burst.Direction) : glm::vec3(0, 1, 0);

@@ -9,7 +9,7 @@
 namespace platform {
 
 // A puff of particles from one point: chips of wood, sparks, apple juice.
-struct ParticleBurst {
+struct ParticleEmission {
     glm::vec3 Position{0.0f};
     glm::vec4 Colour{1.0f};
     int Count = 12;
@@ -47,7 +47,7 @@ public:
     explicit ParticleSystem(std::uint32_t seed = 1, std::size_t capacity = 4096);
 
     // Particles past the capacity are not created.
-    void Emit(const ParticleBurst& burst);
+    void Emit(const ParticleEmission& burst);
     // Ages and moves every particle; those at the end of their life are removed.
     void Update(float deltaSeconds);
     void Clear();

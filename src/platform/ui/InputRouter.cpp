@@ -133,6 +133,11 @@ ClickOutcome InputRouter::Click(Vec2 point) {
 }
 
 void InputRouter::KeyDown(Key key) {
+    if (key == Key::Escape && _backHandler) {
+        bool closed = false;
+        _engine.Guard("back", [&] { closed = _backHandler(); });
+        if (closed) return;
+    }
     if (_keyHandler) _engine.Guard("key", [&] { _keyHandler(key); });
 }
 

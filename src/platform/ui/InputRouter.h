@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/render/InputEvent.h"
 #include "platform/ui/Widget.h"
 
 namespace platform {
@@ -12,7 +13,6 @@ namespace platform {
 class Engine;
 class GameObject;
 
-enum class Key { Space, Enter, Escape, F11, Other };
 
 // What a click did: the widget it landed on, whether a component took it, and which object
 // that component is on.
@@ -48,11 +48,15 @@ public:
     void Deliver();
 
     void SetKeyHandler(std::function<void(Key)> handler) { _keyHandler = std::move(handler); }
+    // Asked first on Escape (a phone's back button): answers whether it closed something, such
+    // as the screen on top. Only when it did not does the key handler get the key.
+    void SetBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }
 
 private:
     Engine& _engine;
     std::vector<std::function<void()>> _queue;
     std::function<void(Key)> _keyHandler;
+    std::function<bool()> _backHandler;
     Ref<Widget> _pressTarget;
     Ref<Component> _dragHandler;
     Vec2 _pressPosition{0, 0};

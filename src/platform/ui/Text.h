@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class TextAlign { Left, Center, Right };
+enum class TextAlignment { Left, Center, Right };
 
 // A text label drawn in the game's font.
 class Text : public Cloneable<Text, Widget> {
@@ -15,7 +15,7 @@ public:
     float fontSize = 32;
     bool bold = false;
     Color color{1, 1, 1, 1};
-    TextAlign align = TextAlign::Center;
+    TextAlignment align = TextAlignment::Center;
 };
 
 }  // namespace platform

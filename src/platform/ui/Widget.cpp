@@ -10,7 +10,7 @@ Widget* Widget::ParentWidget() const {
     return nullptr;
 }
 
-Rect Widget::ScreenRect() const {
+WidgetRect Widget::ScreenRect() const {
     const Widget* parent = ParentWidget();
     const Vec2 parentCenter = parent ? parent->ScreenRect().Center() : Vec2(ReferenceWidth / 2, ReferenceHeight / 2);
     const Vec3 scale = Owner().LocalScale();

@@ -10,7 +10,8 @@ namespace platform {
 constexpr float ReferenceWidth = 540;
 constexpr float ReferenceHeight = 960;
 
-struct Rect {
+// A widget's rectangle on the reference canvas.
+struct WidgetRect {
     Vec2 min{0, 0};
     Vec2 max{0, 0};
     Vec2 Center() const { return (min + max) * 0.5f; }
@@ -38,7 +39,7 @@ public:
     // Whether presses can land on this widget at all.
     bool raycastTarget = false;
 
-    Rect ScreenRect() const;
+    WidgetRect ScreenRect() const;
     // The nearest widget on an ancestor object, or null for a widget placed on the screen.
     Widget* ParentWidget() const;
 

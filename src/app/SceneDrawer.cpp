@@ -1,0 +1,264 @@
+#include "app/SceneDrawer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleBurst.h"
+#include "platform/SceneCamera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/WidgetPainter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputRouter.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+platform::Rect ToRect(const WidgetRect& rect) { return {rect.min, rect.max - rect.min}; }
+
+// The sort order of the canvas at the root of the widget's tree.
+int CanvasOrder(const GameObject& object) {
+    const GameObject* root = &object;
+    while (root->Parent()) root = root->Parent();
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    return canvas ? canvas->sortOrder : 0;
+}
+
+// The backdrop picture of each mode, by the sprite name the background image carries.
+Background BackdropFor(std::string_view sprite) {
+    Background result;
+    if (sprite == "background_mark") {
+        result.Style = BackgroundStyle::Rays;
+        result.Top = {0.24f, 0.27f, 0.46f};
+        result.Bottom = {0.08f, 0.08f, 0.17f};
+        result.Accent = {0.32f, 0.35f, 0.60f};
+    } else if (sprite == "background_cube") {
+        result.Style = BackgroundStyle::Tiles;
+        result.Top = {0.12f, 0.32f, 0.36f};
+        result.Bottom = {0.04f, 0.11f, 0.14f};
+        result.Accent = {0.18f, 0.42f, 0.46f};
+    } else if (sprite == "background_flat") {
+        result.Style = BackgroundStyle::Horizon;
+        result.Top = {0.40f, 0.24f, 0.44f};
+        result.Bottom = {0.10f, 0.07f, 0.15f};
+        result.Accent = {0.60f, 0.38f, 0.62f};
+    }
+    return result;
+}
+
+enum class ImageShape { PlainRectangle, RoundedRectangle, Picture };
+
+struct ImageLook {
+    ImageShape shape = ImageShape::RoundedRectangle;
+    Sprite sprite = Sprite::RoundedSquare;
+    glm::vec4 colour{1.0f};
+};
+
+// What an image's sprite name draws. The names of the game's own pictures map onto our
+// procedural sprites; any sprite name we know draws that sprite; anything else a plain rounded
+// rectangle in the image's colour.
+ImageLook LookOf(std::string_view name, glm::vec4 colour) {
+    if (name.empty()) return {ImageShape::PlainRectangle, Sprite::RoundedSquare, colour};
+    if (name == "point") return {ImageShape::Picture, Sprite::Circle, colour};
+    if (name == "boss") return {ImageShape::Picture, Sprite::Star, colour};
+    if (name == "knife_on") return {ImageShape::Picture, Sprite::Knife, colour};
+    // A knife not yet thrown shows as a dim outline of the lit one.
+    if (name == "knife_off") return {ImageShape::Picture, Sprite::Knife, {glm::vec3(colour) * 0.3f, colour.w * 0.85f}};
+    if (auto sprite = ParseSprite(name)) return {ImageShape::Picture, *sprite, colour};
+    return {ImageShape::RoundedRectangle, Sprite::RoundedSquare, colour};
+}
+
+// A label sinks with the pressed button it sits on.
+float PressOffset(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (const Button* button = o->GetComponent<Button>(); button && button->Enabled())
+            return button->pressed ? WidgetPainter::PressDepth : 0.0f;
+    return 0.0f;
+}
+
+void AddButton(const Button& button, float opacity, DrawList& list) {
+    const ButtonLook look = !button.IsInteractable() ? ButtonLook::NotInteractable
+                            : button.pressed         ? ButtonLook::Pressed
+                                                     : ButtonLook::Normal;
+    std::optional<Sprite> icon;
+    if (button.sprite != "button") icon = ParseSprite(button.sprite);
+    WidgetPainter::Button(list, ToRect(button.ScreenRect()), ToVec4(button.color), look, "", opacity, icon);
+}
+
+void AddImage(const Image& image, float opacity, DrawList& list) {
+    const platform::Rect area = ToRect(image.ScreenRect());
+    const ImageLook look = LookOf(image.sprite, ToVec4(image.color));
+    switch (look.shape) {
+        case ImageShape::PlainRectangle:
+            WidgetPainter::Panel(list, area, look.colour, opacity, 0.0f);
+            break;
+        case ImageShape::RoundedRectangle:
+            WidgetPainter::Panel(list, area, look.colour, opacity, std::min(area.Size.x, area.Size.y) * 0.2f);
+            break;
+        case ImageShape::Picture:
+            WidgetPainter::Image(list, area, look.sprite, look.colour, opacity);
+            break;
+    }
+}
+
+void AddText(const Text& text, float opacity, DrawList& list) {
+    if (text.text.empty()) return;
+    const WidgetRect rect = text.ScreenRect();
+    glm::vec2 anchor = rect.Center();
+    platform::TextAlign align = platform::TextAlign::Centre;
+    if (text.align == TextAlignment::Left) {
+        anchor.x = rect.min.x;
+        align = platform::TextAlign::Left;
+    } else if (text.align == TextAlignment::Right) {
+        anchor.x = rect.max.x;
+        align = platform::TextAlign::Right;
+    }
+    anchor.y += PressOffset(text.Owner());
+    // Text grows with the objects above it, as a highlighted button does.
+    const float size = text.fontSize * std::abs(text.Owner().LossyScale().y);
+    WidgetPainter::Label(list, text.text, anchor, size, ToVec4(text.color), opacity, align,
+                         text.bold ? FontWeight::Bold : FontWeight::Regular);
+}
+
+}  // namespace
+
+SceneDrawer::~SceneDrawer() {
+    for (auto& [key, mesh] : _meshes) _renderer.Release(mesh.handle);
+}
+
+MeshHandle SceneDrawer::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
+    auto found = _meshes.find(mesh.get());
+    // An expired entry under the same address is an older mesh whose memory was reused.
+    if (found != _meshes.end() && found->second.data.expired()) {
+        _renderer.Release(found->second.handle);
+        _meshes.erase(found);
+        found = _meshes.end();
+    }
+    if (found == _meshes.end()) {
+        // A malformed mesh gets an empty handle, kept so that it is not tried again every frame.
+        found = _meshes.emplace(mesh.get(), UploadedMesh{mesh, _renderer.Upload(*mesh), _frame}).first;
+    }
+    found->second.lastDrawnFrame = _frame;
+    return found->second.handle;
+}
+
+void SceneDrawer::ReleaseUnused() {
+    for (auto it = _meshes.begin(); it != _meshes.end();) {
+        if (it->second.data.expired() || _frame - it->second.lastDrawnFrame > UnusedFramesBeforeRelease) {
+            _renderer.Release(it->second.handle);
+            it = _meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
+    bool haveCamera = false;
+    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
+        scene->ForEachObject([&](GameObject& object) {
+            if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+            if (!haveCamera) {
+                if (const SceneCamera* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) {
+                    list.View.Position = object.Position();
+                    list.View.Rotation = object.Rotation();
+                    list.View.FieldOfViewDegrees = camera->fieldOfViewDegrees;
+                    haveCamera = true;
+                }
+            }
+            if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+                renderer && renderer->Enabled() && renderer->mesh)
+                list.Add({MeshFor(renderer->mesh), renderer->material, renderer->colour, object.LocalToWorld()});
+            if (const ParticleBurst* burst = object.GetComponent<ParticleBurst>(); burst && burst->Enabled()) {
+                // The same object always sprays the same way, so its particles move smoothly
+                // from frame to frame although they are made anew each time from the age.
+                const ObjectId id = object.Id();
+                ParticleSystem particles(id.index * 2654435761u ^ id.generation, std::size_t(std::max(burst->count, 0)));
+                ParticleEmission spray;
+                spray.Position = object.Position();
+                spray.Colour = ToVec4(burst->colour);
+                spray.Count = burst->count;
+                spray.Speed = burst->speed;
+                spray.Lifetime = burst->lifetime;
+                spray.Size = burst->size;
+                particles.Emit(spray);
+                particles.Update(burst->Age());
+                list.AddParticles(particles);
+            }
+        });
+    }
+}
+
+void SceneDrawer::AddWidgets(const InputRouter& input, DrawList& list) {
+    for (const Widget* widget : input.WidgetsInDrawOrder()) {
+        const GameObject& object = widget->Owner();
+        if (CanvasOrder(object) < 0) {
+            // Behind the world only the backdrop can be drawn; its image picks the picture.
+            if (const auto* image = dynamic_cast<const Image*>(widget)) {
+                const Background chosen = BackdropFor(image->sprite);
+                const glm::vec3 tint(image->color.r, image->color.g, image->color.b);
+                list.Backdrop.Style = chosen.Style;
+                list.Backdrop.Top = chosen.Top * tint;
+                list.Backdrop.Bottom = chosen.Bottom * tint;
+                list.Backdrop.Accent = chosen.Accent * tint;
+            }
+            continue;
+        }
+        const float opacity = Panel::EffectiveAlpha(object);
+        if (opacity <= 0.001f) continue;
+        if (const auto* button = dynamic_cast<const Button*>(widget)) {
+            AddButton(*button, opacity, list);
+        } else if (const auto* image = dynamic_cast<const Image*>(widget)) {
+            AddImage(*image, opacity, list);
+        } else if (const auto* text = dynamic_cast<const Text*>(widget)) {
+            AddText(*text, opacity, list);
+        } else if (const auto* slider = dynamic_cast<const Slider*>(widget)) {
+            WidgetPainter::Slider(list, ToRect(slider->ScreenRect()), slider->Normalized(), ToVec4(slider->fill),
+                                  ButtonLook::Normal, opacity);
+        } else if (const auto* panel = dynamic_cast<const Panel*>(widget); panel && panel->background.a > 0) {
+            // The panel's own opacity is in EffectiveAlpha already.
+            WidgetPainter::Panel(list, ToRect(panel->ScreenRect()), ToVec4(panel->background), opacity);
+        }
+    }
+}
+
+void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
+    const float width = ReferenceLayout::ReferenceWidth, height = ReferenceLayout::ReferenceHeight;
+    list.AddRect({{{0, 0}, {width, height}}, {0.07f, 0.08f, 0.12f, 1.0f}, 0.0f, 0.0f});
+    WidgetPainter::Label(list, "KNIFE GAME", {width / 2, height * 0.38f}, 52, glm::vec4(1.0f), 1.0f,
+                         platform::TextAlign::Centre, FontWeight::Bold);
+    WidgetPainter::Label(list, "Loading", {width / 2, height * 0.58f}, 26, {0.75f, 0.78f, 0.85f, 1.0f}, 1.0f);
+    const platform::Rect track{{90, height * 0.62f}, {width - 180, 18}};
+    list.AddRect({track, {0.0f, 0.0f, 0.0f, 0.45f}, 9.0f, 0.0f});
+    const float filled = std::clamp(progress, 0.0f, 1.0f) * track.Size.x;
+    if (filled > 0) list.AddRect({{track.Position, {std::max(filled, 18.0f), track.Size.y}}, {1.0f, 0.78f, 0.2f, 1.0f}, 9.0f, 0.0f});
+}
+
+void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list) {
+    ++_frame;
+    list.Clear();
+    list.View = Camera{};
+    list.Backdrop = Background{};
+    list.Backdrop.AnimationSeconds = float(engine.GetTime().unscaledTime);
+    input.ArrangeLayouts();
+    AddWorld(engine, list);
+    const float animation = list.Backdrop.AnimationSeconds;
+    AddWidgets(input, list);
+    list.Backdrop.AnimationSeconds = animation;
+    if (const auto pending = engine.PendingSceneLoad(); pending && !pending->IsDone())
+        AddLoadingScreen(pending->Progress(), list);
+    ReleaseUnused();
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+class Engine;
+class InputRouter;
+class GameObject;
+struct MeshData;
+}  // namespace platform
+
+namespace app {
+
+// Turns the engine's loaded scenes into a frame: the camera from the object with a SceneCamera,
+// a draw item for every active MeshRenderer, particles for every ParticleBurst, the backdrop
+// chosen by the background canvas (negative sort order) and the widgets on top, in the input
+// router's drawing order. While a scene load is pending a progress bar covers the frame.
+//
+// Meshes are uploaded the first time they are drawn, keyed by the shared MeshData, and released
+// once no renderer holds that data any more (or it has gone undrawn for a while), so loading the
+// scene again and again does not pile up GPU memory. Use it on the thread of the GL context.
+class SceneDrawer {
+public:
+    explicit SceneDrawer(platform::Renderer& renderer) : _renderer(renderer) {}
+    ~SceneDrawer();
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+    // Clears the list and fills it with what the scenes show now. Arranges the layouts first.
+    void Fill(platform::Engine& engine, const platform::InputRouter& input, platform::DrawList& list);
+
+    // Meshes this drawer holds on the GPU.
+    std::size_t UploadedMeshCount() const { return _meshes.size(); }
+
+    // Frames a mesh may go undrawn before it is released although its data still exists.
+    static constexpr std::uint64_t UnusedFramesBeforeRelease = 600;
+
+private:
+    struct UploadedMesh {
+        std::weak_ptr<const platform::MeshData> data;
+        platform::MeshHandle handle;
+        std::uint64_t lastDrawnFrame = 0;
+    };
+
+    platform::MeshHandle MeshFor(const std::shared_ptr<const platform::MeshData>& mesh);
+    void ReleaseUnused();
+    void AddWorld(platform::Engine& engine, platform::DrawList& list);
+    void AddWidgets(const platform::InputRouter& input, platform::DrawList& list);
+    static void AddLoadingScreen(float progress, platform::DrawList& list);
+
+    platform::Renderer& _renderer;
+    std::unordered_map<const platform::MeshData*, UploadedMesh> _meshes;
+    std::uint64_t _frame = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,287 @@
+#include "app/WindowedRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/HeadlessDriver.h"
+#include "app/SceneDrawer.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WidgetPainter.h"
+#include "platform/render/Window.h"
+
+namespace app {
+
+using platform::InputEvent;
+using platform::InputEventKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// SDL is shut down last, after everything that used it.
+struct SdlShutdown {
+    ~SdlShutdown() { SDL_Quit(); }
+};
+
+enum class Outcome { Running, Quit, Failed };
+
+class Session {
+public:
+    Session(platform::Window& window, platform::Renderer& renderer, GameHost& host, const WindowedOptions& options,
+            std::ostream& errors)
+        : _window(window), _renderer(renderer), _host(host), _drawer(renderer), _options(options), _errors(errors) {
+        _host.Engine().SetRenderPhase([this] { DrawFrame(); });
+        _lastSwap = Clock::now();
+    }
+    ~Session() { _host.Engine().SetRenderPhase(nullptr); }
+
+    int RunInteractive();
+    int RunScript(const std::vector<ScriptCommand>& commands);
+    void DrawFrame();
+    void WriteFrameStats() const;
+
+private:
+    // Handles the window's events; the player's pointer and keys only when `playerInput`.
+    void HandleEvents(bool playerInput);
+    void Route(const InputEvent& event);
+    Outcome Check() const;
+    int Finish();
+    void TakeScreenshotIfDue();
+
+    platform::Window& _window;
+    platform::Renderer& _renderer;
+    GameHost& _host;
+    SceneDrawer _drawer;
+    const WindowedOptions& _options;
+    std::ostream& _errors;
+    platform::DrawList _list;
+
+    bool _closed = false;
+    bool _paused = false;
+    bool _quitNotified = false;
+    bool _screenshotTaken = false;
+    bool _screenshotFailed = false;
+    // The pointer whose press is being routed; other fingers are ignored until it lifts.
+    std::optional<std::int64_t> _activePointer;
+    Clock::time_point _lastSwap;
+    std::vector<double> _frameMilliseconds;
+};
+
+void Session::Route(const InputEvent& event) {
+    platform::InputRouter& input = _host.Input();
+    const platform::Vec2 point = event.Position;
+    switch (event.Kind) {
+        case InputEventKind::PointerDown:
+            // Presses on the bars beside the canvas are not on any widget.
+            if (_activePointer || !platform::ReferenceLayout::IsInside(point)) return;
+            _activePointer = event.PointerId;
+            input.Queue([&input, point] { input.PointerDown(point); });
+            return;
+        case InputEventKind::PointerMove:
+            if (_activePointer == event.PointerId) input.Queue([&input, point] { input.PointerMove(point); });
+            return;
+        case InputEventKind::PointerUp:
+            if (_activePointer != event.PointerId) return;
+            _activePointer.reset();
+            input.Queue([&input, point] { input.PointerUp(point); });
+            return;
+        case InputEventKind::KeyDown:
+            if (event.KeyCode == platform::Key::F11 || event.KeyCode == platform::Key::None) return;
+            input.Queue([&input, key = event.KeyCode] { input.KeyDown(key); });
+            return;
+        default:
+            return;
+    }
+}
+
+void Session::HandleEvents(bool playerInput) {
+    for (const InputEvent& event : _window.PollEvents()) {
+        switch (event.Kind) {
+            case InputEventKind::Close:
+                _closed = true;
+                break;
+            case InputEventKind::FocusLost:
+                if (playerInput && !_paused) {
+                    _paused = true;
+                    _host.Engine().NotifyPause(true);
+                }
+                break;
+            case InputEventKind::FocusGained:
+                if (playerInput && _paused) {
+                    _paused = false;
+                    _host.Engine().NotifyPause(false);
+                }
+                break;
+            default:
+                if (playerInput) Route(event);
+                break;
+        }
+    }
+}
+
+Outcome Session::Check() const {
+    if (_screenshotFailed) return Outcome::Failed;
+    if (_closed || _screenshotTaken || _host.QuitRequested()) return Outcome::Quit;
+    return Outcome::Running;
+}
+
+int Session::Finish() {
+    if (!_quitNotified) {
+        _quitNotified = true;
+        _host.Engine().NotifyQuit();
+    }
+    WriteFrameStats();
+    return _screenshotFailed ? 1 : 0;
+}
+
+void Session::TakeScreenshotIfDue() {
+    if (_options.screenshot.empty() || _screenshotTaken || _screenshotFailed) return;
+    if (_host.Engine().GetTime().unscaledTime + 1e-9 < _options.screenshotAfterSeconds) return;
+    // The picture is of the game, not of its loading screen or a frame cut off by a resize.
+    if (!_window.IsFrameSizeSettled() || _host.Engine().PendingSceneLoad()) return;
+    std::string error;
+    if (platform::Png::Write(_options.screenshot, _renderer.ReadPixels(_window.Layout()), error)) {
+        _screenshotTaken = true;
+    } else {
+        _screenshotFailed = true;
+        _errors << "knife-game: cannot write the screenshot " << _options.screenshot.string() << ": " << error << '\n';
+    }
+}
+
+void Session::DrawFrame() {
+    const platform::ReferenceLayout layout = _window.Layout();
+    _drawer.Fill(_host.Engine(), _host.Input(), _list);
+    if (_paused) {
+        _list.AddRect({{{0, 0}, {platform::ReferenceLayout::ReferenceWidth, platform::ReferenceLayout::ReferenceHeight}},
+                       {0.0f, 0.0f, 0.0f, 0.55f}, 0.0f, 0.0f});
+        platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f, platform::TextAlign::Centre,
+                                       platform::FontWeight::Bold);
+    }
+    _renderer.Render(_list, layout);
+    TakeScreenshotIfDue();
+    _window.SwapBuffers();
+    const Clock::time_point now = Clock::now();
+    _frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - _lastSwap).count());
+    _lastSwap = now;
+}
+
+int Session::RunInteractive() {
+    Clock::time_point last = Clock::now();
+    // The first frame shows the loading screen before the scene is built.
+    DrawFrame();
+    while (Check() == Outcome::Running) {
+        HandleEvents(true);
+        if (Check() != Outcome::Running) break;
+        const Clock::time_point now = Clock::now();
+        if (_paused) {
+            // No frames run while paused; the window still repaints, without spinning.
+            DrawFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            last = Clock::now();
+            continue;
+        }
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+        _host.Step(std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds));
+    }
+    return Finish();
+}
+
+int Session::RunScript(const std::vector<ScriptCommand>& commands) {
+    HeadlessDriver driver(_host);
+    DrawFrame();
+    // The script starts on the loaded scene, as a headless one does.
+    while (_host.Engine().PendingSceneLoad() && Check() == Outcome::Running) {
+        HandleEvents(false);
+        _host.Step(HeadlessDriver::FrameSeconds);
+    }
+    ScriptCommand oneFrame;
+    oneFrame.name = "frames";
+    oneFrame.number = 1;
+    for (const ScriptCommand& command : commands) {
+        // Long waits run frame by frame so that closing the window stops them.
+        long frames = 1;
+        if (command.name == "wait") frames = std::lround(command.number / HeadlessDriver::FrameSeconds);
+        if (command.name == "frames") frames = long(command.number);
+        const bool stepwise = command.name == "wait" || command.name == "frames";
+        for (long i = 0; i < frames; ++i) {
+            HandleEvents(false);
+            if (Check() != Outcome::Running) return Finish();
+            const int status = driver.Run({stepwise ? oneFrame : command});
+            if (status != 0) {
+                WriteFrameStats();
+                return status;
+            }
+        }
+        if (command.name == "quit") {
+            _quitNotified = true;
+            return Finish();
+        }
+    }
+    // A screenshot still to come is taken from the game running on after the script.
+    while (!_options.screenshot.empty() && Check() == Outcome::Running) {
+        HandleEvents(false);
+        _host.Step(HeadlessDriver::FrameSeconds);
+    }
+    return Finish();
+}
+
+void Session::WriteFrameStats() const {
+    if (_frameMilliseconds.empty()) return;
+    std::vector<double> sorted = _frameMilliseconds;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&sorted](double fraction) {
+        return sorted[std::min(sorted.size() - 1, std::size_t(fraction * double(sorted.size() - 1) + 0.5))];
+    };
+    if (!_options.frameStats.empty()) {
+        std::ofstream file(_options.frameStats);
+        for (double milliseconds : _frameMilliseconds) file << milliseconds << '\n';
+        if (!file) _errors << "knife-game: cannot write the frame times to " << _options.frameStats.string() << '\n';
+        char line[160];
+        std::snprintf(line, sizeof line, "frames: %zu, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
+                      sorted.size(), at(0.5), at(0.99), sorted.back());
+        std::cout << line;
+    }
+}
+
+}  // namespace
+
+WindowedRunner::WindowedRunner(HostOptions hostOptions, WindowedOptions options)
+    : _hostOptions(std::move(hostOptions)), _options(std::move(options)) {
+    _hostOptions.mode = RunMode::Windowed;
+}
+
+int WindowedRunner::Run(std::ostream& errors) {
+    SdlShutdown sdl;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Renderer> renderer;
+    try {
+        window = std::make_unique<platform::Window>(platform::WindowSettings{});
+        renderer = std::make_unique<platform::Renderer>();
+    } catch (const std::exception& failure) {
+        errors << "knife-game: cannot open the game window: " << failure.what() << '\n';
+        return 1;
+    }
+    if (!renderer->Text().HasFonts()) errors << "knife-game: texts are not shown: " << renderer->Text().Error() << '\n';
+    int status = 0;
+    {
+        GameHost host(_hostOptions);
+        if (!host.LoadContent(errors)) return 1;
+        host.StartInBackground();
+        Session session(*window, *renderer, host, _options, errors);
+        status = _options.script ? session.RunScript(*_options.script) : session.RunInteractive();
+    }
+    // The game's objects are gone before the GL context that held their meshes.
+    renderer.reset();
+    window.reset();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,242 @@
+// Plays the shipped game in a real window (a fresh data folder), lets it write a screenshot and
+// checks by the pixels that the play field and the menu stand where a player expects them.
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/RgbaImage.h"
+#include "render/TestDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RgbaImage;
+
+std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) | (std::uint32_t(bytes[at + 2]) << 8) |
+           bytes[at + 3];
+}
+
+// Reads the PNGs the game writes: RGBA8, unfiltered rows, deflate in stored blocks. Anything
+// else is refused with a reason.
+RgbaImage ReadScreenshot(const fs::path& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    if (bytes.size() < 33 || std::string(bytes.begin() + 1, bytes.begin() + 4) != "PNG") {
+        error = "not a PNG: " + path.string();
+        return {};
+    }
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> zlib;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = BigEndian(bytes, at);
+        const std::string type(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8));
+        const std::size_t data = at + 8;
+        if (data + length + 4 > bytes.size()) break;
+        if (type == "IHDR") {
+            width = int(BigEndian(bytes, data));
+            height = int(BigEndian(bytes, data + 4));
+            if (bytes[data + 8] != 8 || bytes[data + 9] != 6) {
+                error = "not RGBA8";
+                return {};
+            }
+        } else if (type == "IDAT") {
+            zlib.insert(zlib.end(), bytes.begin() + std::ptrdiff_t(data), bytes.begin() + std::ptrdiff_t(data + length));
+        }
+        at = data + length + 4;
+    }
+    std::vector<std::uint8_t> raw;
+    for (std::size_t at = 2; at + 5 <= zlib.size();) {
+        const std::uint8_t header = zlib[at];
+        if ((header & 6) != 0) {
+            error = "compressed deflate blocks are not read here";
+            return {};
+        }
+        const std::size_t length = zlib[at + 1] | (std::size_t(zlib[at + 2]) << 8);
+        raw.insert(raw.end(), zlib.begin() + std::ptrdiff_t(at + 5), zlib.begin() + std::ptrdiff_t(at + 5 + length));
+        at += 5 + length;
+        if (header & 1) break;
+    }
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    if (width <= 0 || height <= 0 || raw.size() != (rowBytes + 1) * std::size_t(height)) {
+        error = "image data does not match its size";
+        return {};
+    }
+    RgbaImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t(y) * (rowBytes + 1);
+        if (raw[row] != 0) {
+            error = "filtered rows are not read here";
+            return {};
+        }
+        std::copy_n(raw.begin() + std::ptrdiff_t(row + 1), rowBytes, image.Pixels.begin() + std::ptrdiff_t(y * rowBytes));
+    }
+    return image;
+}
+
+struct Box {
+    int left, top, right, bottom;  // pixels, right and bottom excluded
+};
+
+template <class Predicate>
+int Count(const RgbaImage& image, Box box, Predicate is) {
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) count += is(image.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool Wood(glm::u8vec4 c) { return c.x > 90 && c.x > c.y + 20 && c.y > c.z + 10; }
+bool BrightMetal(glm::u8vec4 c) { return c.x > 170 && c.y > 170 && c.z > 170 && std::abs(int(c.x) - int(c.z)) < 45; }
+bool White(glm::u8vec4 c) { return c.x > 220 && c.y > 220 && c.z > 220; }
+bool ButtonBlue(glm::u8vec4 c) { return c.z > 170 && c.z > c.x + 90; }
+bool Gold(glm::u8vec4 c) { return c.x > 200 && c.y > 150 && c.z < 110; }
+
+// Where the wood of the target lies above the held knife.
+struct Extent {
+    int count = 0;
+    double centreX = 0, centreY = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    // The light comes from the left, so the box's middle tells the place better than the centroid.
+    double Middle() const { return (left + right) / 2.0; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// Rows from the play field's top (below the level read-out's golden marks) to `bottom`.
+constexpr int FieldTop = 140;
+
+Extent WoodAbove(const RgbaImage& image, int bottom) {
+    Extent e;
+    for (int y = FieldTop; y < bottom; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (Wood(image.At(x, y))) {
+                ++e.count;
+                e.centreX += x;
+                e.centreY += y;
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+    if (e.count > 0) {
+        e.centreX /= e.count;
+        e.centreY /= e.count;
+    }
+    return e;
+}
+
+class MainSceneShotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
+        _folder = fs::temp_directory_path() / ("knife-shot-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_folder);
+        fs::create_directories(_folder / "data");
+    }
+    void TearDown() override { fs::remove_all(_folder); }
+
+    // Runs the game until it has written its screenshot; the script, when given, plays first.
+    RgbaImage Shoot(const std::string& script, double afterSeconds, std::string& output) {
+        std::string arguments = " play --data-dir " + (_folder / "data").string() + " --screenshot " +
+                                (_folder / "shot.png").string() + " --after " + std::to_string(afterSeconds);
+        if (!script.empty()) {
+            std::ofstream(_folder / "play.script") << script;
+            arguments += " --script " + (_folder / "play.script").string();
+        }
+        FILE* pipe = popen((std::string(KNIFE_GAME_BINARY) + arguments + " 2>&1").c_str(), "r");
+        std::array<char, 256> buffer{};
+        while (pipe && fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
+        const int status = pipe ? pclose(pipe) : -1;
+        EXPECT_EQ(status, 0) << output;
+        std::string error;
+        RgbaImage image = ReadScreenshot(_folder / "shot.png", error);
+        EXPECT_EQ(error, "") << output;
+        return image;
+    }
+
+    fs::path _folder;
+};
+
+TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
+    std::string output;
+    const RgbaImage image = Shoot("", 0.5, output);
+    ASSERT_EQ(image.Width, 540) << output;
+    ASSERT_EQ(image.Height, 960);
+    EXPECT_TRUE(fs::exists(_folder / "data" / "GameData.json")) << "the first start is saved";
+
+    // The target: a round wooden disc in the upper middle.
+    const Extent target = WoodAbove(image, 560);
+    ASSERT_GT(target.count, 20000) << "no wooden target above the knife";
+    EXPECT_NEAR(target.Middle(), 270, 20);
+    EXPECT_GT(target.centreY, 200);
+    EXPECT_LT(target.centreY, 480);
+    EXPECT_NEAR(double(target.Width()) / target.Height(), 1.0, 0.2) << "a round disc faces the player";
+    EXPECT_GT(target.top, FieldTop + 30) << "the target stays clear of the level read-out";
+
+    // The held knife at the bottom middle: a bright blade over a wooden handle.
+    const int blade = Count(image, {180, 560, 360, 800}, BrightMetal);
+    EXPECT_GT(blade, 400) << "no blade at the bottom middle";
+    EXPECT_EQ(Count(image, {0, 560, 150, 800}, BrightMetal) + Count(image, {390, 560, 540, 800}, BrightMetal), 0)
+        << "the knife stands in the middle";
+    EXPECT_GT(Count(image, {230, 600, 310, 780}, Wood), 1500) << "the knife's handle";
+
+    // The level number at the top middle, the coins at the top right, the first progress
+    // point lit.
+    EXPECT_GT(Count(image, {245, 45, 295, 95}, White), 40) << "level number";
+    EXPECT_EQ(Count(image, {40, 30, 200, 100}, White), 0) << "nothing else beside the level number";
+    EXPECT_GT(Count(image, {420, 20, 470, 62}, Gold), 20) << "coin count";
+    EXPECT_GT(Count(image, {170, 100, 206, 136}, Gold), 300) << "first progress point lit";
+    EXPECT_EQ(Count(image, {208, 100, 244, 136}, Gold), 0) << "second progress point not lit";
+
+    // The three mode buttons in a row at the bottom, the first one (selected) larger.
+    const int centres[3] = {116, 280, 434};
+    for (int centre : centres)
+        EXPECT_GT(Count(image, {centre - 50, 875, centre + 50, 925}, ButtonBlue), 2000) << "mode button at x " << centre;
+    EXPECT_EQ(Count(image, {0, 800, 540, 850}, ButtonBlue), 0) << "nothing blue above the buttons";
+    EXPECT_GT(Count(image, {70, 866, 110, 870}, ButtonBlue), 30) << "the selected button stands taller";
+    EXPECT_EQ(Count(image, {240, 866, 280, 870}, ButtonBlue), 0) << "the others do not";
+}
+
+TEST_F(MainSceneShotTest, EachModeShowsItsTargetAndBackdrop) {
+    struct Case {
+        const char* script;
+        double minimumAspect, maximumAspect;  // width over height of the target's wood
+        bool floorBelow;                      // the dark floor of the flat mode's backdrop
+    };
+    const Case cases[] = {
+        {"press ModeCube\n", 0.8, 1.25, false},
+        {"press ModeFlat\n", 3.0, 20.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string output;
+        // Long enough for the new target to have come in.
+        const RgbaImage image = Shoot(c.script, 1.5, output);
+        ASSERT_EQ(image.Width, 540) << output;
+        const Extent target = WoodAbove(image, 560);
+        ASSERT_GT(target.count, 5000);
+        EXPECT_NEAR(target.Middle(), 270, 20);
+        const double aspect = double(target.Width()) / target.Height();
+        EXPECT_GT(aspect, c.minimumAspect);
+        EXPECT_LT(aspect, c.maximumAspect);
+        const glm::u8vec4 sky = image.At(30, 250), low = image.At(30, 700);
+        const int skyLight = sky.x + sky.y + sky.z, lowLight = low.x + low.y + low.z;
+        if (c.floorBelow)
+            EXPECT_LT(lowLight * 2, skyLight) << "a dark floor under a light sky";
+        else
+            EXPECT_GT(lowLight * 2, skyLight) << "no floor";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The scene drawer on small scenes of our own, in a real window: what it uploads and releases,
+// how widgets look, the loading bar and the particles of a burst.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/SceneDrawer.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleBurst.h"
+#include "platform/SceneCamera.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputRouter.h"
+#include "platform/ui/Panel.h"
+#include "render/TestDisplay.h"
+
+using namespace platform;
+
+namespace {
+
+template <class T>
+T& AddWidget(Scene& scene, GameObject* parent, const char* name, Vec2 position, Vec2 size) {
+    GameObject& object = scene.CreateObject(name, parent);
+    auto* widget = object.AddComponent<T>();
+    widget->position = position;
+    widget->size = size;
+    return *widget;
+}
+
+GameObject& AddCanvas(Scene& scene, const char* name, int order) {
+    GameObject& root = scene.CreateObject(name);
+    root.AddComponent<Canvas>()->sortOrder = order;
+    auto* widget = root.AddComponent<Widget>();
+    widget->size = {ReferenceWidth, ReferenceHeight};
+    return root;
+}
+
+class SceneDrawerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!testdisplay::PrivateXServer::Error().empty()) return;
+        testdisplay::KeepGlDriversLoaded();
+        try {
+            WindowSettings settings;
+            settings.Title = "scene drawer test";
+            settings.Sync = VerticalSync::Off;
+            _window = new Window(settings);
+            _renderer = new Renderer();
+        } catch (const std::exception& failure) {
+            _error = failure.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete _renderer;
+        delete _window;
+        _renderer = nullptr;
+        _window = nullptr;
+        SDL_Quit();
+    }
+    void SetUp() override {
+        ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
+        ASSERT_EQ(_error, "") << "cannot render here";
+    }
+
+    RgbaImage Render(const DrawList& list) {
+        _renderer->Render(list, _window->Layout());
+        RgbaImage image = _renderer->ReadPixels(_window->Layout());
+        _window->SwapBuffers();
+        return image;
+    }
+
+    static Window* _window;
+    static Renderer* _renderer;
+    static std::string _error;
+    Engine _engine{1};
+    InputRouter _input{_engine};
+    DrawList _list;
+};
+
+Window* SceneDrawerTest::_window = nullptr;
+Renderer* SceneDrawerTest::_renderer = nullptr;
+std::string SceneDrawerTest::_error;
+
+TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
+    // Each build makes its meshes anew, as the game's scene does for every level.
+    _engine.SetBuildList({{"Field",
+                           [](Scene& scene) {
+                               scene.CreateObject("Camera").AddComponent<SceneCamera>();
+                               auto disc = std::make_shared<MeshData>(MeshBuilder::DiscTarget({}).Merged());
+                               GameObject& holder = scene.CreateObject("Templates");
+                               holder.SetActive(false);
+                               for (GameObject* parent : {&holder, (GameObject*)nullptr, (GameObject*)nullptr}) {
+                                   GameObject& copy = scene.CreateObject("Disc", parent);
+                                   copy.SetPosition({0, 0, 10});
+                                   copy.AddComponent<MeshRenderer>()->mesh = disc;
+                               }
+                               auto* box = scene.CreateObject("Box").AddComponent<MeshRenderer>();
+                               box->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(1)));
+                           }},
+                          {"Empty", [](Scene&) {}}});
+    const std::size_t before = _renderer->MeshCount();
+    app::SceneDrawer drawer(*_renderer);
+    for (int load = 0; load < 5; ++load) {
+        _engine.LoadScene(0);
+        drawer.Fill(_engine, _input, _list);
+        EXPECT_EQ(_list.Items().size(), 3u) << "two discs and the box; the inactive template is not drawn";
+        EXPECT_EQ(drawer.UploadedMeshCount(), 2u) << "the discs share one mesh";
+        EXPECT_EQ(_renderer->MeshCount(), before + 2) << "after load " << load;
+        EXPECT_EQ(_list.Items()[0].Mesh, _list.Items()[1].Mesh);
+        for (const DrawItem& item : _list.Items()) EXPECT_TRUE(_renderer->IsValid(item.Mesh));
+    }
+    _engine.LoadScene(1);
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_EQ(drawer.UploadedMeshCount(), 0u);
+    EXPECT_EQ(_renderer->MeshCount(), before);
+}
+
+TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
+    const Color blue{0.2f, 0.4f, 0.9f, 1};
+    _engine.SetBuildList({{"Menu", [&](Scene& scene) {
+                               GameObject& backdrop = AddCanvas(scene, "BackgroundCanvas", -10);
+                               AddWidget<Image>(scene, &backdrop, "Background", {0, 0}, {540, 960}).sprite =
+                                   "background_flat";
+                               GameObject& hud = AddCanvas(scene, "Hud", 0);
+                               const float rows[3] = {-300, -150, 0};
+                               for (int i = 0; i < 3; ++i) {
+                                   Button& button = AddWidget<Button>(scene, &hud, "Button", {0, rows[i]}, {300, 100});
+                                   button.sprite = "button";
+                                   button.color = blue;
+                                   button.pressed = i == 1;
+                                   button.interactable = i != 2;
+                               }
+                               Image& unknown = AddWidget<Image>(scene, &hud, "Odd", {-150, 200}, {120, 120});
+                               unknown.sprite = "no-such-picture";
+                               unknown.color = {1, 0, 0, 1};
+                               Panel& faded = AddWidget<Panel>(scene, &hud, "Faded", {150, 200}, {200, 200});
+                               faded.alpha = 0;
+                               Image& hidden = AddWidget<Image>(scene, &faded.Owner(), "Hidden", {0, 0}, {120, 120});
+                               hidden.color = {1, 0, 0, 1};
+                               Panel& half = AddWidget<Panel>(scene, &hud, "Half", {0, 370}, {540, 200});
+                               half.alpha = 0.5f;
+                               AddWidget<Image>(scene, &half.Owner(), "White", {0, 0}, {200, 100});
+                           }}});
+    _engine.LoadScene(0);
+    app::SceneDrawer drawer(*_renderer);
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_EQ(_list.Backdrop.Style, BackgroundStyle::Horizon) << "the background image chooses the backdrop";
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    const RgbaImage image = Render(_list);
+
+    // Button faces (left part, away from the shine band): normal, pressed darker, greyed.
+    const glm::u8vec4 normal = image.At(150, 200), pressed = image.At(150, 350), greyed = image.At(150, 500);
+    EXPECT_GT(normal.z, normal.x + 100) << "normal button is blue";
+    EXPECT_GT(normal.z, pressed.z + 20) << "pressed is darker";
+    EXPECT_GT(pressed.z, pressed.x + 80) << "pressed is still blue";
+    EXPECT_LT(int(greyed.z) - int(greyed.x), 60) << "not interactable is greyed";
+    // The pressed face sinks: its top edge is lower than the normal one's.
+    EXPECT_GT(image.At(270, 132).z, 150) << "normal face's top row";
+    EXPECT_LT(int(image.At(270, 282).z) - int(image.At(270, 282).x), 60) << "the pressed face starts lower";
+
+    const glm::u8vec4 odd = image.At(120, 680);
+    EXPECT_GT(odd.x, 200) << "an unknown sprite draws a rectangle in the image's colour";
+    EXPECT_LT(odd.y, 60);
+    const glm::u8vec4 underFadedPanel = image.At(420, 680);
+    EXPECT_LT(underFadedPanel.x, 150) << "nothing shows in a panel at opacity 0";
+    const glm::u8vec4 halfWhite = image.At(270, 850), beside = image.At(30, 850);
+    EXPECT_GT(halfWhite.x, beside.x + 60) << "half-opaque white lightens what is behind";
+    EXPECT_LT(halfWhite.x, 235) << "but does not cover it";
+}
+
+TEST_F(SceneDrawerTest, PendingLoadShowsItsProgress) {
+    _engine.SetBuildList({{"Next", [](Scene& scene) { scene.CreateObject("Thing"); }}});
+    std::shared_ptr<AsyncOperation> load = _engine.LoadSceneAsync(0);
+    load->SetAllowSceneActivation(false);
+    _engine.Step(1.0 / 60);
+    _engine.Step(1.0 / 60);
+    ASSERT_FLOAT_EQ(load->Progress(), 0.9f);
+    app::SceneDrawer drawer(*_renderer);
+    drawer.Fill(_engine, _input, _list);
+    const RgbaImage loading = Render(_list);
+    // The bar runs from x 90 to 450 at y 595 to 613: filled to 90 %.
+    const auto gold = [](glm::u8vec4 c) { return c.x > 200 && c.y > 150 && c.z < 100; };
+    EXPECT_TRUE(gold(loading.At(100, 604)));
+    EXPECT_TRUE(gold(loading.At(400, 604)));
+    EXPECT_FALSE(gold(loading.At(440, 604))) << "the last tenth is still to come";
+
+    load->SetAllowSceneActivation(true);
+    _engine.Step(1.0 / 60);
+    ASSERT_TRUE(load->IsDone());
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_FALSE(gold(Render(_list).At(100, 604))) << "the bar goes with the load";
+}
+
+TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
+    _engine.SetBuildList({{"Sparks", [](Scene& scene) {
+                               GameObject& spark = scene.CreateObject("Sparks");
+                               spark.SetPosition({1, 2, 3});
+                               auto* burst = spark.AddComponent<ParticleBurst>();
+                               burst->count = 9;
+                               burst->lifetime = 1;
+                           }}});
+    _engine.LoadScene(0);
+    app::SceneDrawer drawer(*_renderer);
+    _engine.Step(0.1);
+    drawer.Fill(_engine, _input, _list);
+    ASSERT_EQ(_list.Particles().size(), 9u);
+    const std::vector<ParticleQuad> early = _list.Particles();
+    drawer.Fill(_engine, _input, _list);
+    for (std::size_t i = 0; i < early.size(); ++i)
+        EXPECT_EQ(_list.Particles()[i].Position, early[i].Position) << "the same age draws the same spray";
+    _engine.Step(0.2);
+    drawer.Fill(_engine, _input, _list);
+    ASSERT_EQ(_list.Particles().size(), 9u);
+    float earlyReach = 0, laterReach = 0;
+    for (std::size_t i = 0; i < early.size(); ++i) {
+        earlyReach += glm::length(early[i].Position - Vec3(1, 2, 3));
+        laterReach += glm::length(_list.Particles()[i].Position - Vec3(1, 2, 3));
+    }
+    EXPECT_GT(earlyReach, 0.0f);
+    EXPECT_GT(laterReach, earlyReach * 1.5f);
+    _engine.Step(1.0);
+    _engine.Step(0.01);
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_TRUE(_list.Particles().empty()) << "the burst is over and its object gone";
+}
+
+}  // namespace
