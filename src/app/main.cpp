@@ -3,6 +3,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 // SDL's D-Bus connection lives until exit by design. The GL driver keeps a little memory for
 // the life of the process; pinning its libraries keeps that memory reachable, so the leak
 // checker of the sanitizer build reports only what is ours.

@@ -10,6 +10,7 @@
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
 #include "scenes/LoadingScene.h"
+#include "screens/UIScreen.h"
 #include "scenes/MainScene.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 
@@ -74,7 +75,12 @@ nlohmann::ordered_json DumpState() {
         state["progressPoints"] = int(progress->Points().size());
         state["colouredPoints"] = coloured;
     }
-    state["screens"] = nlohmann::ordered_json::array();
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    platform::Engine::Current().ActiveScene().ForEachObject([&](platform::GameObject& object) {
+        if (auto* screen = object.GetComponent<UIScreen>(); screen && object.ActiveInHierarchy() && screen->IsShown())
+            shown.push_back(object.Name());
+    });
+    state["screens"] = shown;
     state["apples"] = 0;
     return state;
 }

@@ -43,6 +43,9 @@
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
+#include "session/RewardHandler.h"
+#include "session/SessionHandler.h"
+#include "scenes/ScreensBuilder.h"
 
 namespace scenes {
 
@@ -246,6 +249,23 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     knifeHandler->_knifeSpawner = Ref<KnifeSpawner>(knifeSpawner);
     obstacleHandler->_targetHandler = Ref<TargetHandler>(targetHandler);
     obstacleHandler->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+
+    // The screens over the play field, and the session that leads from one to the next.
+    const ScreenHandles screens = BuildScreens(scene, *player, *knifeHandler);
+    GameObject& sessionObject = scene.CreateObject("Session");
+    auto* rewards = sessionObject.AddComponent<RewardHandler>();
+    rewards->_rewardScreen = screens.rewardScreen;
+    auto* session = sessionObject.AddComponent<SessionHandler>();
+    session->_inputField = Ref<InputField>(inputField);
+    session->_rewardHandler = Ref<RewardHandler>(rewards);
+    session->_targetHandler = Ref<TargetHandler>(targetHandler);
+    session->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+    session->_experienceHandler = Ref<ExperienceHandler>(experience);
+    session->_startScreen = screens.startScreen;
+    session->_loseScreen = screens.loseScreen;
+    session->_winScreen = screens.winScreen;
+    experience->_rewardHandler = Ref<RewardHandler>(rewards);
+    experience->_sessionHandler = Ref<SessionHandler>(session);
 }
 
 }  // namespace scenes

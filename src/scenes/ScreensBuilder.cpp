@@ -193,7 +193,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     coinImage.raycastTarget = false;
     Text& reward = Label(scene, object, names::WinRewardText, "0", {40, 120}, 48, Gold);
     reward.size = {160, 64};
-    reward.align = TextAlign::Left;
+    reward.align = TextAlignment::Left;
     screen->_rewardText = Ref<Text>(reward);
 
     Button& doubleButton = MakeButton(scene, object, names::DoubleRewardButton, {0, 240}, {320, 96}, Green);

@@ -148,10 +148,11 @@ protected:
 
     // Runs the game until it has written its screenshot; the script, when given, plays first.
     RgbaImage Shoot(const std::string& script, double afterSeconds, std::string& output) {
-        std::string arguments = " play --data-dir " + (_folder / "data").string() + " --screenshot " +
-                                (_folder / "shot.png").string() + " --after " + std::to_string(afterSeconds);
+        // No advertisement: the loading scene hands over to the main scene after about 5.5 s.
+        std::string arguments = " play --ads never --data-dir " + (_folder / "data").string() + " --screenshot " +
+                                (_folder / "shot.png").string() + " --after " + std::to_string(LoadingSeconds + afterSeconds);
         if (!script.empty()) {
-            std::ofstream(_folder / "play.script") << script;
+            std::ofstream(_folder / "play.script") << "wait " << LoadingSeconds << "\n" << script;
             arguments += " --script " + (_folder / "play.script").string();
         }
         FILE* pipe = popen((std::string(KNIFE_GAME_BINARY) + arguments + " 2>&1").c_str(), "r");
@@ -165,6 +166,7 @@ protected:
         return image;
     }
 
+    static constexpr double LoadingSeconds = 6;
     fs::path _folder;
 };
 

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace testdisplay {
