@@ -189,14 +189,17 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     // The held knife at the bottom middle: a bright blade over a wooden handle.
     const int blade = Count(image, {180, 560, 360, 800}, BrightMetal);
     EXPECT_GT(blade, 400) << "no blade at the bottom middle";
-    EXPECT_EQ(Count(image, {0, 560, 150, 800}, BrightMetal) + Count(image, {390, 560, 540, 800}, BrightMetal), 0)
+    // (Below 690 the start screen's prompt runs across.)
+    EXPECT_EQ(Count(image, {0, 560, 150, 690}, BrightMetal) + Count(image, {390, 560, 540, 690}, BrightMetal), 0)
         << "the knife stands in the middle";
+    EXPECT_GT(Count(image, {150, 705, 390, 755}, White), 400) << "the start screen's prompt";
     EXPECT_GT(Count(image, {230, 600, 310, 780}, Wood), 1500) << "the knife's handle";
 
     // The level number at the top middle, the coins at the top right, the first progress
     // point lit.
     EXPECT_GT(Count(image, {245, 45, 295, 95}, White), 40) << "level number";
-    EXPECT_EQ(Count(image, {40, 30, 200, 100}, White), 0) << "nothing else beside the level number";
+    EXPECT_GT(Count(image, {12, 14, 64, 66}, White), 100) << "the start screen's settings button";
+    EXPECT_EQ(Count(image, {80, 30, 200, 100}, White), 0) << "nothing else beside the level number";
     EXPECT_GT(Count(image, {420, 20, 470, 62}, Gold), 20) << "coin count";
     EXPECT_GT(Count(image, {170, 100, 206, 136}, Gold), 300) << "first progress point lit";
     EXPECT_EQ(Count(image, {208, 100, 244, 136}, Gold), 0) << "second progress point not lit";
