@@ -27,7 +27,10 @@ Routine ExperienceBar::AddExpAnimation(int addedValue) {
         if (ExperienceBar* bar = self.Get()) bar->_tween = bar->_panel->Fade(0, 1).SetLink(bar->Owner());
     });
     if (_text) _text->text = "+" + std::to_string(addedValue);
-    while (int(_slider->value) != DataManager::GameData.PlayerData.Experience) {
+    // Experience beyond a full bar (a gain of more than 200 leaves it so until the next gain) is
+    // shown as its remainder: the bar wraps at 200, so it could never show the whole value and
+    // would count for ever.
+    while (int(_slider->value) != DataManager::GameData.PlayerData.Experience % Capacity) {
         _slider->value += 1;
         if (_slider->value >= Capacity) _slider->value -= Capacity;
         // A gain of n units takes about a second; a gain of 0 has nothing to count.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,11 +64,13 @@ protected:
             // A save file written beforehand, as a returning player has.
             GameData data = FirstPlayRecord(std::chrono::system_clock::now());
             save(data);
-            platform::Storage(folder.Path()).Write("GameData.json", SerializeGameData(data));
+            platform::Storage(folder.Path() / ("run" + std::to_string(runs + 1))).Write("GameData.json", SerializeGameData(data));
         }
         app::HostOptions options;
-        options.dataDir = folder.Path();
-        options.ads = "never";
+        // A fresh data folder for every start, so cases of one test do not share a save.
+        dataDir = folder.Path() / ("run" + std::to_string(++runs));
+        options.dataDir = dataDir;
+        options.ads = ads;
         host = std::make_unique<app::GameHost>(options);
         scenes::SetContent(std::make_shared<const ContentData>(std::move(content)));
         platform::Services::GetAudio()->SetStartListener([this](const std::string& name) { sounds.push_back(name); });
@@ -106,7 +111,38 @@ protected:
     KnifeHandler& Knives() { return Find<KnifeHandler>("Handlers"); }
     int Count(const std::string& sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
 
+    // A click at the centre of the named widget, as the driver's press; whether a button took it.
+    bool Press(const std::string& name) {
+        bool acted = false;
+        host->Input().Queue([&] {
+            platform::GameObject* object = nullptr;
+            host->Engine().ActiveScene().ForEachObject([&](platform::GameObject& o) {
+                if (!object && o.Name() == name && o.ActiveInHierarchy() && o.GetComponent<platform::Widget>()) object = &o;
+            });
+            if (!object) return;
+            host->Input().ArrangeLayouts();
+            const auto outcome = host->Input().Click(object->GetComponent<platform::Widget>()->ScreenRect().Center());
+            acted = outcome.result == platform::ClickResult::Acted && outcome.actor.Get() == object;
+        });
+        Frames(1);
+        return acted;
+    }
+    // The analytics events sent so far, in order.
+    std::vector<std::string> Events() const {
+        std::vector<std::string> names;
+        std::ifstream file(dataDir / "analytics.jsonl");
+        for (std::string line; std::getline(file, line);) names.push_back(nlohmann::json::parse(line)["name"]);
+        return names;
+    }
+    bool Sent(const std::string& name) const {
+        const auto events = Events();
+        return std::find(events.begin(), events.end(), name) != events.end();
+    }
+
+    std::string ads = "never";
     ScratchFolder folder;
+    std::filesystem::path dataDir;
+    int runs = 0;
     std::unique_ptr<app::GameHost> host;
     std::vector<std::string> sounds;
     std::vector<std::string> logs;

@@ -1,0 +1,237 @@
+#include "playfield/PlayfieldFixture.h"
+
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "screens/LoseScreen.h"
+#include "screens/RewardScreen.h"
+#include "screens/WinScreen.h"
+#include "session/ExperienceHandler.h"
+#include "platform/ui/Slider.h"
+#include "screens/UIScreen.h"
+
+namespace {
+
+class SessionTest : public PlayfieldFixture {
+protected:
+    // Two Mark levels of one target that breaks on one hit, the first giving `knifeReward`.
+    void StartShort(int knifeReward = 0, const std::function<void(GameData&)>& save = {}) {
+        Start(
+            [knifeReward](ContentData& content) {
+                content.MarkLevels = {{10, knifeReward, {Config("oakMark", 0, 1, 5)}},
+                                      {20, 0, {Config("oakMark", 0, 2, 5)}}};
+            },
+            save);
+    }
+    bool Shown(const char* screen) { return Find<UIScreen>(screen).IsShown(); }
+    void Script(const char* kind, const char* outcome) {
+        ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script(kind, outcome));
+    }
+    // Taps, lets the knife break the target, and waits out the end sequence's pause.
+    void WinLevel() {
+        Tap();
+        Wait(1.5);
+    }
+    // Two knives one after the other into a still target: the second bounces off the first.
+    void LoseLevel() {
+        Tap();
+        Wait(0.4);
+        Tap();
+        Wait(1.5);
+    }
+    int MainLoads() { return mainActivations; }
+    void CountLoads() {
+        mainActivations = 0;
+        host->Engine().SetSceneListener([this](const std::string& name, const char* state) {
+            if (name == "Main" && std::string(state) == "activated") ++mainActivations;
+        });
+    }
+    int mainActivations = 0;
+};
+
+TEST_F(SessionTest, WonFirstSessionReportsStartAndCompletionAdvancesAndShowsTheWinScreen) {
+    StartShort();
+    EXPECT_TRUE(Shown("StartScreen"));
+    WinLevel();
+    EXPECT_FALSE(Shown("StartScreen"));
+    EXPECT_TRUE(Shown("WinScreen"));
+    EXPECT_TRUE(Sent("target_lvl_start_(0)"));
+    EXPECT_TRUE(Sent("target_lvl_complete_(0)"));
+    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+    CountLoads();
+    EXPECT_TRUE(Press("WinContinue"));
+    Frames(3);
+    EXPECT_EQ(MainLoads(), 1);  // no interstitial loaded: reloaded at once
+    EXPECT_FALSE(Sent("ad_int_start"));
+}
+
+TEST_F(SessionTest, LevelKnifeRewardIsShownBeforeTheWinScreen) {
+    StartShort(5);
+    WinLevel();
+    EXPECT_TRUE(Shown("RewardScreen"));
+    EXPECT_FALSE(Shown("WinScreen"));
+    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end());
+    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 5);
+    EXPECT_TRUE(Press("RewardClose"));
+    EXPECT_TRUE(Shown("WinScreen"));
+}
+
+TEST_F(SessionTest, InterstitialPolicyAfterTheWinScreen) {
+    struct Case {
+        const char* name;
+        bool loadInterstitial;
+        bool watchDoubleReward;
+        bool interstitialShown;
+    };
+    const Case cases[] = {
+        {"none loaded: reload at once", false, false, false},
+        {"loaded: reload only once it closes", true, false, true},
+        {"after the double reward: no interstitial", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads = "manual";
+        StartShort();
+        if (c.loadInterstitial) Script("interstitial", "loaded");
+        if (c.watchDoubleReward) Script("rewarded", "loaded");
+        Frames(2);
+        WinLevel();
+        ASSERT_TRUE(Shown("WinScreen"));
+        if (c.watchDoubleReward) {
+            Script("rewarded", "earned");
+            Script("rewarded", "closed");
+            EXPECT_TRUE(Press("DoubleRewardButton"));
+            Frames(5);
+        }
+        CountLoads();
+        if (Shown("WinScreen")) EXPECT_TRUE(Press("WinContinue"));
+        Frames(3);
+        EXPECT_EQ(Sent("ad_int_start"), c.interstitialShown);
+        if (c.interstitialShown) {
+            EXPECT_EQ(MainLoads(), 0);  // held back behind the advertisement
+            Wait(3.5);
+            Script("interstitial", "closed");
+            Frames(3);
+        }
+        EXPECT_EQ(MainLoads(), 1);
+        TearDown();
+    }
+}
+
+TEST_F(SessionTest, EndSequenceRunsOncePerEnding) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, 5, 5)}}}; });
+    Tap();
+    Wait(0.4);
+    Tap();  // bounces: the level is lost
+    Frames(3);
+    Tap();  // nothing is thrown any more, but say a knife was in flight and bounced too
+    Knives().IsLevelFailed.Raise();
+    Wait(2);
+    const auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "target_lvl_fail_(0)"), 1);
+    EXPECT_TRUE(Shown("LoseScreen"));
+}
+
+TEST_F(SessionTest, SecondChanceResumesAtTheSameTarget) {
+    ads = "manual";
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, 4, 5)}}}; });
+    Script("rewarded", "loaded");
+    Frames(2);
+    platform::Ref<Target> target = Targets().CurrentTarget();
+    LoseLevel();
+    ASSERT_TRUE(Shown("LoseScreen"));
+    Script("rewarded", "earned");
+    Script("rewarded", "closed");
+    EXPECT_TRUE(Press("SecondLifeButton"));
+    Frames(5);
+    EXPECT_FALSE(Shown("LoseScreen"));
+    EXPECT_EQ(Targets().CurrentTarget().Get(), target.Get());
+    EXPECT_TRUE(Knives().CanThrowKnife());
+    EXPECT_EQ(Knives().KnifeAmount(), 3);  // one knife stuck of four
+    // The session goes on: the next ending runs the end sequence once more.
+    Wait(1);
+    Tap();
+    Frames(3);
+    Tap();
+    Wait(2);
+    const auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "target_lvl_fail_(0)"), 2);
+}
+
+TEST_F(SessionTest, ExperienceBarArithmetic) {
+    struct Case {
+        int saved, gain, expected;
+        bool reward;
+        int shown;  // what the bar settles on
+    };
+    const Case cases[] = {
+        {190, 15, 5, true, 5}, {199, 1, 0, true, 0}, {0, 450, 250, true, 50}, {10, 20, 30, false, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved * 1000 + c.gain);
+        StartShort(0, [&](GameData& save) { save.PlayerData.Experience = c.saved; });
+        auto& experience = Find<ExperienceHandler>("Handlers");
+        experience.AddExp(c.gain);
+        EXPECT_EQ(DataManager::GameData.PlayerData.Experience, c.expected);
+        EXPECT_EQ(experience.HasReward(), c.reward);
+        // The bar counts a unit at a time, at most one a frame.
+        Wait(c.gain / 60.0 + 1);
+        EXPECT_FLOAT_EQ(Find<platform::Slider>("ExperienceSlider").value, float(c.shown));
+        TearDown();
+    }
+}
+
+TEST_F(SessionTest, OneExperienceRewardPerSessionHoweverFullTheBar) {
+    StartShort(0, [](GameData& save) { save.PlayerData.Experience = 195; });
+    auto& experience = Find<ExperienceHandler>("Handlers");
+    experience.AddExp(400);  // two bars' worth
+    WinLevel();
+    EXPECT_TRUE(Shown("RewardScreen"));
+    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 29);
+    EXPECT_TRUE(Press("RewardClose"));
+    EXPECT_TRUE(Shown("WinScreen"));
+    EXPECT_FALSE(experience.HasReward());
+    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    EXPECT_EQ(std::find(owned.begin(), owned.end(), 30), owned.end());
+}
+
+TEST_F(SessionTest, WithEveryRewardKnifeOwnedAFullBarDoesNotStallTheEnd) {
+    StartShort(0, [](GameData& save) {
+        for (int knife = 29; knife <= 44; ++knife) save.ShopData.OpenedKnives.push_back(knife);
+        save.PlayerData.Experience = 199;
+    });
+    WinLevel();  // the break's 5 experience fills the bar
+    EXPECT_FALSE(Shown("RewardScreen"));
+    EXPECT_TRUE(Shown("WinScreen"));
+}
+
+TEST_F(SessionTest, StartUpInterstitialHoldsTheMainSceneUntilClosedOrFailed) {
+    for (const bool failsToShow : {false, true}) {
+        SCOPED_TRACE(failsToShow ? "fails to show" : "closed");
+        DataManager::Unload();
+        PersistentObject::Reset();
+        AdManager::Reset();
+        app::HostOptions options;
+        options.dataDir = folder.Path() / (failsToShow ? "failing" : "closing");
+        options.ads = "manual";
+        host = std::make_unique<app::GameHost>(options);
+        static const ContentLoadResult shipped = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
+        scenes::SetContent(std::make_shared<const ContentData>(shipped.Content));
+        host->Engine().SetLogSink([](const std::string&) {});
+        host->Start();
+        Script("interstitial", "loaded");
+        if (failsToShow) {
+            // Loaded, then it cannot be shown: the loader goes on at once, not after a timeout.
+            Script("interstitial", "failed-to-show");
+            Wait(1);
+            EXPECT_EQ(host->Engine().ActiveScene().Name(), "Main");
+        } else {
+            Wait(9);  // far past the 5.5 s the loader waits without an advertisement
+            EXPECT_EQ(host->Engine().ActiveScene().Name(), "Loading");
+            Script("interstitial", "closed");
+            Frames(3);
+            EXPECT_EQ(host->Engine().ActiveScene().Name(), "Main");
+        }
+        TearDown();
+    }
+}
+
+}  // namespace
