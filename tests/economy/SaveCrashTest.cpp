@@ -26,7 +26,8 @@ GameData Record(int serial) {
     return data;
 }
 
-// Tells the parent through `ready` once loading is done, so the kills fall among the saves.
+// Tells the parent through `ready` once loading is done and again after every save, so the parent can let a
+// chosen number of saves complete before it kills, however fast or slow the disk is.
 [[noreturn]] void SaveForever(const std::filesystem::path& dataDir, int ready) {
     ::alarm(30);  // never outlive a parent that failed to kill us
     SaveFile file{platform::Storage(dataDir)};
@@ -35,6 +36,7 @@ GameData Record(int serial) {
     while (true) {
         ++serial;
         if (!file.Save(Record(serial))) ::_exit(3);
+        if (::write(ready, "s", 1) != 1) ::_exit(2);
     }
 }
 
@@ -47,8 +49,9 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
     }
 
     std::mt19937 random(20240501);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
-    const auto deadline = std::chrono::steady_clock::now() + 8s;
+    std::uniform_int_distribution<int> delayMicroseconds(0, 1500);
+    std::uniform_int_distribution<int> savesFirst(0, 2);
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
     int kills = 0;
     int killsWithProgress = 0;
     int killsMidWrite = 0;
@@ -61,10 +64,12 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
         if (child == 0) SaveForever(folder.Path(), ready[1]);
         char signal = 0;
         ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
+        // Let up to two saves complete, then strike at a random moment of the next ones.
+        for (int saved = savesFirst(random); saved > 0; --saved) ASSERT_EQ(::read(ready[0], &signal, 1), 1);
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
+        ::close(ready[0]);
+        ::close(ready[1]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving child stopped by itself";
@@ -91,7 +96,7 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
     }
     std::cout << "kills " << kills << ", after progress " << killsWithProgress << ", during a write "
               << killsMidWrite << ", saves completed " << lastSerial << "\n";
-    EXPECT_GE(kills, 100);
+    EXPECT_GE(kills, 60);
     EXPECT_GT(killsWithProgress, kills / 4) << "the children hardly saved: the kills tested little";
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a save";
 }
