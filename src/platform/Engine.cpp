@@ -70,7 +70,7 @@ std::unique_ptr<GameObject> Engine::CloneTree(const GameObject& original, Refere
     return copy;
 }
 
-GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent, ParentMode mode) {
+GameObject& Engine::PlaceClone(const GameObject& original, GameObject* parent) {
     ReferenceMap map;
     std::unique_ptr<GameObject> clone = CloneTree(original, map);
     clone->ForEachInHierarchy([&](GameObject& object) {
@@ -83,33 +83,27 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent, 
         raw->SetSceneRecursive(_activeScene.get());
         _activeScene->_roots.push_back(std::move(clone));
     }
-    if (mode == ParentMode::KeepWorld) {
-        raw->SetPosition(original.Position());
-        raw->SetRotation(original.Rotation());
-    }
-    raw->MarkTransformChanged();
-    raw->RefreshActivation();
     return *raw;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent, ParentMode mode) {
+    GameObject& clone = PlaceClone(original, parent);
+    if (mode == ParentMode::KeepWorld) {
+        clone.SetPosition(original.Position());
+        clone.SetRotation(original.Rotation());
+    }
+    clone.MarkTransformChanged();
+    clone.RefreshActivation();
+    return clone;
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                 GameObject* parent) {
-    ReferenceMap map;
-    std::unique_ptr<GameObject> clone = CloneTree(original, map);
-    clone->ForEachInHierarchy([&](GameObject& object) {
-        for (auto& component : object._components) component->RemapReferences(map);
-    });
-    GameObject* raw = clone.get();
-    if (parent) {
-        parent->AdoptChild(std::move(clone), parent->ChildCount());
-    } else {
-        raw->SetSceneRecursive(_activeScene.get());
-        _activeScene->_roots.push_back(std::move(clone));
-    }
-    raw->SetPosition(position);
-    raw->SetRotation(rotation);
-    raw->RefreshActivation();
-    return *raw;
+    GameObject& clone = PlaceClone(original, parent);
+    clone.SetPosition(position);
+    clone.SetRotation(rotation);
+    clone.RefreshActivation();
+    return clone;
 }
 
 void Engine::Destroy(GameObject& object) {

@@ -141,6 +141,8 @@ private:
         throw std::logic_error("component not on its object");
     }
     std::unique_ptr<GameObject> CloneTree(const GameObject& original, ReferenceMap& map);
+    // The copy with its references remapped, under `parent` or as a root; no lifecycle yet.
+    GameObject& PlaceClone(const GameObject& original, GameObject* parent);
     void QueueStart(Component& component);
     void RunStarts();
     void RunUpdates();
