@@ -28,92 +28,13 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/WidgetPainter.h"
 #include "platform/render/Window.h"
+#include "render/TestDisplay.h"
 
 using namespace platform;
 
 namespace {
 
 // An Xvfb of our own, started only when no display is set, and stopped with the process.
-class XServer {
-public:
-    static XServer& Instance() {
-        static XServer server;
-        return server;
-    }
-    const std::string& Error() const { return _error; }
-
-    ~XServer() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGTERM);
-            ::waitpid(_pid, nullptr, 0);
-        }
-    }
-
-private:
-    XServer() {
-        if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-            return;
-        }
-        int ready[2];
-        if (::pipe(ready) != 0) {
-            _error = "cannot make a pipe for Xvfb";
-            return;
-        }
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::close(ready[0]);
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the test, even when it crashes
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            // -displayfd picks a free display number and writes it once the server accepts clients.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        if (_pid < 0) {
-            ::close(ready[0]);
-            _error = "cannot fork to start Xvfb";
-            return;
-        }
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-            if (::poll(&wait, 1, 200) > 0) {
-                char buffer[16];
-                const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
-                if (got <= 0) {
-                    break;
-                }
-                number.append(buffer, std::size_t(got));
-            }
-        }
-        ::close(ready[0]);
-        if (number.find('\n') == std::string::npos) {
-            _error = "no X display: DISPLAY is not set and Xvfb did not start (install the xvfb package)";
-            return;
-        }
-        number.erase(number.find('\n'));
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-
-    pid_t _pid = -1;
-    std::string _error;
-};
-
-// The GL driver and D-Bus keep a little memory for the life of the process. Pinning the driver
-// libraries keeps their names in leak reports after SDL unloads them, so the sanitizer build can
-// tell their allocations from ours.
-void KeepDriversLoaded() {
-    for (const char* library : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "swrast_dri.so"}) {
-        ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    }
-    ::dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-}
-
 }  // namespace
 
 // SDL opens a D-Bus connection with the video subsystem and, to stay safe for other users of the
@@ -163,12 +84,12 @@ const Rect TitleArea{{150.0f, 50.0f}, {240.0f, 60.0f}};
 class SceneRenderer {
 public:
     explicit SceneRenderer(GraphicsApi api) {
-        if (!XServer::Instance().Error().empty()) {
-            Error = XServer::Instance().Error();
+        if (!testdisplay::PrivateXServer::Error().empty()) {
+            Error = testdisplay::PrivateXServer::Error();
             return;
         }
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        KeepDriversLoaded();
+        testdisplay::KeepGlDriversLoaded();
         try {
             WindowSettings settings;
             settings.Title = "render test";
