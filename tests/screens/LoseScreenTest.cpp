@@ -88,6 +88,7 @@ struct AttemptCase {
     Attempt attempt;
     Strings analytics;  // sent from the press on
 };
+void PrintTo(const AttemptCase& c, std::ostream* out) { *out << c.name; }
 
 class SecondLifeAttemptTest : public LoseScreenTest, public ::testing::WithParamInterface<AttemptCase> {};
 

@@ -89,6 +89,7 @@ struct ToggleCase {
     const char* spriteAfter;
     float clickVolume;
 };
+void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsToggleTest : public ScreensTest, public ::testing::WithParamInterface<ToggleCase> {};
 
@@ -137,6 +138,7 @@ struct GiftMarkerCase {
     int picked;
     bool markerShown;
 };
+void PrintTo(const GiftMarkerCase& c, std::ostream* out) { *out << c.name; }
 
 class GiftMarkerTest : public ScreensTest, public ::testing::WithParamInterface<GiftMarkerCase> {};
 

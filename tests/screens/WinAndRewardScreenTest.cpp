@@ -13,6 +13,7 @@ struct WinRewardCase {
     // The coins shown once the won level has advanced the index.
     const char* shown;
 };
+void PrintTo(const WinRewardCase& c, std::ostream* out) { *out << c.name; }
 
 class WinRewardTextTest : public ScreensTest, public ::testing::WithParamInterface<WinRewardCase> {};
 
@@ -52,6 +53,7 @@ struct RollCase {
     const char* caption;
     int coefficient;
 };
+void PrintTo(const RollCase& c, std::ostream* out) { *out << c.name; }
 
 class DoubleRewardRollTest : public ScreensTest, public ::testing::WithParamInterface<RollCase> {};
 
@@ -123,6 +125,7 @@ struct UnwatchedCase {
     AdOutcome outcome;
     Strings analytics;  // sent after the press
 };
+void PrintTo(const UnwatchedCase& c, std::ostream* out) { *out << c.name; }
 
 class UnwatchedDoubleRewardTest : public ScreensTest, public ::testing::WithParamInterface<UnwatchedCase> {};
 
