@@ -277,6 +277,9 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
 
 ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHandler) {
     GameObject& canvas = scene.CreateObject(names::ScreensCanvas);
+    // Asleep while it is wired, so that the screens and buttons wake with their references set also when built
+    // into a scene already running.
+    canvas.SetActive(false);
     canvas.AddComponent<Canvas>()->sortOrder = ScreensSortOrder;
     Widgetise<Widget>(canvas, {0, 0}, {ReferenceWidth, ReferenceHeight});
 
@@ -296,6 +299,7 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     handles.loseScreen = Ref<LoseScreen>(lose.screen);
     handles.doubleReward = Ref<DoubleReward>(win._doubleReward);
     handles.secondLife = Ref<SecondLife>(lose.secondLife);
+    canvas.SetActive(true);
     return handles;
 }
 

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/TemplateBuilder.h"
+#include "economy/KnifeStorage.h"
+#include "economy/Player.h"
+#include "economy/ServiceSetup.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/InputRouter.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelManager.h"
+#include "scenes/ScreensBuilder.h"
+#include "screens/DoubleReward.h"
+#include "screens/LoseScreen.h"
+#include "screens/RewardScreen.h"
+#include "screens/SecondLife.h"
+#include "screens/SettingsScreen.h"
+#include "screens/StartScreen.h"
+#include "screens/WinScreen.h"
+#include "services/AdManager.h"
+#include "services/InterstitialGuard.h"
+#include "services/SoundManager.h"
+
+// Keeps the volume of every effect the game started.
+class VolumeRecordingDevice final : public platform::AudioDevice {
+public:
+    std::vector<float> effectVolumes;
+    void PlayMusic(const platform::AudioClip&) override {}
+    void StopAll() override {}
+
+protected:
+    void StartOneShot(const platform::AudioClip&, float volume) override { effectVolumes.push_back(volume); }
+    void ApplyMusicVolume(float) override {}
+};
+
+// Level rewards of a small catalogue: three Mark levels, two Cube levels, two Flat levels.
+inline const std::vector<int> MarkRewards{10, 20, 30};
+inline const std::vector<int> CubeRewards{40, 50};
+inline const std::vector<int> FlatRewards{60, 70};
+
+// A small scene with what the screens lean on: the save record, the analytics sender, the two sound players and
+// the sound manager, a level catalogue, three knife previews, the wallet, the advertisements on a scripted
+// network, the play field's physics layers, and the screens themselves. The throw controller is a stand-in that
+// never wakes; the second life against a real one is tested on the whole main scene.
+class ScreensTest : public ::testing::Test {
+protected:
+    using KnifeHandler = Project::Scripts::Handlers::KnifeHandler;
+
+    ScreensTest() {
+        AdManager::Reset();
+        network = std::make_unique<platform::SimulatedAdNetwork>(platform::AdNetworkMode::Manual, 1);
+        platform::Services::SetAds(network.get());
+        platform::Services::SetInput(&router);
+        platform::Services::SetAudio(device);
+        setup.CreateDataManager();
+    }
+    ~ScreensTest() override {
+        InterstitialGuard::Reset();
+        AdManager::Reset();
+        platform::Services::SetAudio(nullptr);
+        platform::Services::SetInput(nullptr);
+        platform::Services::SetAds(nullptr);
+    }
+
+    // Change DataManager::GameData before this to play a returning player's save.
+    void Build() {
+        // Made inactive and woken once set, as a scene is activated after it is built.
+        platform::GameObject& services = setup.engine.CreateObject("SceneServices");
+        services.SetActive(false);
+        platform::GameObject& effectsObject = setup.engine.CreateObject("SoundPlayer", &services);
+        platform::GameObject& musicObject = setup.engine.CreateObject("MusicPlayer", &services);
+        auto* sounds = services.AddComponent<SoundManager>();
+        sounds->_soundPlayer = platform::Ref<platform::AudioSource>(effectsObject.AddComponent<platform::AudioSource>());
+        sounds->_musicPlayer = platform::Ref<platform::AudioSource>(musicObject.AddComponent<platform::AudioSource>());
+        std::vector<platform::AudioClip> clips;
+        for (int i = 0; i < SoundNamesCount; ++i)
+            clips.emplace_back("clip" + std::to_string(i), 8000, 1, std::vector<std::int16_t>(8, 0));
+        sounds->_audioClips = std::make_shared<const std::vector<platform::AudioClip>>(std::move(clips));
+
+        platform::GameObject& templates = setup.engine.CreateObject("Templates");
+        templates.SetActive(false);
+        auto* storage = services.AddComponent<KnifeStorage>();
+        for (int i = 0; i < 3; ++i)
+            storage->_knifePreviews.emplace_back(
+                setup.engine.CreateObject("KnifePreview" + std::to_string(i), &templates));
+
+        auto* levels = services.AddComponent<LevelManager>();
+        for (int reward : MarkRewards) levels->_markLevels->push_back(MarkLevel{reward, 0, {}});
+        for (int reward : CubeRewards) levels->_cubeLevels->push_back(CubeLevel{reward, 0, {}, {}});
+        for (int reward : FlatRewards) levels->_flatLevels->push_back(FlatLevel{reward, 0, {}});
+        player = services.AddComponent<Player>();
+        services.SetActive(true);
+        setup.engine.CreateObject("Ads").AddComponent<AdManager>();
+
+        platform::GameObject& asleep = setup.engine.CreateObject("Asleep");
+        asleep.SetActive(false);
+        KnifeHandler* knives = setup.engine.CreateObject("Handlers", &asleep).AddComponent<KnifeHandler>();
+
+        screens = scenes::BuildScreens(setup.engine.ActiveScene(), *player, *knives);
+        setup.Frames(1);  // the starts
+    }
+
+    void LoadRewarded() {
+        network->Script("rewarded", "loaded");
+        setup.Frames(1);
+        ASSERT_TRUE(AdManager::RewardedAd()->IsLoaded());
+    }
+
+    // A click at the centre of the named widget, as the driver's `press` does; true when that widget acted.
+    bool Press(const char* name) {
+        platform::GameObject* object = setup.engine.ActiveScene().Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (!object) return false;
+        router.ArrangeLayouts();
+        const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+        const platform::ClickOutcome outcome = router.Click(point);
+        return outcome.result == platform::ClickResult::Acted && outcome.actor.Get() == object;
+    }
+
+    platform::GameObject& Object(const char* name) {
+        platform::GameObject* object = setup.engine.ActiveScene().Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        return *object;
+    }
+    bool Interactable(const char* name) { return Object(name).GetComponent<platform::Button>()->interactable; }
+
+    // Trace records of the kinds given, in order, each as "kind:name" ("screen:WinScreen=1" for screens).
+    std::vector<std::string> Records(const std::vector<std::string>& kinds) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : ServiceSetup::Lines(setup.traceFolder.Path() / "trace.jsonl")) {
+            const nlohmann::json record = nlohmann::json::parse(line);
+            const std::string kind = record.at("kind");
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
+            std::string text = kind;
+            if (kind == "screen")
+                text += ":" + record.at("name").get<std::string>() + "=" + (record.at("shown").get<bool>() ? "1" : "0");
+            else if (kind == "save")
+                text += ":";
+            else
+                text += ":" + record.at("name").get<std::string>();
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    int CountRecords(const std::string& text) const {
+        const auto all = Records({"screen", "sound", "analytics", "save"});
+        return int(std::count(all.begin(), all.end(), text));
+    }
+
+    ServiceSetup setup;
+    // After the engine, so it goes first: bodies leaving with the scene find no world to leave.
+    platform::PhysicsSystem physics{&setup.engine, PlayfieldLayers()};
+    platform::InputRouter router{setup.engine};
+    std::unique_ptr<platform::SimulatedAdNetwork> network;
+    std::shared_ptr<VolumeRecordingDevice> device = std::make_shared<VolumeRecordingDevice>();
+    Player* player = nullptr;
+    scenes::ScreenHandles screens;
+};
