@@ -11,7 +11,7 @@ run() {
 }
 for mode in mark cube flat; do
     data=$(mktemp -d)
-    run "$game" play --data-dir "$data" --script "$shots/$mode.script" --screenshot "$shots/$mode.png" --after 1.5
+    run "$game" play --ads never --data-dir "$data" --script "$shots/$mode.script" --screenshot "$shots/$mode.png" --after 7.3
     rm -rf "$data"
     if command -v python3 >/dev/null; then
         python3 - "$shots/$mode.png" <<'PY'
