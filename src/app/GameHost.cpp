@@ -58,6 +58,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
         if (key == platform::Key::Space || key == platform::Key::Enter) TapPlayArea();
         if (key == platform::Key::Escape) _quitRequested = true;
     });
+    _input->SetBackHandler([] { return scenes::CloseTopScreen(); });
     _engine->SetBuildList(scenes::GameScenes());
 }
 

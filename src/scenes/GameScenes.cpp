@@ -11,6 +11,8 @@
 #include "playfield/TargetHandler.h"
 #include "scenes/LoadingScene.h"
 #include "screens/UIScreen.h"
+#include "platform/Services.h"
+#include "platform/ui/InputRouter.h"
 #include "scenes/MainScene.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 
@@ -39,6 +41,26 @@ const ContentData& Content() {
 std::vector<platform::SceneDefinition> GameScenes() {
     return {{"Loading", BuildLoadingScene},
             {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
+}
+
+bool CloseTopScreen() {
+    platform::Engine& engine = platform::Engine::Current();
+    platform::InputRouter* input = platform::Services::GetInput();
+    if (!input) return false;
+    // Screens that a close button dismisses, topmost first.
+    const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
+                                                            {"SettingsScreen", "SettingsClose"}};
+    for (const auto& [screenName, buttonName] : closable) {
+        platform::GameObject* screen = engine.ActiveScene().Find(screenName);
+        auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;
+        if (!ui || !screen->ActiveInHierarchy() || !ui->IsShown()) continue;
+        platform::GameObject* button = screen->FindInDescendants(buttonName);
+        auto* widget = button ? button->GetComponent<platform::Widget>() : nullptr;
+        if (!widget) continue;
+        input->ArrangeLayouts();
+        return input->Click(widget->ScreenRect().Center()).result == platform::ClickResult::Acted;
+    }
+    return false;
 }
 
 nlohmann::ordered_json DumpState() {

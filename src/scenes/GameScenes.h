@@ -18,6 +18,10 @@ const ContentData& Content();
 // The build list: the loading scene at position 0, the main scene at 1.
 std::vector<platform::SceneDefinition> GameScenes();
 
+// What Escape (a phone's back button) does first: closes the settings or the knife reward
+// screen when one is on top, as its own close button would. False when no screen took it.
+bool CloseTopScreen();
+
 // The driver's state record.
 nlohmann::ordered_json DumpState();
 

@@ -203,6 +203,17 @@ TEST_F(SessionTest, WithEveryRewardKnifeOwnedAFullBarDoesNotStallTheEnd) {
     EXPECT_TRUE(Shown("WinScreen"));
 }
 
+TEST_F(SessionTest, EscapeClosesTheScreenOnTopBeforeItLeavesTheGame) {
+    StartShort();
+    EXPECT_TRUE(Press("SettingsButton"));
+    ASSERT_TRUE(Shown("SettingsScreen"));
+    host->Input().KeyDown(platform::Key::Escape);
+    EXPECT_FALSE(Shown("SettingsScreen"));
+    EXPECT_FALSE(host->QuitRequested());
+    host->Input().KeyDown(platform::Key::Escape);
+    EXPECT_TRUE(host->QuitRequested());
+}
+
 TEST_F(SessionTest, StartUpInterstitialHoldsTheMainSceneUntilClosedOrFailed) {
     for (const bool failsToShow : {false, true}) {
         SCOPED_TRACE(failsToShow ? "fails to show" : "closed");
