@@ -46,6 +46,7 @@
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
 #include "scenes/ScreensBuilder.h"
+#include "scenes/WidgetBuilding.h"
 
 namespace scenes {
 
@@ -54,25 +55,6 @@ using Project::Scripts::Handlers::KnifeHandler;
 using Project::Scripts::Handlers::TargetHandler;
 
 namespace {
-
-template <class T>
-T& Widgetise(GameObject& object, Vec2 position, Vec2 size) {
-    auto* widget = object.AddComponent<T>();
-    widget->position = position;
-    widget->size = size;
-    return *widget;
-}
-
-Text& Label(Scene& scene, GameObject& parent, const char* name, const std::string& text, Vec2 position, float size,
-            Color colour = {1, 1, 1, 1}) {
-    GameObject& object = scene.CreateObject(name, &parent);
-    Text& label = Widgetise<Text>(object, position, {400, size * 1.4f});
-    label.text = text;
-    label.fontSize = size;
-    label.color = colour;
-    label.bold = true;
-    return label;
-}
 
 // A target template: its kind, its rotator, and the solid kinematic collider knives strike.
 template <class Kind>

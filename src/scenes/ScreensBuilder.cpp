@@ -1,4 +1,5 @@
 #include "scenes/ScreensBuilder.h"
+#include "scenes/WidgetBuilding.h"
 
 #include <memory>
 #include <string>
@@ -45,25 +46,6 @@ const Color Gold{1, 0.85f, 0.3f, 1};
 // Where the cups and the knife preview stand in the world: in front of the camera, in the upper half of the view.
 const Vec3 CupPosition{0, 1.35f, 0.6f};
 const Vec3 PreviewPosition{0, 1.9f, 0.4f};
-
-template <class T>
-T& Widgetise(GameObject& object, Vec2 position, Vec2 size) {
-    auto* widget = object.AddComponent<T>();
-    widget->position = position;
-    widget->size = size;
-    return *widget;
-}
-
-Text& Label(Scene& scene, GameObject& parent, const char* name, const std::string& text, Vec2 position,
-            float fontSize, Color colour = {1, 1, 1, 1}) {
-    GameObject& object = scene.CreateObject(name, &parent);
-    Text& label = Widgetise<Text>(object, position, {440, fontSize * 1.4f});
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = colour;
-    label.bold = true;
-    return label;
-}
 
 Button& MakeButton(Scene& scene, GameObject& parent, const char* name, Vec2 position, Vec2 size, Color colour,
                    const std::string& sprite = "rounded-square") {
