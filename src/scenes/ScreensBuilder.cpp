@@ -48,7 +48,7 @@ const Vec3 CupPosition{0, 1.35f, 0.6f};
 const Vec3 PreviewPosition{0, 1.9f, 0.4f};
 
 Button& MakeButton(Scene& scene, GameObject& parent, const char* name, Vec2 position, Vec2 size, Color colour,
-                   const std::string& sprite = "rounded-square") {
+                   const std::string& sprite = "button") {
     GameObject& object = scene.CreateObject(name, &parent);
     Button& button = Widgetise<Button>(object, position, size);
     button.sprite = sprite;
