@@ -103,7 +103,6 @@ nlohmann::ordered_json DumpState() {
             shown.push_back(object.Name());
     });
     state["screens"] = shown;
-    state["apples"] = 0;
     return state;
 }
 
