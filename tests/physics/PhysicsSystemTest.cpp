@@ -213,6 +213,20 @@ TEST_F(PhysicsSystemTest, FollowsLayerActivationAndEndOfFrameDestruction) {
     EXPECT_EQ(physics.World().BodyCount(), 1);
 }
 
+TEST(PhysicsSystemStart, TakesInComponentsEnabledBeforeIt) {
+    Engine engine;
+    GameObject& ball = engine.CreateObject("Ball");
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<SphereCollider>();
+    GameObject& floor = engine.CreateObject("Floor");
+    floor.SetPosition({0, -2, 0});
+    floor.AddComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+    PhysicsSystem physics{&engine};
+    for (int frame = 0; frame < 90; ++frame) engine.Step(1.0 / 60.0);
+    EXPECT_EQ(physics.World().BodyCount(), 2);
+    EXPECT_NEAR(ball.Position().y, -2 + 0.1f + 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsSystemTest, StepsFollowTheTimeScale) {
     auto dropAfter = [&](float timeScale, int frames) {
         GameObject& ball = engine.CreateObject("Ball");
