@@ -213,6 +213,20 @@ TEST_F(PhysicsSystemTest, FollowsLayerActivationAndEndOfFrameDestruction) {
     EXPECT_EQ(physics.World().BodyCount(), 1);
 }
 
+TEST(PhysicsSystemStart, TakesInComponentsEnabledBeforeIt) {
+    Engine engine;
+    GameObject& ball = engine.CreateObject("Ball");
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<SphereCollider>();
+    GameObject& floor = engine.CreateObject("Floor");
+    floor.SetPosition({0, -2, 0});
+    floor.AddComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+    PhysicsSystem physics{&engine};
+    for (int frame = 0; frame < 90; ++frame) engine.Step(1.0 / 60.0);
+    EXPECT_EQ(physics.World().BodyCount(), 2);
+    EXPECT_NEAR(ball.Position().y, -2 + 0.1f + 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsSystemTest, StepsFollowTheTimeScale) {
     auto dropAfter = [&](float timeScale, int frames) {
         GameObject& ball = engine.CreateObject("Ball");
@@ -281,6 +295,48 @@ TEST_F(PhysicsSystemTest, CompoundBodyOfChildColliders) {
         engine.Destroy(knife);
         Frame();
     }
+}
+
+// Handlers destroy, clone and re-layer while the step's events are being delivered, as a breaking target does.
+TEST_F(PhysicsSystemTest, HandlersMayDestroyCloneAndRelayerDuringDelivery) {
+    GameObject& target = engine.CreateObject("Target");
+    target.SetPosition({0, 0, 10});
+    target.AddComponent<BoxCollider>()->SetSize({4, 4, 0.2f});
+    int targetHeard = 0;
+    target.AddComponent<ContactProbe>()->onCollision = [&](const Collision&) { ++targetHeard; };
+
+    GameObject& knifeTemplate = Knife({0, 0, 0});
+    knifeTemplate.SetActive(false);
+    const int bounced = PhysicsSystem::NameToLayer("Bounced");
+    physics.World().SetLayerCollision(bounced, PhysicsLayers::DefaultLayer, LayerCollision::Ignore);
+    std::vector<GameObject*> thrown;
+    std::function<void()> throwOne = [&] {
+        GameObject& knife = engine.Instantiate(knifeTemplate, Vec3(0, 0, 0), Quat(1, 0, 0, 0));
+        knife.SetActive(true);
+        knife.GetComponent<ContactProbe>()->onCollision = [&, self = Ref<GameObject>(knife)](const Collision& hit) {
+            if (hit.gameObject.Get() != &target) return;
+            engine.Destroy(target);
+            self->SetLayer(bounced);
+            self->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+            throwOne();
+        };
+        knife.GetComponent<Rigidbody>()->AddForce({0, 0, 40}, ForceMode::Impulse);
+        thrown.push_back(&knife);
+    };
+    throwOne();
+    Frame();
+    EXPECT_EQ(physics.World().BodyCount(), 2);
+    Frame(60);
+
+    ASSERT_EQ(thrown.size(), 2u);
+    EXPECT_EQ(thrown[0]->GetComponent<ContactProbe>()->collisions.size(), 1u);
+    EXPECT_EQ(thrown[0]->Layer(), bounced);
+    // The target was marked in the handler before its own turn came, so it heard nothing, and it left the
+    // world at the end of that frame: the second knife flies on through where it was.
+    EXPECT_EQ(targetHeard, 0);
+    EXPECT_TRUE(thrown[1]->GetComponent<ContactProbe>()->collisions.empty());
+    EXPECT_GT(thrown[1]->Position().z, 20.0f);
+    EXPECT_EQ(physics.World().BodyCount(), 2);
 }
 
 }  // namespace

@@ -79,7 +79,18 @@ void Tell(const Ref<GameObject>& target, const char* where, Hook&& hook) {
 PhysicsSystem::PhysicsSystem(Engine* engine, PhysicsLayers layers)
     : _engine(engine), _previous(g_current), _world(std::move(layers)) {
     g_current = this;
-    if (_engine) _engine->SetPhysics(this);
+    if (!_engine) return;
+    _engine->SetPhysics(this);
+    // Components enabled before the system existed join now.
+    for (Scene* scene : {&_engine->PersistentScene(), &_engine->ActiveScene()}) {
+        scene->ForEachObject([&](GameObject& object) {
+            for (const auto& component : object.Components()) {
+                if (!component->IsActiveAndEnabled()) continue;
+                if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get())) Register(*rigidbody);
+                if (auto* collider = dynamic_cast<Collider*>(component.get())) Register(*collider);
+            }
+        });
+    }
 }
 
 PhysicsSystem::~PhysicsSystem() {

@@ -28,7 +28,8 @@ class Rigidbody;
 // out of the world by the end of that frame.
 class PhysicsSystem final : public FixedStepSystem {
 public:
-    // Registers with `engine` for its fixed steps when one is given; the engine must outlive the system.
+    // Registers with `engine` for its fixed steps when one is given, taking in the rigid bodies and colliders
+    // already enabled in its scenes; the engine must outlive the system.
     explicit PhysicsSystem(Engine* engine = nullptr, PhysicsLayers layers = PhysicsLayers());
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
