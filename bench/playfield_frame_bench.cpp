@@ -83,6 +83,30 @@ void BM_BusiestPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// The second after a break, when its debris flies: each iteration times the 60 frames that
+// follow the break of the current target by three well-spaced throws.
+void BM_FramesWhileDebrisFlies(benchmark::State& state) {
+    BusyField field;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (field.host->Engine().ActiveScene().Find("Handlers")
+                ->GetComponent<Project::Scripts::Handlers::TargetHandler>()
+                ->Targets()
+                .empty())
+            break;
+        state.ResumeTiming();
+        for (int frame = 0; frame < 60; ++frame) field.host->Step(1.0 / 60);
+        state.PauseTiming();
+        for (int i = 0; i < 3; ++i) {
+            field.Tap();
+            for (int f = 0; f < 24; ++f) field.host->Step(1.0 / 60);
+        }
+        state.ResumeTiming();
+    }
+    // Per frame: the time shown divided by 60.
+}
+BENCHMARK(BM_FramesWhileDebrisFlies)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();
