@@ -72,32 +72,63 @@ void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, int index)
     body->SetMass(0.5f);
 }
 
-// Obstacle slots: each is where an obstacle knife's centre sits, turned so that the knife's
-// forward axis points into the body. `placement` gives the slot's pose in the body's frame.
-template <class Placement>
-void AddSlots(Scene& scene, GameObject& body, const std::string& name, const std::vector<float>& angles,
-              Placement placement) {
-    GameObject& group = scene.CreateObject(name, &body);
-    group.AddComponent<ObstacleSpawner>();
-    for (std::size_t i = 0; i < angles.size(); ++i) {
-        GameObject& slot = scene.CreateObject("Slot" + std::to_string(i), &group);
-        const auto [position, rotation] = placement(angles[i]);
-        slot.SetLocalPosition(position);
-        slot.SetLocalRotation(rotation);
-        slot.AddComponent<Obstacle>();
-    }
-}
-
 struct SlotPose {
     Vec3 position;
     Quat rotation;
 };
 
-// Mark and Flat bodies are spawned turned half a turn about y; slots are laid out for the
+// Mark and Flat bodies are spawned turned half a turn about y; points are laid out for the
 // unturned target and brought into the body's frame.
 SlotPose IntoFlippedBody(Vec3 position, Quat rotation) {
     const Quat flip = glm::inverse(RotationY(180));
     return {flip * position, flip * rotation};
+}
+
+// A point where the line of throw meets a disc body turned by `angle` (measured from the
+// striking point): `standoff` in front of the surface, its forward axis pointing into the body.
+SlotPose DiscPoint(const BodyData& data, float angle, float standoff) {
+    if (data.Kind == BodyKind::Mark) {
+        const Vec3 onFace = RotationZ(angle) * Vec3(0, -layout::MarkHitRadius, 0);
+        return IntoFlippedBody(Vec3(onFace.x, onFace.y, -data.Thickness / 2 - standoff), Quat(1, 0, 0, 0));
+    }
+    const Quat around = RotationY(angle);
+    const Vec3 rim = around * Vec3(0, 0, -data.Radius);
+    const Vec3 inward = around * Vec3(0, 0, 1);
+    return IntoFlippedBody(rim - inward * standoff, around);
+}
+
+// The same on cube face `face`, in the frame of the body that shows face 0.
+SlotPose CubePoint(const BodyData& data, int face, float angle, float standoff) {
+    const Quat into = glm::inverse(EulerToQuat(CubeFaceRotation(face)));
+    const Vec3 onFace = RotationZ(angle) * Vec3(0, -layout::CubeHitRadius, 0);
+    return {into * Vec3(onFace.x, onFace.y, -data.EdgeSize / 2 - standoff), into};
+}
+
+enum class PointKind { ObstacleSlot, SpawnPoint };
+
+// A group of points on a body: obstacle slots (an obstacle knife's centre sits there) under an
+// obstacle spawner, or plain spawn points for the collectibles placed on targets.
+template <class Pose>
+void AddPoints(Scene& scene, GameObject& body, const std::string& group, const std::string& point,
+               const std::vector<float>& angles, PointKind kind, Pose pose) {
+    GameObject& parent = scene.CreateObject(group, &body);
+    if (kind == PointKind::ObstacleSlot) parent.AddComponent<ObstacleSpawner>();
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        GameObject& object = scene.CreateObject(point + std::to_string(i), &parent);
+        const SlotPose at = pose(angles[i]);
+        object.SetLocalPosition(at.position);
+        object.SetLocalRotation(at.rotation);
+        if (kind == PointKind::ObstacleSlot) object.AddComponent<Obstacle>();
+    }
+}
+
+// Apples and gift boxes sit this far in front of the surface, so a thrown knife passes through
+// them on its way in.
+constexpr float CollectibleStandoff = 0.35f;
+
+const std::vector<float>& GroupOr(const std::vector<std::vector<float>>& groups, std::size_t index) {
+    static const std::vector<float> none;
+    return index < groups.size() ? groups[index] : none;
 }
 
 GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data, bool boss) {
@@ -118,21 +149,12 @@ GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data
     for (std::size_t i = 0; i < model.Parts.size(); ++i) AddPiece(scene, pieces, model.Parts[i], int(i));
 
     const float half = layout::KnifeColliderLength / 2;
-    const std::vector<float> angles = data.ObstacleSlots.empty() ? std::vector<float>{} : data.ObstacleSlots[0];
-    if (data.Kind == BodyKind::Mark) {
-        const float front = -data.Thickness / 2;
-        AddSlots(scene, root, "Obstacles", angles, [&](float angle) {
-            const Vec3 onFace = RotationZ(angle) * Vec3(0, -layout::MarkHitRadius, 0);
-            return IntoFlippedBody(Vec3(onFace.x, onFace.y, front - half), Quat(1, 0, 0, 0));
-        });
-    } else {
-        AddSlots(scene, root, "Obstacles", angles, [&](float angle) {
-            const Quat around = RotationY(angle);
-            const Vec3 rim = around * Vec3(0, 0, -data.Radius);
-            const Vec3 inward = around * Vec3(0, 0, 1);
-            return IntoFlippedBody(rim - inward * half, around);
-        });
-    }
+    AddPoints(scene, root, "Obstacles", "Slot", GroupOr(data.ObstacleSlots, 0), PointKind::ObstacleSlot,
+              [&](float angle) { return DiscPoint(data, angle, half); });
+    AddPoints(scene, root, "AppleSpawns", "AppleSpawn", GroupOr(data.AppleSlots, 0), PointKind::SpawnPoint,
+              [&](float angle) { return DiscPoint(data, angle, CollectibleStandoff); });
+    AddPoints(scene, root, "GiftSpawns", "GiftSpawn", GroupOr(data.GiftSlots, 0), PointKind::SpawnPoint,
+              [&](float angle) { return DiscPoint(data, angle, CollectibleStandoff); });
     return root;
 }
 
@@ -145,15 +167,15 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
     GameObject& pieces = scene.CreateObject("Pieces", &root);
     for (std::size_t i = 0; i < model.Parts.size(); ++i) AddPiece(scene, pieces, model.Parts[i], int(i));
     const float half = layout::KnifeColliderLength / 2;
-    for (int face = 0; face < int(data.ObstacleSlots.size()) && face < 6; ++face) {
-        const Quat show = EulerToQuat(CubeFaceRotation(face));
-        const Quat into = glm::inverse(show);
-        AddSlots(scene, root, "Face" + std::to_string(face) + "Obstacles", data.ObstacleSlots[std::size_t(face)],
-                 [&](float angle) {
-                     const Vec3 onFace = RotationZ(angle) * Vec3(0, -layout::CubeHitRadius, 0);
-                     const Vec3 shown(onFace.x, onFace.y, -data.EdgeSize / 2 - half);
-                     return SlotPose{into * shown, into};
-                 });
+    for (int face = 0; face < 6; ++face) {
+        const std::string prefix = "Face" + std::to_string(face);
+        const std::size_t group = std::size_t(face);
+        AddPoints(scene, root, prefix + "Obstacles", "Slot", GroupOr(data.ObstacleSlots, group), PointKind::ObstacleSlot,
+                  [&](float angle) { return CubePoint(data, face, angle, half); });
+        AddPoints(scene, root, prefix + "AppleSpawns", "AppleSpawn", GroupOr(data.AppleSlots, group),
+                  PointKind::SpawnPoint, [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
+        AddPoints(scene, root, prefix + "GiftSpawns", "GiftSpawn", GroupOr(data.GiftSlots, group),
+                  PointKind::SpawnPoint, [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
     }
     return root;
 }

@@ -150,3 +150,31 @@ TEST_F(KnifeAndObstacleTest, ThrownKnifeBouncesOffAnObstacleKnife) {
 }
 
 }  // namespace
+
+namespace {
+
+class SpawnPointTest : public PlayfieldFixture {};
+
+TEST_F(SpawnPointTest, ApplesAndGiftsHaveTheirPlacesOnTheStrikingCircleInFrontOfTheFace) {
+    Start([](ContentData& content) {
+        content.Bodies.at("oakMark").AppleSlots = {{90}};
+        content.Bodies.at("oakMark").GiftSlots = {{270}};
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 3, 5)}}};
+    });
+    platform::GameObject& target = Targets().CurrentTarget()->Owner();
+    const platform::Vec3 centre = target.Position();
+    const float front = centre.z - 0.45f / 2;  // the oak body's thickness
+    for (const char* name : {"AppleSpawn0", "GiftSpawn0"}) {
+        platform::GameObject* point = target.FindInDescendants(name);
+        ASSERT_NE(point, nullptr) << name;
+        const platform::Vec3 at = point->Position() - centre;
+        EXPECT_NEAR(std::hypot(at.x, at.y), 1.2f, 1e-3) << name;  // on the circle the knife strikes
+        EXPECT_NEAR(point->Position().z, front - 0.35f, 1e-3) << name;
+    }
+    // A quarter turn from the striking point (straight below the centre), on opposite sides.
+    EXPECT_NEAR(target.FindInDescendants("AppleSpawn0")->Position().x - centre.x,
+                -(target.FindInDescendants("GiftSpawn0")->Position().x - centre.x), 1e-3);
+    EXPECT_NEAR(target.FindInDescendants("AppleSpawn0")->Position().y, centre.y, 1e-3);
+}
+
+}  // namespace
