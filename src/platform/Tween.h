@@ -25,6 +25,7 @@ struct TweenHandle {
     // Stops the tween where it is, without running its completion.
     void Kill() const;
     explicit operator bool() const { return generation != 0; }
+    friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
 };
 
 // Runs every tween of the engine, in creation order, once a frame after the timed sequences.

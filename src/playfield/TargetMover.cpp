@@ -26,7 +26,7 @@ void TargetMover::ReportWhenDone() {
     const TweenHandle mover = _mover;
     Engine::Current().Tweens().SetOnComplete(mover, [self, mover] {
         TargetMover* targetMover = self.Get();
-        if (!targetMover || targetMover->_mover.index != mover.index || targetMover->_mover.generation != mover.generation)
+        if (!targetMover || !(targetMover->_mover == mover))
             return;
         targetMover->IsTargetChanged.Raise();
     });

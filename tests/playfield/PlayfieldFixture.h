@@ -57,6 +57,8 @@ protected:
         ASSERT_TRUE(shipped.IsValid());
         ContentData content = shipped.Content;
         edit(content);
+        // A fresh data folder for every start, so cases of one test do not share a save.
+        dataDir = folder.Path() / ("run" + std::to_string(++runs));
         DataManager::Unload();
         PersistentObject::Reset();
         AdManager::Reset();
@@ -64,11 +66,9 @@ protected:
             // A save file written beforehand, as a returning player has.
             GameData data = FirstPlayRecord(std::chrono::system_clock::now());
             save(data);
-            platform::Storage(folder.Path() / ("run" + std::to_string(runs + 1))).Write("GameData.json", SerializeGameData(data));
+            platform::Storage(dataDir).Write("GameData.json", SerializeGameData(data));
         }
         app::HostOptions options;
-        // A fresh data folder for every start, so cases of one test do not share a save.
-        dataDir = folder.Path() / ("run" + std::to_string(++runs));
         options.dataDir = dataDir;
         options.ads = ads;
         host = std::make_unique<app::GameHost>(options);
