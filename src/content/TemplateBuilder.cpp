@@ -182,6 +182,9 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
 
 Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int index) {
     GameObject& root = scene.CreateObject("Knife" + std::to_string(index), &holder);
+    // Held and flying knives share a layer that never meets itself: however fast the player
+    // taps, a knife only strikes targets and the knives fixed on them.
+    root.SetLayer(PhysicsSystem::NameToLayer("Knife"));
     auto* knife = root.AddComponent<Knife>();
     knife->_obstacleRotation = look.ObstacleRotation;
     auto* body = root.AddComponent<Rigidbody>();
@@ -297,11 +300,13 @@ PhysicsLayers PlayfieldLayers() {
     const int obstacle = layers.Add("Obstacle");
     const int bounced = layers.Add("Bounced");
     const int debris = layers.Add("Debris");
-    for (int layer : {standard, obstacle, bounced, debris}) {
+    const int knife = layers.Add("Knife");
+    for (int layer : {standard, obstacle, bounced, debris, knife}) {
         layers.SetCollision(bounced, layer, LayerCollision::Ignore);
         if (layer != debris) layers.SetCollision(debris, layer, LayerCollision::Ignore);
     }
     layers.SetCollision(debris, debris, LayerCollision::Collide);
     layers.SetCollision(obstacle, obstacle, LayerCollision::Ignore);
+    layers.SetCollision(knife, knife, LayerCollision::Ignore);
     return layers;
 }

@@ -46,6 +46,8 @@ bool CoroutineScheduler::Resume(std::uint64_t id, Routine::Handle handle) {
     _resumingId = id;
     handle.resume();
     _resumingId = outer;
+    const bool timed = promise.wait == WaitKind::ScaledSeconds || promise.wait == WaitKind::RealSeconds;
+    promise.skipPass = timed && !_advancing && !_passDone;
 
     bool alive = !handle.done();
     if (promise.error) {
@@ -104,6 +106,10 @@ void CoroutineScheduler::Advance(double scaledDelta, double realDelta) {
         bool ready = false;
         // A small tolerance keeps waits of whole frames from slipping a frame on rounding.
         constexpr double tolerance = 1e-7;
+        if (promise.skipPass) {
+            promise.skipPass = false;
+            continue;
+        }
         switch (promise.wait) {
             case WaitKind::ScaledSeconds:
                 promise.remaining -= scaledDelta;
@@ -124,6 +130,7 @@ void CoroutineScheduler::Advance(double scaledDelta, double realDelta) {
         if (ready) Resume(id, handle);
     }
     _advancing = false;
+    _passDone = true;
     Prune();
 }
 

@@ -24,6 +24,9 @@ public:
         double remaining = 0;
         std::function<bool()> until;
         std::exception_ptr error;
+        // Set for a timed wait begun inside a frame before that frame's sequence pass: the pass
+        // must not count the frame the wait began in, or the wait ends a frame early.
+        bool skipPass = false;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -113,6 +116,8 @@ public:
     RoutineHandle Start(ObjectId owner, Routine routine);
     void Stop(RoutineHandle handle);
     void StopAll(ObjectId owner);
+    // Called when a frame begins, before anything of it runs.
+    void BeginFrame() { _passDone = false; }
     // Resumes the sequences whose wait is over; sequences started during this call wait for
     // the next frame.
     void Advance(double scaledDelta, double realDelta);
@@ -135,6 +140,9 @@ private:
     std::vector<Running> _routines;
     std::uint64_t _nextId = 0;
     bool _advancing = false;
+    // False from the start of a frame until its sequence pass; outside frames (tests driving the
+    // scheduler between frames) it stays true, so nothing is skipped there.
+    bool _passDone = true;
     std::uint64_t _resumingId = 0;  // a sequence cannot destroy its own frame while it runs
 };
 

@@ -274,6 +274,7 @@ void Engine::NotifyQuit() {
 
 void Engine::Step(double realDeltaSeconds) {
     _time.frameCount += 1;
+    _coroutines.BeginFrame();
     _time.unscaledDeltaTime = realDeltaSeconds;
     _time.deltaTime = realDeltaSeconds * _time.timeScale;
     _time.unscaledTime += realDeltaSeconds;

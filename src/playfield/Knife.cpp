@@ -58,10 +58,18 @@ void Knife::MakeDefaultObstacle(GameObject& parent) {
     Owner().SetLocalEuler(_obstacleRotation);
 }
 
+void Knife::MakeDebris() {
+    _isCollided = true;
+    Owner().SetLayer(PhysicsSystem::NameToLayer("Debris"));
+    _rigidbody->SetUseGravity(true);
+}
+
 void Knife::Bounced(const Vec3& position) {
     if (Owner().Layer() == PhysicsSystem::NameToLayer("Bounced")) return;
     SoundManager::PlaySound(SoundNames::ObstacleHit);
-    MakeBounced(position);
+    // An obstacle knife struck for the first time clangs too, but it is fixed on its target and
+    // goes on blocking for as long as it is there.
+    if (Owner().Layer() != PhysicsSystem::NameToLayer("Obstacle")) MakeBounced(position);
     IsBounced.Raise();
 }
 

@@ -30,6 +30,9 @@ public:
 
     void Throw();
     void MakeDefaultObstacle(platform::GameObject& parent);
+    // A knife on a target that has just broken: it flies and falls with the debris, meets only
+    // the debris, and no longer reacts to contacts.
+    void MakeDebris();
     bool IsCollided() const { return _isCollided; }
 
 private:

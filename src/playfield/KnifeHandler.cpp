@@ -71,6 +71,7 @@ void KnifeHandler::OnKnifeBounced() {
 }
 
 void KnifeHandler::SecondLife() {
+    _lifeNumber += 1;
     _canThrowKnife = true;
     _knifeAmount = _targetHandler->CurrentHitToBreak();
 }

@@ -38,6 +38,9 @@ public:
     int KnifeAmount() const { return _knifeAmount; }
     bool CanThrowKnife() const { return _canThrowKnife; }
     bool IsSecondLifeUsed() const { return _isSecondLifeUsed; }
+    // Which life of this scene is being played: 0 until the first second life, then one more
+    // for each. An ending belongs to the life it happened in.
+    int LifeNumber() const { return _lifeNumber; }
     platform::Ref<Knife> CurrentKnife() const { return _currentKnife; }
 
 private:
@@ -51,6 +54,7 @@ private:
     int _knifeAmount = 0;
     bool _isSecondLifeUsed = false;
     bool _canThrowKnife = true;
+    int _lifeNumber = 0;
 };
 
 }  // namespace Project::Scripts::Handlers

@@ -3,19 +3,30 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Knife.h"
 
 using namespace platform;
 
 void TargetBase::SpringBack() {
     GameObject& body = Owner();
-    const Vec3 start = body.Position();
-    Ref<GameObject> self(body);
-    Tween::Move(body, start + Vec3(0, 0, 0.3f), 0.05f).SetLink(body).OnComplete([self, start] {
-        if (GameObject* object = self.Get()) Tween::Move(*object, start, 0.05f).SetLink(*object);
+    if (!_hasRestPosition) {
+        _restPosition = body.LocalPosition();
+        _hasRestPosition = true;
+    }
+    _spring.Kill();
+    // Out along the world's z, expressed under the parent the body rests in.
+    const GameObject* parent = body.Parent();
+    const Vec3 out = parent ? parent->InverseTransformPoint(parent->TransformPoint(_restPosition) + Vec3(0, 0, 0.3f))
+                            : _restPosition + Vec3(0, 0, 0.3f);
+    Ref<TargetBase> self(this);
+    _spring = Tween::LocalMove(body, out, 0.05f).SetLink(body).OnComplete([self] {
+        if (TargetBase* base = self.Get())
+            base->_spring = Tween::LocalMove(base->Owner(), base->_restPosition, 0.05f).SetLink(base->Owner());
     });
 }
 
 void TargetBase::Detonate(const Vec3& explodePoint, float explosionForce) {
+    for (Knife* knife : Owner().GetComponentsInChildren<Knife>()) knife->MakeDebris();
     for (Collider* collider : Owner().GetComponentsInChildren<Collider>()) collider->SetIsTrigger(false);
     for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) {
         body->SetIsKinematic(false);

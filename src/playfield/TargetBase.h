@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Tween.h"
 
 // The visible and physical body of a target. While the target lives its parts carry trigger
 // colliders and kinematic bodies; Detonate turns those of the debris solid and dynamic.
@@ -10,7 +11,14 @@ public:
     static constexpr float UpForce = 0;
     static constexpr float Radius = 20;
 
-    // The recoil of a hit: out 0.3 along z and back, 0.05 s each.
+    // The recoil of a hit: out 0.3 along z and back, 0.05 s each. A hit during a recoil starts
+    // the next one from where the body is, and every recoil ends at the rest place.
     void SpringBack();
     void Detonate(const platform::Vec3& explodePoint, float explosionForce);
+
+private:
+    // The body's place under its target before the first recoil.
+    platform::Vec3 _restPosition{0};
+    bool _hasRestPosition = false;
+    platform::TweenHandle _spring;
 };

@@ -42,6 +42,7 @@
 #include "services/SoundManager.h"
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
+#include "screens/StartScreen.h"
 #include "session/GamemodHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
@@ -234,6 +235,9 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
 
     // The screens over the play field, and the session that leads from one to the next.
     const ScreenHandles screens = BuildScreens(scene, *player, *knifeHandler);
+    // The mode buttons are the menu's: they go with the start screen when the first tap opens the
+    // session, and take no press on any screen after it until the scene reloads.
+    modes.SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);
     GameObject& sessionObject = scene.CreateObject("Session");
     auto* rewards = sessionObject.AddComponent<RewardHandler>();
     rewards->_rewardScreen = screens.rewardScreen;

@@ -16,7 +16,7 @@ void ExperienceBar::Awake() {
 }
 
 void ExperienceBar::Start() {
-    if (_slider) _slider->value = float(DataManager::GameData.PlayerData.Experience);
+    if (_slider) _slider->value = float(DataManager::GameData.PlayerData.Experience % Capacity);
 }
 
 void ExperienceBar::ShowExpBar(int addedValue) { StartCoroutine(AddExpAnimation(addedValue)); }

@@ -15,6 +15,7 @@ public:
     platform::Ref<SessionHandler> _sessionHandler;
     platform::Ref<ExperienceBar> _expBar;
 
+    void Start() override;
     bool HasReward() const { return _hasReward; }
     void AddExp(int value);
     void CheckForFull();

@@ -57,11 +57,12 @@ void SessionHandler::OnLevelComplete() { StartEnding(true); }
 void SessionHandler::OnLevelFailed() { StartEnding(false); }
 
 void SessionHandler::StartEnding(bool isLevelComplete) {
-    // One ending at a time: a second bounce while it runs, or a knife still in flight after the
-    // last break, must not start it again. Play resumes (throwing allowed again) only through a
-    // second life, after which the next ending is a new one.
-    if (_isEnding && !_knifeHandler->CanThrowKnife()) return;
-    _isEnding = true;
+    // One ending per life: a second bounce while it runs, or a knife still in flight after the
+    // last break, must not start it again. A second life starts a new life, whose ending, won or
+    // lost, is a new one.
+    const int life = _knifeHandler->LifeNumber();
+    if (_endingLife == life) return;
+    _endingLife = life;
     StartCoroutine(EnableEndScreen(isLevelComplete));
 }
 

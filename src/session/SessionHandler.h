@@ -55,5 +55,6 @@ private:
     // "prefix" + the current level index of the mode + ")", or empty for an unknown mode.
     std::string LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const;
 
-    bool _isEnding = false;
+    // The life of the knife handler whose ending has begun, or none yet.
+    int _endingLife = -1;
 };

@@ -1,5 +1,6 @@
 # Runs one driver script twice, each time on a fresh data folder, and checks that both traces
-# are the same byte for byte and equal the expected trace beside the script.
+# are the same byte for byte, that the run gave what the script's "#expect" lines say the player
+# gets, and that it equals the expected trace beside the script.
 # A first line "#! OPTIONS" in the script adds command-line options; "@DIR@" in them stands for
 # the script's folder. Set KNIFE_UPDATE_TRACES=1 to rewrite the expected trace.
 file(REMOVE_RECURSE ${WORK})
@@ -28,6 +29,12 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.trace ${WORK}/second.trace RESULT_VARIABLE same)
 if(NOT same EQUAL 0)
   message(FATAL_ERROR "two runs of ${SCRIPT} gave different traces: ${WORK}/first.trace ${WORK}/second.trace")
+endif()
+
+# Outcomes first, so a run that locked up can never be recorded as the expected trace.
+execute_process(COMMAND ${EXPECT} ${SCRIPT} ${WORK}/first.trace RESULT_VARIABLE outcome ERROR_VARIABLE unmet)
+if(NOT outcome EQUAL 0)
+  message(FATAL_ERROR "${SCRIPT} did not give what it expects (trace ${WORK}/first.trace):\n${unmet}")
 endif()
 
 if("$ENV{KNIFE_UPDATE_TRACES}" STREQUAL "1")

@@ -61,6 +61,29 @@ TEST_F(CoroutineTest, RunsAtOnceUpToItsFirstWaitAndResumesAfterTheWait) {
     EXPECT_EQ(FrameOf("scaled"), 61u);  // sixty frames of 1/60 s after it began
 }
 
+// Starts its sequences from a frame tick, i.e. inside a frame but before its sequence pass, as
+// handlers of input and contacts do.
+class TickStarter : public Cloneable<TickStarter> {
+public:
+    Sequencer* sequencer = nullptr;
+    std::uint64_t startFrame = 0;
+    void Update() override {
+        if (Time::FrameCount() != startFrame) return;
+        sequencer->StartCoroutine(sequencer->Scaled(1.0));
+        sequencer->StartCoroutine(sequencer->Real(1.0));
+    }
+};
+
+TEST_F(CoroutineTest, WaitBegunInsideAFrameLastsItsFullTime) {
+    auto* starter = engine.CreateObject("starter").AddComponent<TickStarter>();
+    starter->sequencer = sequencer;
+    starter->startFrame = 3;
+    Frames(70);
+    ASSERT_EQ(FrameOf("begin"), 3u);
+    EXPECT_EQ(FrameOf("scaled"), 63u);  // sixty whole frames after the frame it began in
+    EXPECT_EQ(FrameOf("real"), 63u);
+}
+
 TEST_F(CoroutineTest, TimeScaleHalvesScaledWaitsButNotRealTimeWaits) {
     Time::SetTimeScale(0.5f);
     sequencer->StartCoroutine(sequencer->Scaled(0.5));

@@ -1,5 +1,7 @@
 #include "playfield/PlayfieldFixture.h"
 
+#include <array>
+
 #include "economy/KnifeStorage.h"
 #include "playfield/Knife.h"
 #include "playfield/Obstacle.h"
@@ -60,6 +62,30 @@ TEST_F(KnifeAndObstacleTest, StuckKnifeTurnsWithTheTargetAndFliesWithTheDebris) 
     for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects())
         if (root->Name().rfind("Body_", 0) == 0) debrisKnives += int(root->GetComponentsInChildren<Knife>().size());
     EXPECT_EQ(debrisKnives, 2);
+}
+
+TEST_F(KnifeAndObstacleTest, KnivesOfABrokenTargetFallWithItsPieces) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 2, 1, 5)}}}; });
+    Tap();
+    Wait(0.3);
+    ASSERT_EQ(Count("TargetBreak"), 1);
+    std::vector<platform::Ref<Knife>> knives;
+    for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects())
+        if (root->Name().rfind("Body_", 0) == 0)
+            for (Knife* knife : root->GetComponentsInChildren<Knife>()) knives.emplace_back(*knife);
+    ASSERT_EQ(knives.size(), 3u);  // the one thrown and the two obstacle knives
+    // Heights half a second apart: under gravity the second difference is -g/4, whatever the blast gave.
+    std::vector<std::array<float, 3>> heights(knives.size());
+    for (int sample = 0; sample < 3; ++sample) {
+        for (std::size_t i = 0; i < knives.size(); ++i) {
+            ASSERT_TRUE(knives[i]);
+            heights[i][std::size_t(sample)] = knives[i]->Owner().Position().y;
+        }
+        Wait(0.5);
+    }
+    for (std::size_t i = 0; i < knives.size(); ++i)
+        EXPECT_LT(heights[i][2] - 2 * heights[i][1] + heights[i][0], -1.5f) << "knife " << i << " does not fall";
+    EXPECT_EQ(Count("ObstacleHit"), 0);  // tumbling knives do not clang
 }
 
 TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
@@ -129,24 +155,73 @@ TEST_F(KnifeAndObstacleTest, KnifeChangeReplacesTheHeldKnifeAndEveryObstacleKnif
     EXPECT_EQ(knivesOnTarget, 3);  // the old ones are gone, not beside the new
 }
 
-TEST_F(KnifeAndObstacleTest, ThrownKnifeBouncesOffAnObstacleKnife) {
-    Start([](ContentData& content) {
-        content.Bodies.at("oakMark").ObstacleSlots = {{0, 90}};  // slot 0 on the line of throw
-        content.MarkLevels = {{10, 0, {Config("oakMark", 1, 3, 5)}}};
-    });
+TEST_F(KnifeAndObstacleTest, ObstacleKnifeClangsOnceAndGoesOnBlocking) {
+    Start(
+        [](ContentData& content) {
+            content.Bodies.at("oakMark").ObstacleSlots = {{0, 90}};  // slot 0 on the line of throw
+            content.MarkLevels = {{10, 0, {Config("oakMark", 1, 3, 5)}}};
+        },
+        [](GameData& save) { save.PlayerData.SecondLife = 1; });
     int failures = 0;
     Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
     Knife* obstacle = Targets().CurrentTarget()->Owner().GetComponentInChildren<Knife>();
     const platform::Vec3 place = obstacle->Owner().Position();
     Tap();
     Wait(0.5);
-    // The obstacle knife has never collided, so it handles the contact too: a second clang and
-    // the bounced layer; being kinematic it stays where it is.
+    // The obstacle knife has never collided, so it clangs too; but it stays fixed and blocking.
     EXPECT_EQ(Count("ObstacleHit"), 2);
-    EXPECT_EQ(obstacle->Owner().Layer(), platform::PhysicsSystem::NameToLayer("Bounced"));
+    EXPECT_EQ(obstacle->Owner().Layer(), platform::PhysicsSystem::NameToLayer("Obstacle"));
     EXPECT_NEAR(glm::length(obstacle->Owner().Position() - place), 0, 1e-4);
-    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(failures, 0);  // the stored second life was spent
+    // The next knife at the same place bounces off it again instead of sticking through it.
+    Tap();
+    Wait(0.5);
+    EXPECT_EQ(Count("ObstacleHit"), 3);
     EXPECT_EQ(Count("TargetHit"), 0);
+    EXPECT_EQ(failures, 1);
+}
+
+// However fast the player taps, every tap throws a knife or is ignored, and knives in hand and in
+// flight never strike each other: only a knife stuck in the target makes one bounce.
+TEST_F(KnifeAndObstacleTest, FastTapsThrowKnivesThatNeverStrikeEachOtherInFlight) {
+    for (const int framesBetweenTaps : {1, 2, 3, 12}) {
+        SCOPED_TRACE(framesBetweenTaps);
+        // Turning a sixteenth of a turn a frame, so knives a frame apart land well apart.
+        Start([](ContentData& content) {
+            content.MarkLevels = {{10, 0, {Config("oakMark", 0, 4, 5, {Step(360, 0.25f)})}}};
+        });
+        int thrown = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int before = Knives().KnifeAmount();
+            Tap();
+            thrown += before - Knives().KnifeAmount();
+            Frames(framesBetweenTaps - 1);
+        }
+        Wait(1);
+        EXPECT_EQ(thrown, 4);
+        EXPECT_EQ(Count("KnifeThrow"), 4);
+        EXPECT_EQ(Count("ObstacleHit"), 0);
+        EXPECT_EQ(Count("TargetHit"), 4);
+        EXPECT_EQ(Count("TargetBreak"), 1);
+        TearDown();
+        sounds.clear();
+    }
+}
+
+// The recoil of every hit returns the body to its place, however close together the hits come.
+TEST_F(KnifeAndObstacleTest, BodyComesBackToItsRestPlaceAfterHitsInQuickSuccession) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, 8, 5)}}}; });
+    TargetBase& body = *Targets().CurrentTarget()->Base();
+    const platform::Vec3 rest = body.Owner().LocalPosition();
+    for (const int framesApart : {1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(framesApart);
+        for (int hit = 0; hit < 6; ++hit) {
+            body.SpringBack();
+            Frames(framesApart);
+        }
+        Wait(0.5);
+        EXPECT_NEAR(glm::length(body.Owner().LocalPosition() - rest), 0, 1e-4);
+    }
 }
 
 }  // namespace

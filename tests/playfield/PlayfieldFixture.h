@@ -18,6 +18,7 @@
 #include "platform/ScratchFolder.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/ui/Panel.h"
 #include "playfield/HitScoreDisplayer.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/LevelProgressDisplayer.h"
@@ -117,7 +118,10 @@ protected:
         host->Input().Queue([&] {
             platform::GameObject* object = nullptr;
             host->Engine().ActiveScene().ForEachObject([&](platform::GameObject& o) {
-                if (!object && o.Name() == name && o.ActiveInHierarchy() && o.GetComponent<platform::Widget>()) object = &o;
+                // Only what a player can see is pressed: a hidden screen's widget is not there.
+                if (!object && o.Name() == name && o.ActiveInHierarchy() && o.GetComponent<platform::Widget>() &&
+                    platform::Panel::EffectiveBlocksRaycasts(o) && platform::Panel::EffectiveAlpha(o) > 0)
+                    object = &o;
             });
             if (!object) return;
             host->Input().ArrangeLayouts();

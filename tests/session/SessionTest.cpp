@@ -157,14 +157,79 @@ TEST_F(SessionTest, SecondChanceResumesAtTheSameTarget) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "target_lvl_fail_(0)"), 2);
 }
 
+TEST_F(SessionTest, SecondChanceThenTheLastBreakWinsTheLevel) {
+    ads = "manual";
+    Start([](ContentData& content) {
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}}, {20, 0, {Config("oakMark", 0, 2, 5)}}};
+    });
+    Script("rewarded", "loaded");
+    Frames(2);
+    Tap();
+    Frames(3);
+    Tap();  // strikes the first knife before the slow turn has carried it away
+    Wait(1.5);
+    ASSERT_TRUE(Shown("LoseScreen"));
+    Script("rewarded", "earned");
+    Script("rewarded", "closed");
+    ASSERT_TRUE(Press("SecondLifeButton"));
+    Wait(1);
+    ASSERT_EQ(Knives().KnifeAmount(), 1);
+    Tap();  // the last hit the target needs
+    Wait(1.5);
+    EXPECT_TRUE(Sent("target_lvl_complete_(0)"));
+    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+    EXPECT_TRUE(Shown("WinScreen"));
+    CountLoads();
+    EXPECT_TRUE(Press("WinContinue"));
+    Frames(3);
+    EXPECT_EQ(MainLoads(), 1);
+}
+
+// The mode buttons belong to the menu: once the first tap opens the session no press reaches them,
+// in play, during the move after a break, or on the screens after the level.
+TEST_F(SessionTest, ModeButtonsTakeNoPressOnceTheSessionOpens) {
+    Start([](ContentData& content) {
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 1, 5), Config("oakMark", 0, 2, 5, {Step(360, 1)})}}};
+    });
+    EXPECT_TRUE(Press("ModeCube"));
+    EXPECT_TRUE(Press("ModeMark"));
+    ASSERT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 0);
+    const int clicks = Count("ButtonClick");
+    auto pressEveryMode = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* mode : {"ModeMark", "ModeCube", "ModeFlat"}) EXPECT_FALSE(Press(mode));
+        EXPECT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 0);
+        EXPECT_EQ(Count("ButtonClick"), clicks);
+    };
+    Tap();  // breaks the first target: the second moves up
+    Wait(0.35);
+    pressEveryMode("during the move");
+    Wait(1);
+    ASSERT_TRUE(Knives().CanThrowKnife());
+    pressEveryMode("in play");
+    Tap();
+    Wait(0.35);
+    Tap();
+    Wait(0.2);
+    pressEveryMode("in the pause after the last break");
+    Wait(1.5);
+    ASSERT_TRUE(Shown("WinScreen"));
+    pressEveryMode("on the win screen");
+    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 0);  // the only level: unchanged
+}
+
 TEST_F(SessionTest, ExperienceBarArithmetic) {
     struct Case {
         int saved, gain, expected;
         bool reward;
         int shown;  // what the bar settles on
     };
-    const Case cases[] = {
-        {190, 15, 5, true, 5}, {199, 1, 0, true, 0}, {0, 450, 250, true, 50}, {10, 20, 30, false, 30}};
+    // A full bar stays saved until its reward is handed out at the end of the session.
+    const Case cases[] = {{190, 15, 205, true, 5},
+                          {199, 1, 200, true, 0},
+                          {0, 450, 450, true, 50},
+                          {10, 20, 30, false, 30},
+                          {2147483600, 100, 2147483647, true, 47}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved * 1000 + c.gain);
         StartShort(0, [&](GameData& save) { save.PlayerData.Experience = c.saved; });
@@ -177,6 +242,27 @@ TEST_F(SessionTest, ExperienceBarArithmetic) {
         EXPECT_FLOAT_EQ(Find<platform::Slider>("ExperienceSlider").value, float(c.shown));
         TearDown();
     }
+}
+
+TEST_F(SessionTest, FullBarOfAKilledSessionIsRewardedAtTheEndOfTheNext) {
+    StartShort(0, [](GameData& save) { save.PlayerData.Experience = 195; });
+    Find<ExperienceHandler>("Handlers").AddExp(10);
+    // What a kill leaves on disk: the full bar, not a bar already spent on a reward never given.
+    const auto text = platform::Storage(dataDir).Read("GameData.json");
+    ASSERT_TRUE(text);
+    const auto parsed = ParseGameData(text.Value());
+    ASSERT_TRUE(parsed);
+    const GameData onDisk = parsed.Value();
+    ASSERT_EQ(onDisk.PlayerData.Experience, 205);
+    TearDown();
+    StartShort(0, [&](GameData& save) { save = onDisk; });
+    EXPECT_TRUE(Find<ExperienceHandler>("Handlers").HasReward());
+    WinLevel();  // the break adds 5
+    EXPECT_TRUE(Shown("RewardScreen"));
+    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 29);
+    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 10);
+    EXPECT_TRUE(Press("RewardClose"));
+    EXPECT_TRUE(Shown("WinScreen"));
 }
 
 TEST_F(SessionTest, OneExperienceRewardPerSessionHoweverFullTheBar) {
