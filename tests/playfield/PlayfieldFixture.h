@@ -117,12 +117,14 @@ protected:
         bool acted = false;
         host->Input().Queue([&] {
             platform::GameObject* object = nullptr;
-            host->Engine().ActiveScene().ForEachObject([&](platform::GameObject& o) {
+            auto visit = [&](platform::GameObject& o) {
                 // Only what a player can see is pressed: a hidden screen's widget is not there.
                 if (!object && o.Name() == name && o.ActiveInHierarchy() && o.GetComponent<platform::Widget>() &&
                     platform::Panel::EffectiveBlocksRaycasts(o) && platform::Panel::EffectiveAlpha(o) > 0)
                     object = &o;
-            });
+            };
+            host->Engine().ActiveScene().ForEachObject(visit);
+            host->Engine().PersistentScene().ForEachObject(visit);  // the advertisement overlay
             if (!object) return;
             host->Input().ArrangeLayouts();
             const auto outcome = host->Input().Click(object->GetComponent<platform::Widget>()->ScreenRect().Center());
