@@ -6,6 +6,10 @@
 
 namespace platform {
 
+std::string Component::Describe() const {
+    return TypeName(typeid(*this)) + (_owner ? " on '" + _owner->Name() + "'" : std::string(" on no object"));
+}
+
 Component::~Component() {
     if (Engine::HasCurrent()) Engine::Current().Coroutines().StopAll(Id());
 }
@@ -21,11 +25,11 @@ void Component::SetEnabled(bool enabled) {
     Engine& engine = Engine::Current();
     if (enabled && !_enableCalled) {
         _enableCalled = true;
-        engine.Guard("OnEnable", [&] { OnEnable(); });
+        engine.Guard(*this, "OnEnable", [&] { OnEnable(); });
         engine.QueueStart(*this);
     } else if (!enabled && _enableCalled) {
         _enableCalled = false;
-        engine.Guard("OnDisable", [&] { OnDisable(); });
+        engine.Guard(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
 

@@ -67,9 +67,22 @@ public:
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
 
+    // "KnifeHandler on 'Handlers'", for messages.
+    std::string Describe() const;
+
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     // Override to point references into the original's hierarchy at the clone's own parts.
     virtual void RemapReferences(const ReferenceMap&) {}
+
+protected:
+    // The object a scene reference names; throws MissingReference naming this component and the
+    // field when it is unset or its object is gone. Used where a component cannot do its job
+    // without the reference, so the engine reports exactly what the scene is missing.
+    template <class T>
+    T& Need(const Ref<T>& reference, const char* field) const {
+        if (T* object = reference.Get()) return *object;
+        throw MissingReference(Describe() + ": " + field + " is not set or its object is gone");
+    }
 
 private:
     friend class GameObject;

@@ -139,7 +139,7 @@ void Engine::RunStarts() {
             component->_startQueued = false;
             if (component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed()) continue;
             component->_started = true;
-            Guard("Start", [&] { component->Start(); });
+            Guard(*component, "Start", [&] { component->Start(); });
         }
     }
 }
@@ -156,7 +156,7 @@ void Engine::RunUpdates() {
     for (ObjectId id : _frameComponents) {
         auto* component = static_cast<Component*>(ObjectRegistry::Instance().Resolve(id));
         if (!component || !component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed()) continue;
-        Guard("Update", [&] { component->Update(); });
+        Guard(*component, "Update", [&] { component->Update(); });
     }
 }
 
@@ -176,10 +176,10 @@ void Engine::DestroyNow(GameObject& object) {
     each([&](Component& component) {
         if (!component._enableCalled) return;
         component._enableCalled = false;
-        Guard("OnDisable", [&] { component.OnDisable(); });
+        Guard(component, "OnDisable", [&] { component.OnDisable(); });
     });
     each([&](Component& component) {
-        if (component._awoken) Guard("OnDestroy", [&] { component.OnDestroy(); });
+        if (component._awoken) Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
         _coroutines.StopAll(component.Id());
     });
     if (ObjectRegistry::Instance().Resolve(object.Id()) == &object) object.DetachFromOwner().reset();
@@ -260,7 +260,7 @@ void Engine::Broadcast(const std::function<void(Component&)>& call) {
     for (ObjectId id : targets) {
         auto* component = static_cast<Component*>(ObjectRegistry::Instance().Resolve(id));
         if (component && component->IsActiveAndEnabled() && !component->IsDestroyed())
-            Guard("application notification", [&] { call(*component); });
+            Guard(*component, "application notification", [&] { call(*component); });
     }
 }
 

@@ -128,6 +128,18 @@ public:
             ReportError(std::string(where) + ": " + error.what());
         }
     }
+    // The same for a call of a component's own step, naming the component in the report.
+    template <class F>
+    void Guard(const Component& component, const char* where, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            // A message that already names the component (a missing scene reference) is not prefixed twice.
+            const std::string who = component.Describe();
+            const std::string what = error.what();
+            ReportError(std::string(where) + (what.rfind(who, 0) == 0 ? " of " + what : " of " + who + ": " + what));
+        }
+    }
 
 private:
     friend class GameObject;

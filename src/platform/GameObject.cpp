@@ -129,16 +129,16 @@ void GameObject::RefreshActivation() {
             if (object->_activeInHierarchy) {
                 if (!component->_awoken) {
                     component->_awoken = true;
-                    engine.Guard("Awake", [&] { component->Awake(); });
+                    engine.Guard(*component, "Awake", [&] { component->Awake(); });
                 }
                 if (object->_activeInHierarchy && component->_enabled && !component->_enableCalled) {
                     component->_enableCalled = true;
-                    engine.Guard("OnEnable", [&] { component->OnEnable(); });
+                    engine.Guard(*component, "OnEnable", [&] { component->OnEnable(); });
                     engine.QueueStart(*component);
                 }
             } else if (component->_enableCalled) {
                 component->_enableCalled = false;
-                engine.Guard("OnDisable", [&] { component->OnDisable(); });
+                engine.Guard(*component, "OnDisable", [&] { component->OnDisable(); });
                 engine.Coroutines().StopAll(component->Id());
             }
         }
@@ -152,10 +152,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (!_activeInHierarchy || !Engine::HasCurrent()) return;
     Engine& engine = Engine::Current();
     raw->_awoken = true;
-    engine.Guard("Awake", [&] { raw->Awake(); });
+    engine.Guard(*raw, "Awake", [&] { raw->Awake(); });
     if (_activeInHierarchy && raw->_enabled && !raw->_enableCalled) {
         raw->_enableCalled = true;
-        engine.Guard("OnEnable", [&] { raw->OnEnable(); });
+        engine.Guard(*raw, "OnEnable", [&] { raw->OnEnable(); });
         engine.QueueStart(*raw);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -63,6 +66,16 @@ inline bool IsAlive(ObjectId id) {
     return object && !object->IsDestroyed();
 }
 
+// The readable name of a type, for messages.
+std::string TypeName(const std::type_info& type);
+
+// Thrown when an empty or stale handle is used as if it named an object; the engine's guard
+// around every component call reports it, and the frame goes on.
+class MissingReference : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 // A handle to an object of type T that reads as empty once the object is destroyed. Never
 // keep a raw pointer to a scene object or component across frames; keep a Ref.
 template <class T>
@@ -70,15 +83,21 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const T* object) : _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+    // From a pointer to a mutable object only: the handle hands out a mutable one.
+    Ref(T* object) : _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Instance().Resolve(_id)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Use as an object: throws MissingReference when the handle is empty or its object gone.
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* object = Get();
+        if (!object) throw MissingReference("an empty reference to " + TypeName(typeid(T)) + " was used");
+        return *object;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return _id; }
     void Reset() { _id = {}; }

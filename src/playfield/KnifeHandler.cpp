@@ -20,7 +20,7 @@ const Knife& KnifeHandler::CurrentKnifeTemplate() const {
 }
 
 void KnifeHandler::OnEnable() {
-    _inputField->IsTapped.Add(this, &KnifeHandler::OnTapped);
+    Need(_inputField, "_inputField").IsTapped.Add(this, &KnifeHandler::OnTapped);
     KnifeStorage::IsKnifeChanged.Add(this, &KnifeHandler::RespawnKnife);
 }
 

@@ -12,7 +12,7 @@ using platform::Ref;
 int ObstacleHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
 
 void ObstacleHandler::OnEnable() {
-    _targetHandler->IsLevelSpawned.Add(this, &ObstacleHandler::OnLevelSpawned);
+    Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &ObstacleHandler::OnLevelSpawned);
     KnifeStorage::IsKnifeChanged.Add(this, &ObstacleHandler::OnLevelSpawned);
 }
 

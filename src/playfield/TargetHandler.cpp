@@ -1,15 +1,15 @@
 #include "playfield/TargetHandler.h"
 
 #include "economy/DataManager.h"
+#include "playfield/ExperienceCounter.h"
 #include "playfield/HitScoreDisplayer.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/LevelProgressDisplayer.h"
+#include "playfield/ModeSelector.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetMover.h"
 #include "playfield/TargetSpawner.h"
-#include "session/ExperienceHandler.h"
-#include "session/GamemodHandler.h"
 
 namespace Project::Scripts::Handlers {
 
@@ -26,8 +26,8 @@ int TargetHandler::CurrentHitToBreak() const {
 }
 
 void TargetHandler::OnEnable() {
-    _targetMover->IsTargetChanged.Add(this, &TargetHandler::OnTargetChanged);
-    _gamemodHandler->IsModChanged.Add(this, &TargetHandler::SpawnLevel);
+    Need(_targetMover, "_targetMover").IsTargetChanged.Add(this, &TargetHandler::OnTargetChanged);
+    Need(_gamemodHandler, "_gamemodHandler").IsModChanged.Add(this, &TargetHandler::SpawnLevel);
 }
 
 void TargetHandler::OnDisable() {

@@ -5,8 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 
-class ExperienceHandler;
-class GamemodHandler;
+class ExperienceCounter;
+class ModeSelector;
 class LevelProgressDisplayer;
 class HitScoreDisplayer;
 class TargetMover;
@@ -22,9 +22,9 @@ class KnifeHandler;
 class TargetHandler : public platform::Cloneable<TargetHandler> {
 public:
     // Scene references.
-    platform::Ref<ExperienceHandler> _experienceHandler;
+    platform::Ref<ExperienceCounter> _experienceHandler;
     platform::Ref<KnifeHandler> _knifeHandler;
-    platform::Ref<GamemodHandler> _gamemodHandler;
+    platform::Ref<ModeSelector> _gamemodHandler;
     platform::Ref<LevelProgressDisplayer> _levelProgressDisplayer;
     platform::Ref<HitScoreDisplayer> _hitScoreDisplayer;
     platform::Ref<TargetMover> _targetMover;

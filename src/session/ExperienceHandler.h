@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "playfield/ExperienceCounter.h"
 
 class ExperienceBar;
 class RewardHandler;
@@ -8,7 +9,7 @@ class SessionHandler;
 
 // Experience from broken targets and cube faces fills a bar of 200; each full bar turns into a
 // pending experience reward.
-class ExperienceHandler : public platform::Cloneable<ExperienceHandler> {
+class ExperienceHandler : public platform::Cloneable<ExperienceHandler, ExperienceCounter> {
 public:
     static constexpr int Capacity = 200;
     platform::Ref<RewardHandler> _rewardHandler;
@@ -17,7 +18,7 @@ public:
 
     void Start() override;
     bool HasReward() const { return _hasReward; }
-    void AddExp(int value);
+    void AddExp(int value) override;
     void CheckForFull();
     // Hands out the pending experience reward at the end of a session, then goes on to the
     // level's own end.

@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
+#include "playfield/ModeSelector.h"
 
 namespace platform {
 class Animator;
@@ -15,7 +16,7 @@ class Image;
 }  // namespace platform
 
 // The mode selector of the menu: mode buttons, a background per mode and a camera view.
-class GamemodHandler : public platform::Cloneable<GamemodHandler> {
+class GamemodHandler : public platform::Cloneable<GamemodHandler, ModeSelector> {
 public:
     // Scene data.
     std::vector<platform::Ref<platform::Button>> _buttons;
@@ -25,8 +26,6 @@ public:
     std::vector<std::string> _backgroundSprites;
     platform::Vec3 _selected{1.15f, 1.15f, 1};
     platform::Vec3 _unselected{1, 1, 1};
-
-    platform::Event<> IsModChanged;
 
     void Start() override;
     // The handler of the mode buttons; each passes its own index.

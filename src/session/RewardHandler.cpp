@@ -18,7 +18,9 @@ int RewardHandler::NextGiftKnife() {
     return -1;
 }
 
-void RewardHandler::OnEnable() { _rewardScreen->IsScreenDisabled.Add(this, &RewardHandler::OnScreenDisabled); }
+void RewardHandler::OnEnable() {
+    Need(_rewardScreen, "_rewardScreen").IsScreenDisabled.Add(this, &RewardHandler::OnScreenDisabled);
+}
 
 void RewardHandler::OnDisable() {
     if (_rewardScreen) _rewardScreen->IsScreenDisabled.Remove(this, &RewardHandler::OnScreenDisabled);

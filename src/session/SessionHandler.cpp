@@ -29,11 +29,11 @@ std::string SessionHandler::LevelEvent(const char* markPrefix, const char* cubeP
 }
 
 void SessionHandler::OnEnable() {
-    _inputField->IsSessionStart.Add(this, &SessionHandler::OnSessionStart);
-    _targetHandler->IsLevelComplete.Add(this, &SessionHandler::OnLevelComplete);
-    _knifeHandler->IsLevelFailed.Add(this, &SessionHandler::OnLevelFailed);
-    _winScreen->IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
-    _loseScreen->IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
+    Need(_inputField, "_inputField").IsSessionStart.Add(this, &SessionHandler::OnSessionStart);
+    Need(_targetHandler, "_targetHandler").IsLevelComplete.Add(this, &SessionHandler::OnLevelComplete);
+    Need(_knifeHandler, "_knifeHandler").IsLevelFailed.Add(this, &SessionHandler::OnLevelFailed);
+    Need(_winScreen, "_winScreen").IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
+    Need(_loseScreen, "_loseScreen").IsScreenDisabled.Add(this, &SessionHandler::OnScreenDisabled);
 }
 
 void SessionHandler::OnDisable() {

@@ -194,3 +194,51 @@ TEST_F(LifecycleTest, EulerAnglesRoundTripInDegrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// Uses its scene reference as a game component does: in OnEnable through Need, every frame
+// through the handle itself.
+class NeedsATarget : public platform::Cloneable<NeedsATarget> {
+public:
+    platform::Ref<NeedsATarget> _target;
+    bool needInEnable = false;
+    int updates = 0;
+    void OnEnable() override {
+        if (needInEnable) Need(_target, "_target");
+    }
+    void Update() override {
+        ++updates;
+        _target->updates += 0;
+    }
+};
+
+TEST(MissingReferenceTest, AnEmptyOrStaleHandleIsReportedWithItsComponentAndTheFrameGoesOn) {
+    platform::Engine engine;
+    std::vector<std::string> logged;
+    engine.SetLogSink([&](const std::string& line) { logged.push_back(line); });
+    auto* other = engine.CreateObject("Other").AddComponent<NeedsATarget>();
+    other->_target = platform::Ref<NeedsATarget>(other);
+    platform::GameObject& holder = engine.CreateObject("Holder");
+    holder.SetActive(false);
+    auto* needy = holder.AddComponent<NeedsATarget>();
+    needy->needInEnable = true;
+    holder.SetActive(true);  // its OnEnable finds _target unset
+    engine.Step(1.0 / 60);
+    engine.Step(1.0 / 60);
+    ASSERT_GE(logged.size(), 3u);
+    EXPECT_EQ(logged[0], "error: OnEnable of NeedsATarget on 'Holder': _target is not set or its object is gone");
+    EXPECT_EQ(logged[1], "error: Update of NeedsATarget on 'Holder': an empty reference to NeedsATarget was used");
+    EXPECT_EQ(other->updates, 2) << "the other components go on";
+    EXPECT_EQ(needy->updates, 2) << "the next frame runs again";
+    // A handle whose object is destroyed reads as empty, and is reported the same way.
+    needy->_target = platform::Ref<NeedsATarget>(other);
+    engine.Destroy(other->Owner());
+    engine.Step(1.0 / 60);
+    logged.clear();
+    engine.Step(1.0 / 60);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("an empty reference to"), std::string::npos);
+}
+
+}  // namespace

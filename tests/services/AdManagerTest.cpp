@@ -6,7 +6,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "services/AdButton.h"
 #include "services/InterstitialGuard.h"
-#include "services/WatchAdForReward.h"
+#include "screens/WatchAdForReward.h"
 
 using namespace platform;
 using Strings = std::vector<std::string>;

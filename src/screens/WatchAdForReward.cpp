@@ -1,4 +1,4 @@
-#include "services/WatchAdForReward.h"
+#include "screens/WatchAdForReward.h"
 
 void WatchAdForReward::WatchAd(int value) {
     _moneyReward = value;
