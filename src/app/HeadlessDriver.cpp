@@ -41,7 +41,8 @@ std::optional<platform::Vec2> HeadlessDriver::ReachableCentre(GameObject& object
 }
 
 void HeadlessDriver::Frames(long count) {
-    for (long i = 0; i < count; ++i) _host.Step(FrameSeconds);
+    // A long wait stops early once the trace is lost: the run ends at the command anyway.
+    for (long i = 0; i < count && _host.Trace().Error().empty(); ++i) _host.Step(FrameSeconds);
 }
 
 void HeadlessDriver::Tap() {
