@@ -1,8 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +13,7 @@
 #include "content/ContentLoader.h"
 #include "platform/Clock.h"
 #include "platform/Storage.h"
+#include "platform/Trace.h"
 
 namespace app {
 
@@ -66,25 +66,39 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--frame-stats", options.frameStats, "Write each frame's time in milliseconds to this file");
 }
 
+// Reads, parses and checks a script against the run's options; false, with the reason on
+// `errors` ("FILE:LINE: reason" or "FILE: reason"), when the run must not start.
+bool LoadScript(const std::string& path, const CommonOptions& common, std::vector<ScriptCommand>& commands,
+                std::ostream& errors) {
+    std::string text, error;
+    if (!ReadScriptFile(path, text, error)) {
+        errors << error << '\n';
+        return false;
+    }
+    ScriptParse parsed = ParseScript(text, path);
+    if (!parsed.Ok()) {
+        errors << parsed.error << '\n';
+        return false;
+    }
+    if (const std::string refusal = CheckScriptAgainstOptions(parsed.commands, path, common.ads == "manual");
+        !refusal.empty()) {
+        errors << refusal << '\n';
+        return false;
+    }
+    commands = std::move(parsed.commands);
+    return true;
+}
+
 int RunWindowed(const CommonOptions& common, const PlayOptions& play) {
     WindowedOptions options;
     options.screenshot = play.screenshot;
     options.screenshotAfterSeconds = play.after;
     options.frameStats = play.frameStats;
     if (!play.script.empty()) {
-        std::ifstream scriptFile(play.script, std::ios::binary);
-        if (!scriptFile) {
-            std::cerr << "knife-game: cannot read script " << play.script << '\n';
-            return 2;
-        }
-        std::stringstream text;
-        text << scriptFile.rdbuf();
-        ScriptParse parsed = ParseScript(text.str(), play.script);
-        if (!parsed.Ok()) {
-            std::cerr << "knife-game: " << parsed.error << '\n';
-            return 2;
-        }
-        options.script = std::move(parsed.commands);
+        std::vector<ScriptCommand> commands;
+        if (!LoadScript(play.script, common, commands, std::cerr)) return 2;
+        options.script = std::move(commands);
+        options.scriptName = play.script;
     }
     WindowedRunner runner(MakeHostOptions(common, RunMode::Windowed), std::move(options));
     return runner.Run(std::cerr);
@@ -98,38 +112,32 @@ std::optional<platform::Clock::TimePoint> ParseClockOption(std::string text) {
 
 int RunHeadless(const CommonOptions& common, const std::string& scriptPath, const std::string& tracePath,
                 const std::string& clockText) {
-    std::ifstream scriptFile(scriptPath, std::ios::binary);
-    if (!scriptFile) {
-        std::cerr << "knife-game: cannot read script " << scriptPath << '\n';
-        return 2;
-    }
-    std::stringstream text;
-    text << scriptFile.rdbuf();
-    const ScriptParse script = ParseScript(text.str(), scriptPath);
-    if (!script.Ok()) {
-        std::cerr << "knife-game: " << script.error << '\n';
-        return 2;
-    }
+    std::vector<ScriptCommand> commands;
+    if (!LoadScript(scriptPath, common, commands, std::cerr)) return 2;
     HostOptions options = MakeHostOptions(common, RunMode::Headless);
     // Headless runs start at a fixed moment unless told otherwise, so traces repeat.
     options.clockStart = *platform::ParseUniversalSortable("2025-01-01 12:00:00Z");
     if (!clockText.empty()) {
         auto start = ParseClockOption(clockText);
         if (!start) {
-            std::cerr << "knife-game: --clock wants a UTC time like 2025-01-01T12:00:00Z, got '" << clockText << "'\n";
+            std::cerr << "knife-game: --clock wants a UTC time like 2025-01-01T12:00:00Z, got '"
+                      << platform::PrintableText(clockText) << "'\n";
             return 2;
         }
         options.clockStart = *start;
     }
     GameHost host(options);
-    if (!host.Trace().Open(tracePath)) {
-        std::cerr << "knife-game: cannot write trace " << tracePath << '\n';
-        return 2;
-    }
+    auto traceFailed = [&] {
+        std::cerr << "knife-game: cannot write the trace " << tracePath << ": " << host.Trace().Error() << '\n';
+        return 1;
+    };
+    if (!host.Trace().Open(tracePath)) return traceFailed();
     if (!host.LoadContent(std::cerr)) return 1;
     host.Start();
-    HeadlessDriver driver(host);
-    return driver.Run(script.commands);
+    HeadlessDriver driver(host, scriptPath, std::cerr);
+    const int status = driver.Run(commands);
+    if (!host.Trace().Close()) return traceFailed();
+    return status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "scenes/GameScenes.h"
 #include "content/TemplateBuilder.h"
+#include "services/AsyncLoader.h"
 #include "services/SoundLibrary.h"
 
 namespace app {
@@ -39,7 +40,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     const bool headless = _options.mode == RunMode::Headless;
     _engine->SetLogSink([this, headless](const std::string& line) {
         _trace.Write("log", {{"text", line}});
-        if (!headless) std::cerr << line << '\n';
+        if (!headless) std::cerr << platform::PrintableText(line) << '\n';
     });
     platform::Services::SetAnalytics(std::make_shared<platform::JsonLinesAnalytics>(_options.dataDir, *_clock));
     if (headless) {
@@ -89,7 +90,9 @@ bool GameHost::LoadContent(std::ostream& errors) {
 
 void GameHost::Start() { _engine->LoadScene(0); }
 
-void GameHost::StartInBackground() { _engine->LoadSceneAsync(0); }
+bool GameHost::IsMainSceneUp() {
+    return !_engine->PendingSceneLoad() && _engine->ActiveScene().BuildIndex() == AsyncLoader::MainScene;
+}
 
 void GameHost::TapPlayArea() {
     platform::GameObject* area = nullptr;

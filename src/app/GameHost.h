@@ -52,8 +52,8 @@ public:
     bool LoadContent(std::ostream& errors);
     // Opens the first scene.
     void Start();
-    // Opens the first scene through a background load, so a window can show its progress.
-    void StartInBackground();
+    // The main scene is active and no load is pending: the start-up is over.
+    bool IsMainSceneUp();
     // One frame of `seconds` real time.
     void Step(double seconds);
     // The state record of the driver's dump command.

@@ -1,6 +1,7 @@
 #include "app/HeadlessDriver.h"
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/Services.h"
 #include "platform/ui/Widget.h"
@@ -29,8 +30,19 @@ GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const {
     return nullptr;
 }
 
+std::optional<platform::Vec2> HeadlessDriver::ReachableCentre(GameObject& object) const {
+    _host.Input().ArrangeLayouts();
+    const platform::Vec2 point = object.GetComponent<platform::Widget>()->ScreenRect().Center();
+    const platform::Widget* top = _host.Input().HitTest(point);
+    if (!top) return std::nullopt;
+    const GameObject& hit = top->Owner();
+    if (&hit != &object && !hit.IsDescendantOf(object)) return std::nullopt;
+    return point;
+}
+
 void HeadlessDriver::Frames(long count) {
-    for (long i = 0; i < count; ++i) _host.Step(FrameSeconds);
+    // A long wait stops early once the trace is lost: the run ends at the command anyway.
+    for (long i = 0; i < count && _host.Trace().Error().empty(); ++i) _host.Step(FrameSeconds);
 }
 
 void HeadlessDriver::Tap() {
@@ -50,12 +62,10 @@ void HeadlessDriver::Tap() {
 
 void HeadlessDriver::Press(const std::string& name) {
     _host.Input().Queue([this, name] {
-        GameObject* object = FindWidgetObject(name);
         bool handled = false;
-        if (object) {
-            _host.Input().ArrangeLayouts();
-            const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
-            const platform::ClickOutcome outcome = _host.Input().Click(point);
+        GameObject* object = FindWidgetObject(name);
+        if (const auto point = object ? ReachableCentre(*object) : std::nullopt) {
+            const platform::ClickOutcome outcome = _host.Input().Click(*point);
             // Only a click that landed on the named widget (or inside it) and did something counts.
             GameObject* hit = outcome.target ? &outcome.target->Owner() : nullptr;
             const bool landed = hit && (hit == object || hit->IsDescendantOf(*object));
@@ -67,20 +77,21 @@ void HeadlessDriver::Press(const std::string& name) {
 }
 
 void HeadlessDriver::Drag(const std::string& name, float dx) {
-    GameObject* object = nullptr;
+    bool pressed = false;
     platform::Vec2 start{0, 0};
     _host.Input().Queue([&] {
-        object = FindWidgetObject(name);
-        if (!object) {
-            _host.Engine().Log("drag: no widget named " + name + " on screen");
+        GameObject* object = FindWidgetObject(name);
+        const auto point = object ? ReachableCentre(*object) : std::nullopt;
+        if (!point) {
+            _host.Engine().Log("drag: no widget named " + name + " can be pressed on screen");
             return;
         }
-        _host.Input().ArrangeLayouts();
-        start = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+        start = *point;
+        pressed = true;
         _host.Input().PointerDown(start);
     });
     Frames(1);
-    if (!object) return;
+    if (!pressed) return;
     for (int step = 1; step <= DragSteps; ++step) {
         const platform::Vec2 point = start + platform::Vec2(dx * float(step) / DragSteps, 0);
         _host.Input().Queue([this, point] { _host.Input().PointerMove(point); });
@@ -101,9 +112,10 @@ int HeadlessDriver::Run(const std::vector<ScriptCommand>& commands) {
         } else if (name == "drag") {
             Drag(command.args[0], float(command.number));
         } else if (name == "wait") {
+            // The parser keeps both within a day of frames.
             Frames(std::lround(command.number / FrameSeconds));
         } else if (name == "frames") {
-            Frames(long(command.number));
+            Frames(std::lround(command.number));
         } else if (name == "clock") {
             if (auto* clock = _host.VirtualClock())
                 clock->Advance(std::chrono::duration_cast<platform::Clock::Duration>(
@@ -114,16 +126,19 @@ int HeadlessDriver::Run(const std::vector<ScriptCommand>& commands) {
             _host.Engine().NotifyPause(false);
         } else if (name == "quit") {
             _host.Engine().NotifyQuit();
-            return 0;
+            return _host.Trace().Error().empty() ? 0 : 1;
         } else if (name == "dump") {
             _host.Trace().Write("state", _host.DumpState());
         } else if (name == "ad") {
             if (!scenes::ScriptAdvertisement(command.args[0], command.args[1])) {
-                _host.Engine().Log("line " + std::to_string(command.line) +
-                                   ": scripted advertisement outcomes need --ads manual");
+                const std::string reason = "scripted advertisement outcomes need --ads manual";
+                _host.Engine().Log(_scriptName + ":" + std::to_string(command.line) + ": " + reason);
+                _errors << _scriptName << ':' << command.line << ": " << reason << '\n';
                 return 2;
             }
         }
+        // A run whose trace is lost has nothing left to show for itself.
+        if (!_host.Trace().Error().empty()) return 1;
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/LoadingScene.h"
 
 namespace app {
 
@@ -131,6 +132,17 @@ void AddText(const Text& text, float opacity, DrawList& list) {
                          text.bold ? FontWeight::Bold : FontWeight::Regular);
 }
 
+// The loading scene shows the start-up's progress itself.
+bool ShowsOwnLoadingBar(Engine& engine) {
+    bool found = false;
+    engine.ActiveScene().ForEachObject([&](GameObject& object) {
+        if (found || !object.ActiveInHierarchy() || object.IsDestroyed()) return;
+        const auto* bar = object.GetComponent<scenes::LoadingBar>();
+        found = bar && bar->Enabled();
+    });
+    return found;
+}
+
 }  // namespace
 
 SceneDrawer::~SceneDrawer() {
@@ -200,10 +212,15 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
     }
 }
 
-void SceneDrawer::AddWidgets(const InputRouter& input, DrawList& list) {
+void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> loadingProgress, DrawList& list) {
     for (const Widget* widget : input.WidgetsInDrawOrder()) {
         const GameObject& object = widget->Owner();
-        if (CanvasOrder(object) < 0) {
+        const int order = CanvasOrder(object);
+        if (loadingProgress && order >= OverlaySortOrder) {
+            AddLoadingScreen(*loadingProgress, list);
+            loadingProgress.reset();
+        }
+        if (order < 0) {
             // Behind the world only the backdrop can be drawn; its image picks the picture.
             if (const auto* image = dynamic_cast<const Image*>(widget)) {
                 const Background chosen = BackdropFor(image->sprite);
@@ -231,6 +248,7 @@ void SceneDrawer::AddWidgets(const InputRouter& input, DrawList& list) {
             WidgetPainter::Panel(list, ToRect(panel->ScreenRect()), ToVec4(panel->background), opacity);
         }
     }
+    if (loadingProgress) AddLoadingScreen(*loadingProgress, list);
 }
 
 void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
@@ -254,10 +272,11 @@ void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list)
     input.ArrangeLayouts();
     AddWorld(engine, list);
     const float animation = list.Backdrop.AnimationSeconds;
-    AddWidgets(input, list);
+    std::optional<float> loading;
+    if (const auto pending = engine.PendingSceneLoad(); pending && !pending->IsDone() && !ShowsOwnLoadingBar(engine))
+        loading = pending->Progress();
+    AddWidgets(input, loading, list);
     list.Backdrop.AnimationSeconds = animation;
-    if (const auto pending = engine.PendingSceneLoad(); pending && !pending->IsDone())
-        AddLoadingScreen(pending->Progress(), list);
     ReleaseUnused();
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 
@@ -19,7 +21,9 @@ namespace app {
 // Turns the engine's loaded scenes into a frame: the camera from the object with a SceneCamera,
 // a draw item for every active MeshRenderer, particles for every ParticleBurst, the backdrop
 // chosen by the background canvas (negative sort order) and the widgets on top, in the input
-// router's drawing order. While a scene load is pending a progress bar covers the frame.
+// router's drawing order. While a scene load is pending, a loading screen with a progress bar
+// covers the scene, unless the scene shows a loading bar of its own (the loading scene);
+// canvases from OverlaySortOrder up (the advertisement on show) stay above it.
 //
 // Meshes are uploaded the first time they are drawn, keyed by the shared MeshData, and released
 // once no renderer holds that data any more (or it has gone undrawn for a while), so loading the
@@ -39,6 +43,8 @@ public:
 
     // Frames a mesh may go undrawn before it is released although its data still exists.
     static constexpr std::uint64_t UnusedFramesBeforeRelease = 600;
+    // Canvases of this sort order and above are drawn over the loading screen.
+    static constexpr int OverlaySortOrder = platform::AdOverlay::SortOrder;
 
 private:
     struct UploadedMesh {
@@ -50,7 +56,8 @@ private:
     platform::MeshHandle MeshFor(const std::shared_ptr<const platform::MeshData>& mesh);
     void ReleaseUnused();
     void AddWorld(platform::Engine& engine, platform::DrawList& list);
-    void AddWidgets(const platform::InputRouter& input, platform::DrawList& list);
+    // `loadingProgress`, when given, puts the loading screen under the overlay canvases.
+    void AddWidgets(const platform::InputRouter& input, std::optional<float> loadingProgress, platform::DrawList& list);
     static void AddLoadingScreen(float progress, platform::DrawList& list);
 
     platform::Renderer& _renderer;

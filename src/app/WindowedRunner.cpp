@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -174,7 +176,6 @@ void Session::DrawFrame() {
 
 int Session::RunInteractive() {
     Clock::time_point last = Clock::now();
-    // The first frame shows the loading screen before the scene is built.
     DrawFrame();
     while (Check() == Outcome::Running) {
         HandleEvents(true);
@@ -195,10 +196,11 @@ int Session::RunInteractive() {
 }
 
 int Session::RunScript(const std::vector<ScriptCommand>& commands) {
-    HeadlessDriver driver(_host);
+    HeadlessDriver driver(_host, _options.scriptName, _errors);
     DrawFrame();
-    // The script starts on the loaded scene, as a headless one does.
-    while (_host.Engine().PendingSceneLoad() && Check() == Outcome::Running) {
+    // The script starts once the main scene is up, after the loading scene and any start-up
+    // advertisement, which run at the same pace as the script.
+    while (!_host.IsMainSceneUp() && Check() == Outcome::Running) {
         HandleEvents(false);
         _host.Step(HeadlessDriver::FrameSeconds);
     }
@@ -209,7 +211,7 @@ int Session::RunScript(const std::vector<ScriptCommand>& commands) {
         // Long waits run frame by frame so that closing the window stops them.
         long frames = 1;
         if (command.name == "wait") frames = std::lround(command.number / HeadlessDriver::FrameSeconds);
-        if (command.name == "frames") frames = long(command.number);
+        if (command.name == "frames") frames = std::lround(command.number);
         const bool stepwise = command.name == "wait" || command.name == "frames";
         for (long i = 0; i < frames; ++i) {
             HandleEvents(false);
@@ -265,6 +267,13 @@ int WindowedRunner::Run(std::ostream& errors) {
     try {
         window = std::make_unique<platform::Window>(platform::WindowSettings{});
         renderer = std::make_unique<platform::Renderer>();
+    } catch (const platform::NoDisplayError& failure) {
+        const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        errors << "knife-game: there is no display to open the game window on ("
+               << (named ? failure.what() : "DISPLAY and WAYLAND_DISPLAY are not set")
+               << "); play headless with 'knife-game run --headless --script FILE --trace FILE', or in a virtual "
+                  "display with 'xvfb-run -a knife-game play'\n";
+        return 1;
     } catch (const std::exception& failure) {
         errors << "knife-game: cannot open the game window: " << failure.what() << '\n';
         return 1;
@@ -274,7 +283,7 @@ int WindowedRunner::Run(std::ostream& errors) {
     {
         GameHost host(_hostOptions);
         if (!host.LoadContent(errors)) return 1;
-        host.StartInBackground();
+        host.Start();
         Session session(*window, *renderer, host, _options, errors);
         status = _options.script ? session.RunScript(*_options.script) : session.RunInteractive();
     }

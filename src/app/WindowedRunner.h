@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/GameHost.h"
@@ -19,6 +20,8 @@ struct WindowedOptions {
     // back to back); the player's own pointer and keys are ignored meanwhile. The game quits
     // when the script ends, unless a screenshot is still to be taken.
     std::optional<std::vector<ScriptCommand>> script;
+    // The script's file, for messages.
+    std::string scriptName;
     // One line per frame: milliseconds between this frame's buffer swap and the previous one.
     std::filesystem::path frameStats;
 };

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <csignal>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
@@ -22,6 +24,11 @@ void KeepDriversLoaded() {
 int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__)
     KeepDriversLoaded();
+#endif
+#if defined(SIGXFSZ)
+    // A write past the file size limit then fails like one to a full disk, and the game says
+    // which file it could not write instead of being killed with a core dump.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     return app::RunCommandLine(argc, argv);
 }

@@ -23,6 +23,15 @@ std::optional<int> Digits(std::string_view text, std::size_t offset, std::size_t
 
 Clock::TimePoint SystemClock::UtcNow() const { return std::chrono::system_clock::now(); }
 
+void VirtualClock::Advance(Duration step) {
+    const Duration::rep now = _now.time_since_epoch().count();
+    Duration::rep sum = 0;
+    if (__builtin_add_overflow(now, step.count(), &sum))
+        _now = step.count() > 0 ? TimePoint::max() : TimePoint::min();
+    else
+        _now = TimePoint(Duration(sum));
+}
+
 std::string FormatUniversalSortable(Clock::TimePoint time) {
     auto wholeSeconds = std::chrono::floor<Seconds>(time);
     auto day = std::chrono::floor<std::chrono::days>(wholeSeconds);

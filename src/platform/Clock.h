@@ -31,8 +31,10 @@ public:
 
     TimePoint UtcNow() const override { return _now; }
 
-    // A negative step moves the clock back, as a player changing the phone's clock would.
-    void Advance(Duration step) { _now += step; }
+    // A negative step moves the clock back, as a player changing the phone's clock would. The
+    // clock stops at the ends of what TimePoint can hold (about the years 1678 and 2262) rather
+    // than wrap around.
+    void Advance(Duration step);
     void Set(TimePoint now) { _now = now; }
 
 private:

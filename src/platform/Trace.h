@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -12,22 +13,38 @@ namespace platform {
 // The record of a run: one JSON object a line with "frame", "time" (real seconds since the
 // start) and "kind", then the record's own fields in the order given. Writes are flushed at
 // once, so a run that dies leaves a readable trace up to its last record.
+//
+// Writing never throws: text that is not UTF-8 is written with U+FFFD in place of the bad
+// bytes, and a write that fails (a full disk, a file size limit) is remembered in Error() and
+// ends the writing; the run decides what to make of it.
 class Trace {
 public:
     using Fields = nlohmann::ordered_json;
 
+    // False, with the reason in Error(), when the file cannot be made.
     bool Open(const std::string& path);
     bool IsOpen() const { return _out.is_open(); }
     void SetTimeSource(std::function<std::uint64_t()> frame, std::function<double()> time) {
         _frame = std::move(frame);
         _time = std::move(time);
     }
-    void Write(const std::string& kind, const Fields& fields = Fields::object());
+    void Write(const std::string& kind, const Fields& fields = Fields::object()) noexcept;
+    // Why the trace is incomplete, or empty while every record has been written.
+    const std::string& Error() const { return _error; }
+    // Closes the file; false when any record could not be written.
+    bool Close();
 
 private:
+    void Fail(const char* what);
+
     std::ofstream _out;
     std::function<std::uint64_t()> _frame;
     std::function<double()> _time;
+    std::string _error;
 };
+
+// The text with control characters and bytes that are not UTF-8 written as \xHH (tabs and
+// well-formed UTF-8 kept), so that a message quoting outside text cannot garble a terminal.
+std::string PrintableText(std::string_view text);
 
 }  // namespace platform

@@ -22,8 +22,7 @@ using namespace platform;
 void LoadingBar::Update() {
     auto* slider = Owner().GetComponent<Slider>();
     if (!slider || !_loader) return;
-    const auto operation = _loader->Operation();
-    slider->value = operation ? std::min(1.0f, operation->Progress() / 0.9f) : 0.0f;
+    slider->value = _loader->Progress();
 }
 
 void BuildLoadingScene(Scene& scene) {

@@ -7,7 +7,8 @@ class GameLoader;
 
 namespace scenes {
 
-// Shows the background load's progress on a slider of its object.
+// Shows the start-up's progress (the background load and the wait for an advertisement) on a
+// slider of its object.
 class LoadingBar : public platform::Cloneable<LoadingBar> {
 public:
     platform::Ref<GameLoader> _loader;

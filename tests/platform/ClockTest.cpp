@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,30 @@ TEST(ClockTest, VirtualClockStandsStillUntilMoved) {
     EXPECT_EQ(FormatUniversalSortable(clock.UtcNow()), "2024-05-01 13:07:10Z");
     clock.Set(AtSeconds(0));
     EXPECT_EQ(clock.UtcNow(), AtSeconds(0));
+}
+
+TEST(ClockTest, VirtualClockStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+    using Duration = Clock::Duration;
+    struct Case {
+        const char* what;
+        Clock::TimePoint start;
+        std::vector<Duration> steps;
+        Clock::TimePoint expected;
+    };
+    const Clock::TimePoint latest = Clock::TimePoint::max(), earliest = Clock::TimePoint::min();
+    const Case cases[] = {
+        {"far forward", AtSeconds(1735732800), {Duration(9'000'000'000'000'000'000)}, latest},
+        {"longest step", AtSeconds(1735732800), {Duration::max()}, latest},
+        {"ten-year steps piling up", AtSeconds(1735732800), std::vector<Duration>(40, std::chrono::hours(87660)), latest},
+        {"far back", AtSeconds(-100), {Duration::min()}, earliest},
+        {"back from the end", latest, {Duration::max(), -1s}, latest - 1s},
+        {"exactly to the end", latest - 5s, {5s}, latest},
+    };
+    for (const Case& c : cases) {
+        platform::VirtualClock clock(c.start);
+        for (Duration step : c.steps) clock.Advance(step);
+        EXPECT_EQ(clock.UtcNow(), c.expected) << c.what;
+    }
 }
 
 TEST(ClockTest, SystemClockGivesTheCurrentTimeWithSubSeconds) {

@@ -146,13 +146,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(_folder); }
 
-    // Runs the game until it has written its screenshot; the script, when given, plays first.
+    // Runs the game until it has written its screenshot; the script, when given, plays from the
+    // moment the main scene is up.
     RgbaImage Shoot(const std::string& script, double afterSeconds, std::string& output) {
         // No advertisement: the loading scene hands over to the main scene after about 5.5 s.
         std::string arguments = " play --ads never --data-dir " + (_folder / "data").string() + " --screenshot " +
                                 (_folder / "shot.png").string() + " --after " + std::to_string(LoadingSeconds + afterSeconds);
         if (!script.empty()) {
-            std::ofstream(_folder / "play.script") << "wait " << LoadingSeconds << "\n" << script;
+            std::ofstream(_folder / "play.script") << script;
             arguments += " --script " + (_folder / "play.script").string();
         }
         FILE* pipe = popen((std::string(KNIFE_GAME_BINARY) + arguments + " 2>&1").c_str(), "r");

@@ -15,7 +15,7 @@ namespace platform {
 // in place.
 class AdOverlay {
 public:
-    // Far above any canvas the game uses.
+    // Far above any canvas the game uses; the window draws its loading screen below it too.
     static constexpr int SortOrder = 30000;
 
     // Builds the widgets. The close button runs `onClose` when clicked while it is allowed:

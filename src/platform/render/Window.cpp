@@ -1,6 +1,8 @@
 #include "platform/render/Window.h"
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -31,12 +33,46 @@ Key KeyOf(SDL_Keycode code) {
     }
 }
 
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The video drivers that can show a window here, best first, as SDL would try them; empty when
+// there are none. Left to itself SDL falls back to drivers that draw nowhere, and the game would
+// run on unseen.
+std::string DriversWithAScreen() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Wayland cannot be reached without either of these; trying only prints a complaint.
+        if (name == "wayland" && !IsSet("WAYLAND_DISPLAY") && !IsSet("XDG_RUNTIME_DIR")) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    return drivers;
+}
+
+void StartVideo() {
+    // A driver asked for by name is used as it is, stand-ins included.
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlFailure("SDL video cannot start");
+        return;
+    }
+    const std::string drivers = DriversWithAScreen();
+    if (drivers.empty()) throw NoDisplayError("no video driver that can show a window");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const std::string error = SDL_GetError();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) throw NoDisplayError("no display could be reached (" + error + ")");
+}
+
 }  // namespace
 
 Window::Window(const WindowSettings& settings) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw SdlFailure("SDL video cannot start");
-    }
+    StartVideo();
     const bool es = settings.Api == GraphicsApi::Es30;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,19 @@ struct WindowSettings {
     WindowVisibility Visibility = WindowVisibility::Shown;
 };
 
+// There is no screen to show a window on: SDL found no video driver but its stand-ins that draw
+// nowhere (offscreen, dummy), which are used only when asked for by SDL_VIDEODRIVER.
+class NoDisplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // An SDL2 window with its OpenGL context, current on the thread that made it. Resizable; the
 // content keeps the reference layout scaled to fit. F11 toggles desktop fullscreen.
 class Window {
 public:
-    // Throws std::runtime_error with SDL's message when the window or context cannot be made
-    // or the GL functions cannot be loaded.
+    // Throws NoDisplayError when there is no screen, std::runtime_error with SDL's message when
+    // the window or context cannot be made or the GL functions cannot be loaded.
     explicit Window(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;

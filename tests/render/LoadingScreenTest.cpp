@@ -1,0 +1,175 @@
+// The shipped game's loading screens in a real window: the start-up bar fills with the wait it
+// stands for, and an advertisement shown while a scene loads is drawn above everything.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "app/SceneDrawer.h"
+#include "content/ContentLoader.h"
+#include "economy/DataManager.h"
+#include "platform/ScratchFolder.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Slider.h"
+#include "scenes/GameScenes.h"
+#include "services/AdManager.h"
+#include "services/AsyncLoader.h"
+#include "services/PersistentObject.h"
+#include "render/TestDisplay.h"
+
+using namespace platform;
+
+namespace {
+
+bool Gold(glm::u8vec4 c) { return c.x > 200 && c.y > 150 && c.z < 110; }
+bool White(glm::u8vec4 c) { return c.x > 220 && c.y > 220 && c.z > 220; }
+
+template <class Predicate>
+int Count(const RgbaImage& image, int left, int top, int right, int bottom, Predicate is) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += is(image.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+class LoadingScreenTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!testdisplay::PrivateXServer::Error().empty()) return;
+        testdisplay::KeepGlDriversLoaded();
+        try {
+            WindowSettings settings;
+            settings.Title = "loading screen test";
+            settings.Sync = VerticalSync::Off;
+            _window = new Window(settings);
+            _renderer = new Renderer();
+        } catch (const std::exception& failure) {
+            _error = failure.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete _renderer;
+        delete _window;
+        _renderer = nullptr;
+        _window = nullptr;
+        SDL_Quit();
+    }
+    void SetUp() override {
+        ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
+        ASSERT_EQ(_error, "") << "cannot render here";
+    }
+    void TearDown() override {
+        _drawer.reset();
+        _host.reset();
+        DataManager::Unload();
+    }
+
+    // The game as the window runs it, on a fresh data folder.
+    void Start(const char* ads) {
+        DataManager::Unload();
+        PersistentObject::Reset();
+        AdManager::Reset();
+        app::HostOptions options;
+        options.dataDir = _folder.Path();
+        options.contentDir = KNIFE_SOURCE_CONTENT_DIR;
+        options.ads = ads;
+        _host = std::make_unique<app::GameHost>(options);
+        std::ostringstream errors;
+        ASSERT_TRUE(_host->LoadContent(errors)) << errors.str();
+        _host->Engine().SetLogSink([](const std::string&) {});
+        _host->Start();
+        _drawer = std::make_unique<app::SceneDrawer>(*_renderer);
+    }
+    void Frame() { _host->Step(1.0 / 60); }
+    double Seconds() { return _host->Engine().GetTime().unscaledTime; }
+
+    RgbaImage Render() {
+        _drawer->Fill(_host->Engine(), _host->Input(), _list);
+        _renderer->Render(_list, _window->Layout());
+        RgbaImage image = _renderer->ReadPixels(_window->Layout());
+        _window->SwapBuffers();
+        return image;
+    }
+
+    static Window* _window;
+    static Renderer* _renderer;
+    static std::string _error;
+    ScratchFolder _folder;
+    std::unique_ptr<app::GameHost> _host;
+    std::unique_ptr<app::SceneDrawer> _drawer;
+    DrawList _list;
+};
+
+Window* LoadingScreenTest::_window = nullptr;
+Renderer* LoadingScreenTest::_renderer = nullptr;
+std::string LoadingScreenTest::_error;
+
+TEST_F(LoadingScreenTest, StartUpBarFillsSteadilyWithTheWaitForAnAdvertisement) {
+    Start("never");
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    struct Sample {
+        double seconds;
+        float value;
+    };
+    std::vector<Sample> samples;
+    RgbaImage halfway;
+    while (!_host->IsMainSceneUp() && Seconds() < 10) {
+        Frame();
+        GameObject* bar = _host->Engine().ActiveScene().Find("LoadingBar");
+        if (!bar) continue;
+        samples.push_back({Seconds(), bar->GetComponent<Slider>()->value});
+        if (halfway.Width == 0 && Seconds() >= 2.75) halfway = Render();
+    }
+    ASSERT_TRUE(_host->IsMainSceneUp());
+    ASSERT_GT(samples.size(), 300u) << "the loading scene stands for about 5.5 s";
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        ASSERT_GE(samples[i].value, samples[i - 1].value) << "at " << samples[i].seconds << " s";
+    for (const Sample& sample : samples) {
+        // The bar stands for the whole 5.5 s: half the wait, half the bar.
+        EXPECT_NEAR(sample.value, sample.seconds / 5.5, 0.05) << "at " << sample.seconds << " s";
+    }
+    EXPECT_GT(samples.back().value, 0.97f) << "full when the main scene comes";
+
+    // The loading scene's own bar shows it, about half filled; nothing covers it.
+    ASSERT_EQ(halfway.Width, 540);
+    EXPECT_GT(Count(halfway, 100, 676, 240, 684, Gold), 300) << "the filled half of the bar";
+    EXPECT_EQ(Count(halfway, 300, 670, 450, 690, Gold), 0) << "the half still to come";
+    EXPECT_GT(Count(halfway, 150, 320, 390, 400, White), 200) << "the loading scene's title";
+}
+
+TEST_F(LoadingScreenTest, AnAdvertisementShownWhileASceneLoadsIsDrawnOnTop) {
+    struct Case {
+        const char* when;
+        bool betweenSessions;
+    };
+    const Case cases[] = {{"at start-up", false}, {"between sessions", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Start("auto");
+        if (c.betweenSessions) {
+            while (!_host->IsMainSceneUp() && Seconds() < 20) Frame();
+            ASSERT_TRUE(_host->IsMainSceneUp());
+            // The fresh interstitial requested after the start-up one loads a second later.
+            while (!AdManager::Interstitial()->IsLoaded() && Seconds() < 30) Frame();
+            // As a session's end does: the next main scene loads, held back for the advertisement.
+            AsyncLoader::PrepareScene();
+            ASSERT_TRUE(AdManager::ShowInterstitial());
+        }
+        while (!_host->Engine().PersistentScene().Find("AdOverlay") && Seconds() < 30) Frame();
+        for (int i = 0; i < 30; ++i) Frame();  // into the countdown
+        ASSERT_TRUE(_host->Engine().PersistentScene().Find("AdOverlay")) << "the advertisement is on show";
+        ASSERT_TRUE(_host->Engine().PendingSceneLoad()) << "a scene load waits under it";
+
+        const RgbaImage image = Render();
+        ASSERT_EQ(image.Width, 540);
+        EXPECT_GT(Count(image, 220, 430, 320, 530, White), 150) << "the countdown in the middle";
+        EXPECT_EQ(Count(image, 0, 0, 540, 960, Gold), 0) << "no loading bar shows through";
+        _drawer.reset();
+        _host.reset();
+    }
+}
+
+}  // namespace
