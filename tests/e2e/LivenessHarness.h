@@ -216,7 +216,8 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
             return report;
         }
         host.Start();
-        app::HeadlessDriver driver(host);
+        std::ostringstream refusals;
+        app::HeadlessDriver driver(host, "random.script", refusals);
         Probe probe(host);
         RandomPlayer player(settings.seed, names, settings.ads == "manual");
         long idleSince = -1;
@@ -232,7 +233,11 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
                 report.errors.push_back("line " + std::to_string(line) + " does not parse: " + parse.error);
                 break;
             }
-            driver.Run(parse.commands);
+            if (const int status = driver.Run(parse.commands); status != 0) {
+                report.errors.push_back("line " + std::to_string(line) + " '" + text + "' stopped the run with status " +
+                                        std::to_string(status) + ": " + refusals.str());
+                break;
+            }
             const long frame = long(platform::Time::FrameCount());
             if (probe.AdOnScreen()) {
                 idleSince = loadingSince = -1;
