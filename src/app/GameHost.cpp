@@ -94,15 +94,21 @@ bool GameHost::IsMainSceneUp() {
     return !_engine->PendingSceneLoad() && _engine->ActiveScene().BuildIndex() == AsyncLoader::MainScene;
 }
 
-void GameHost::TapPlayArea() {
-    platform::GameObject* area = nullptr;
+platform::GameObject* GameHost::FindWidget(std::string_view name) const {
     for (platform::Scene* scene : {&_engine->PersistentScene(), &_engine->ActiveScene()}) {
+        platform::GameObject* found = nullptr;
         scene->ForEachObject([&](platform::GameObject& object) {
-            if (!area && object.Name() == PlayAreaName && object.ActiveInHierarchy() && !object.IsDestroyed() &&
+            if (!found && object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed() &&
                 object.GetComponent<platform::Widget>())
-                area = &object;
+                found = &object;
         });
+        if (found) return found;
     }
+    return nullptr;
+}
+
+void GameHost::TapPlayArea() {
+    platform::GameObject* area = FindWidget(PlayAreaName);
     if (!area) {
         _engine->Log("tap: there is no play area on screen");
         return;

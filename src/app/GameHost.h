@@ -14,6 +14,7 @@
 #include "platform/Storage.h"
 #include "platform/Trace.h"
 #include "platform/ui/InputRouter.h"
+#include "scenes/MainScene.h"
 
 namespace platform {
 class PhysicsSystem;
@@ -59,7 +60,9 @@ public:
     // The state record of the driver's dump command.
     nlohmann::ordered_json DumpState() const;
     // The name of the widget a tap presses.
-    static constexpr const char* PlayAreaName = "PlayArea";
+    static constexpr const char* PlayAreaName = scenes::names::PlayArea;
+    // The active widget of that scene name, in the surviving scene first, or null.
+    platform::GameObject* FindWidget(std::string_view name) const;
     // A press and release at the centre of the play area, routed at once (for the input phase).
     void TapPlayArea();
     // Set by the default key handler on Escape when nothing else took it; the window then

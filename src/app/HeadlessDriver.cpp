@@ -16,19 +16,7 @@ namespace {
 constexpr int DragSteps = 6;
 }  // namespace
 
-GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const {
-    platform::Engine& engine = _host.Engine();
-    for (platform::Scene* scene : {&engine.PersistentScene(), &engine.ActiveScene()}) {
-        GameObject* found = nullptr;
-        scene->ForEachObject([&](GameObject& object) {
-            if (!found && object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed() &&
-                object.GetComponent<platform::Widget>())
-                found = &object;
-        });
-        if (found) return found;
-    }
-    return nullptr;
-}
+GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const { return _host.FindWidget(name); }
 
 std::optional<platform::Vec2> HeadlessDriver::ReachableCentre(GameObject& object) const {
     _host.Input().ArrangeLayouts();

@@ -78,19 +78,19 @@ nlohmann::ordered_json DumpState() {
     state["ownedKnives"] = data.ShopData.OpenedKnives;
     using Project::Scripts::Handlers::KnifeHandler;
     using Project::Scripts::Handlers::TargetHandler;
-    if (auto* knives = FindComponent<KnifeHandler>("Handlers")) {
+    if (auto* knives = FindComponent<KnifeHandler>(names::Handlers)) {
         state["knifeCount"] = knives->KnifeAmount();
         state["throwAllowed"] = knives->CanThrowKnife();
     }
-    if (auto* targets = FindComponent<TargetHandler>("Handlers")) {
+    if (auto* targets = FindComponent<TargetHandler>(names::Handlers)) {
         state["targetsLeft"] = int(targets->Targets().size());
         state["targetHits"] = targets->CurrentHitToBreak();
     }
-    if (auto* hits = FindComponent<HitScoreDisplayer>("HitScores")) {
+    if (auto* hits = FindComponent<HitScoreDisplayer>(names::HitScores)) {
         state["hitMarks"] = int(hits->Scores().size());
         state["litHitMarks"] = hits->HitCount();
     }
-    if (auto* progress = FindComponent<LevelProgressDisplayer>("LevelProgress")) {
+    if (auto* progress = FindComponent<LevelProgressDisplayer>(names::LevelProgress)) {
         int coloured = 0;
         for (const auto& point : progress->Points())
             if (point && point->color == progress->_enabledColor) ++coloured;

@@ -40,9 +40,9 @@
 #include "services/MetricaManager.h"
 #include "services/SoundLibrary.h"
 #include "services/SoundManager.h"
+#include "screens/StartScreen.h"
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
-#include "screens/StartScreen.h"
 #include "session/GamemodHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
@@ -57,6 +57,78 @@ using Project::Scripts::Handlers::TargetHandler;
 
 namespace {
 
+const Color ModeBlue{0.2f, 0.45f, 0.85f, 1};
+const Color PointGrey{0.45f, 0.45f, 0.5f, 1};
+
+// What the steps below hand on to the later ones.
+struct SceneServices {
+    GameObject* templatesHolder;
+    PlayfieldTemplates templates;
+    Player* player;
+};
+struct TargetTemplates {
+    Target* mark;
+    Target* cube;
+    Target* flat;
+};
+struct Field {
+    GameObject* root;
+    TargetMover* mover;
+    std::vector<Ref<TargetSpawner>> spawners;
+    KnifeSpawner* knifeSpawner;
+};
+struct Hud {
+    GameObject* root;
+    InputField* inputField;
+    LevelProgressDisplayer* progress;
+    ExperienceBar* expBar;
+    HitScoreDisplayer* hitScores;
+};
+struct Handlers {
+    ExperienceHandler* experience;
+    TargetHandler* targets;
+    KnifeHandler* knives;
+};
+
+// This scene's own services; the save record, analytics, advertising and sound live on the
+// loading scene's object that survives loads. The knife collection and the level catalogue
+// come first, so the selected knife and the current levels are known before anything starts.
+SceneServices BuildServices(Scene& scene, const ContentData& content) {
+    GameObject& services = scene.CreateObject("SceneServices");
+    GameObject& templatesHolder = scene.CreateObject("Templates");
+    templatesHolder.SetActive(false);
+    SceneServices built{&templatesHolder, BuildPlayfieldTemplates(content, scene, templatesHolder), nullptr};
+    auto* knifeStorage = services.AddComponent<KnifeStorage>();
+    knifeStorage->_knives = built.templates.knives;
+    knifeStorage->_knifePreviews = built.templates.knifePreviews;
+    auto* levels = services.AddComponent<LevelManager>();
+    levels->_markLevels = built.templates.markLevels;
+    levels->_cubeLevels = built.templates.cubeLevels;
+    levels->_flatLevels = built.templates.flatLevels;
+    built.player = services.AddComponent<Player>();
+    return built;
+}
+
+// The camera, with a second, higher view for the modes that ask for it.
+Animator& BuildCamera(Scene& scene) {
+    GameObject& camera = scene.CreateObject("Camera");
+    camera.AddComponent<SceneCamera>();
+    const Vec3 firstView(0, 1.9f, -2.6f);
+    const Vec3 secondView(0, 4.0f, -3.5f);
+    camera.SetPosition(firstView);
+    camera.SetEuler({3, 0, 0});
+    auto* animator = camera.AddComponent<Animator>();
+    animator->animations["EnableFirstView"] = [firstView](Animator& self) {
+        Tween::Move(self.Owner(), firstView, 0.5f);
+        Tween::Rotate(self.Owner(), {3, 0, 0}, 0.5f);
+    };
+    animator->animations["EnableSecondView"] = [secondView](Animator& self) {
+        Tween::Move(self.Owner(), secondView, 0.5f);
+        Tween::Rotate(self.Owner(), {12, 0, 0}, 0.5f);
+    };
+    return *animator;
+}
+
 // A target template: its kind, its rotator, and the solid kinematic collider knives strike.
 template <class Kind>
 Target& TargetTemplate(Scene& scene, GameObject& holder, const char* name) {
@@ -67,105 +139,82 @@ Target& TargetTemplate(Scene& scene, GameObject& holder, const char* name) {
     return target;
 }
 
-}  // namespace
-
-void BuildMainScene(Scene& scene, const ContentData& content) {
-    // Objects are made in the order their components must wake and start: the save record
-    // first, the level catalogue before the target handler spawns the first level.
-    // The save record, analytics, advertising and sound live on the loading scene's object
-    // that survives loads; this scene's own services come first.
-    GameObject& services = scene.CreateObject("SceneServices");
-    GameObject& templatesHolder = scene.CreateObject("Templates");
-    templatesHolder.SetActive(false);
-    const PlayfieldTemplates templates = BuildPlayfieldTemplates(content, scene, templatesHolder);
-
-    auto* knifeStorage = services.AddComponent<KnifeStorage>();
-    knifeStorage->_knives = templates.knives;
-    knifeStorage->_knifePreviews = templates.knifePreviews;
-    auto* levels = services.AddComponent<LevelManager>();
-    levels->_markLevels = templates.markLevels;
-    levels->_cubeLevels = templates.cubeLevels;
-    levels->_flatLevels = templates.flatLevels;
-    auto* player = services.AddComponent<Player>();
-
-    // The camera, with a second, higher view for the modes that ask for it.
-    GameObject& camera = scene.CreateObject("Camera");
-    camera.AddComponent<SceneCamera>();
-    const Vec3 firstView(0, 1.9f, -2.6f);
-    const Vec3 secondView(0, 4.0f, -3.5f);
-    camera.SetPosition(firstView);
-    camera.SetEuler({3, 0, 0});
-    auto* cameraAnimator = camera.AddComponent<Animator>();
-    cameraAnimator->animations["EnableFirstView"] = [firstView](Animator& animator) {
-        Tween::Move(animator.Owner(), firstView, 0.5f);
-        Tween::Rotate(animator.Owner(), {3, 0, 0}, 0.5f);
-    };
-    cameraAnimator->animations["EnableSecondView"] = [secondView](Animator& animator) {
-        Tween::Move(animator.Owner(), secondView, 0.5f);
-        Tween::Rotate(animator.Owner(), {12, 0, 0}, 0.5f);
-    };
-
-    // Target templates.
-    Target& markTemplate = TargetTemplate<Mark>(scene, templatesHolder, "MarkTarget");
-    markTemplate.Owner().AddComponent<BoxCollider>()->SetSize(
+TargetTemplates BuildTargetTemplates(Scene& scene, GameObject& holder) {
+    Target& mark = TargetTemplate<Mark>(scene, holder, "MarkTarget");
+    mark.Owner().AddComponent<BoxCollider>()->SetSize(
         {layout::MarkColliderSize, layout::MarkColliderSize, layout::MarkColliderDepth});
-    Target& cubeTemplate = TargetTemplate<Cube>(scene, templatesHolder, "CubeTarget");
-    cubeTemplate.Owner().AddComponent<BoxCollider>()->SetSize(Vec3(layout::CubeColliderEdge));
-    Target& flatTemplate = TargetTemplate<Flat>(scene, templatesHolder, "FlatTarget");
-    auto* flatCollider = flatTemplate.Owner().AddComponent<CylinderCollider>();
+    Target& cube = TargetTemplate<Cube>(scene, holder, "CubeTarget");
+    cube.Owner().AddComponent<BoxCollider>()->SetSize(Vec3(layout::CubeColliderEdge));
+    Target& flat = TargetTemplate<Flat>(scene, holder, "FlatTarget");
+    auto* flatCollider = flat.Owner().AddComponent<CylinderCollider>();
     flatCollider->SetRadius(layout::FlatColliderRadius);
     flatCollider->SetHeight(layout::FlatColliderHeight);
+    return {&mark, &cube, &flat};
+}
 
-    // The play field.
+// A spawner of one mode's targets, at the height its targets stand.
+template <class Spawner>
+Spawner& TargetSpawnerOf(Scene& scene, GameObject& field, const char* name, Target& target, float spawnY) {
+    auto* spawner = scene.CreateObject(name, &field).AddComponent<Spawner>();
+    spawner->_template = Ref<Target>(target);
+    spawner->_spawnY = spawnY;
+    return *spawner;
+}
+
+Field BuildField(Scene& scene, const TargetTemplates& targets, const PlayfieldTemplates& templates) {
     GameObject& field = scene.CreateObject("Field");
     auto* mover = scene.CreateObject("TargetMover", &field).AddComponent<TargetMover>();
     mover->_cubeRotatePoints = templates.cubeFaceRotations;
-    auto* markSpawner = scene.CreateObject("MarkSpawner", &field).AddComponent<MarkSpawner>();
-    markSpawner->_template = Ref<Target>(markTemplate);
-    markSpawner->_spawnY = layout::MarkY;
-    auto* cubeSpawner = scene.CreateObject("CubeSpawner", &field).AddComponent<CubeSpawner>();
-    cubeSpawner->_template = Ref<Target>(cubeTemplate);
-    cubeSpawner->_spawnY = layout::CubeY;
-    auto* flatSpawner = scene.CreateObject("FlatSpawner", &field).AddComponent<FlatSpawner>();
-    flatSpawner->_template = Ref<Target>(flatTemplate);
-    flatSpawner->_spawnY = layout::FlatY;
+    auto& mark = TargetSpawnerOf<MarkSpawner>(scene, field, "MarkSpawner", *targets.mark, layout::MarkY);
+    auto& cube = TargetSpawnerOf<CubeSpawner>(scene, field, "CubeSpawner", *targets.cube, layout::CubeY);
+    auto& flat = TargetSpawnerOf<FlatSpawner>(scene, field, "FlatSpawner", *targets.flat, layout::FlatY);
     GameObject& knifeSpawnerObject = scene.CreateObject("KnifeSpawner", &field);
     knifeSpawnerObject.SetPosition({0, layout::KnifeY, 0});
     auto* knifeSpawner = knifeSpawnerObject.AddComponent<KnifeSpawner>();
+    return {&field, mover,
+            {Ref<TargetSpawner>(mark), Ref<TargetSpawner>(cube), Ref<TargetSpawner>(flat)},
+            knifeSpawner};
+}
 
-    // Screens: the background behind the world, then the read-outs and the menu.
+// The mode's picture, behind the world.
+Image& BuildBackdrop(Scene& scene) {
     GameObject& backdrop = scene.CreateObject("BackgroundCanvas");
     backdrop.AddComponent<Canvas>()->sortOrder = -10;
     Widgetise<Widget>(backdrop, {0, 0}, {ReferenceWidth, ReferenceHeight});
     GameObject& backgroundObject = scene.CreateObject("Background", &backdrop);
     Image& background = Widgetise<Image>(backgroundObject, {0, 0}, {ReferenceWidth, ReferenceHeight});
     background.raycastTarget = false;
+    return background;
+}
 
+// An image template the read-outs clone, never pressed.
+Image& ImageTemplate(Scene& scene, GameObject& holder, const char* name, const char* sprite, Vec2 size,
+                     Color colour = {1, 1, 1, 1}) {
+    GameObject& object = scene.CreateObject(name, &holder);
+    Image& image = Widgetise<Image>(object, {0, 0}, size);
+    image.sprite = sprite;
+    image.color = colour;
+    image.raycastTarget = false;
+    return image;
+}
+
+// The touch area and the read-outs over the play field.
+Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     GameObject& hud = scene.CreateObject("Hud");
     hud.AddComponent<Canvas>()->sortOrder = 0;
     Widgetise<Widget>(hud, {0, 0}, {ReferenceWidth, ReferenceHeight});
     GameObject& playAreaObject = scene.CreateObject(names::PlayArea, &hud);
     InputField& inputField = Widgetise<InputField>(playAreaObject, {0, 0}, {ReferenceWidth, ReferenceHeight});
 
-    GameObject& progressObject = scene.CreateObject("LevelProgress", &hud);
+    GameObject& progressObject = scene.CreateObject(names::LevelProgress, &hud);
     Widgetise<Widget>(progressObject, {0, -390}, {400, 110});
     auto* progress = progressObject.AddComponent<LevelProgressDisplayer>();
     progress->_levelText = Ref<Text>(Label(scene, progressObject, "LevelText", "1", {0, -22}, 40));
     GameObject& points = scene.CreateObject("Points", &progressObject);
     Widgetise<HorizontalLayout>(points, {0, 28}, {360, 28}).spacing = 12;
     progress->_container = Ref<GameObject>(points);
-    GameObject& pointTemplate = scene.CreateObject("Point", &templatesHolder);
-    Image& pointImage = Widgetise<Image>(pointTemplate, {0, 0}, {26, 26});
-    pointImage.sprite = "point";
-    pointImage.color = {0.45f, 0.45f, 0.5f, 1};
-    pointImage.raycastTarget = false;
-    GameObject& bossTemplate = scene.CreateObject("BossPoint", &templatesHolder);
-    Image& bossImage = Widgetise<Image>(bossTemplate, {0, 0}, {38, 38});
-    bossImage.sprite = "boss";
-    bossImage.color = {0.45f, 0.45f, 0.5f, 1};
-    bossImage.raycastTarget = false;
-    progress->_pointTemplate = Ref<Image>(pointImage);
-    progress->_bossTemplate = Ref<Image>(bossImage);
+    progress->_pointTemplate = Ref<Image>(ImageTemplate(scene, templatesHolder, "Point", "point", {26, 26}, PointGrey));
+    progress->_bossTemplate = Ref<Image>(ImageTemplate(scene, templatesHolder, "BossPoint", "boss", {38, 38}, PointGrey));
     progress->_enabledColor = {1.0f, 0.78f, 0.2f, 1};
 
     GameObject& coins = scene.CreateObject("Coins", &hud);
@@ -184,74 +233,93 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     auto* expBar = expObject.AddComponent<ExperienceBar>();
     expBar->_text = Ref<Text>(Label(scene, expObject, "ExperienceText", "", {0, -30}, 26, {0.6f, 1, 0.6f, 1}));
 
-    GameObject& hitScoresObject = scene.CreateObject("HitScores", &hud);
+    GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
     Widgetise<HorizontalLayout>(hitScoresObject, {0, 345}, {500, 34}).spacing = 6;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
-    GameObject& markTemplateObject = scene.CreateObject("HitMark", &templatesHolder);
-    Image& markImage = Widgetise<Image>(markTemplateObject, {0, 0}, {18, 34});
-    markImage.sprite = "knife_off";
-    markImage.raycastTarget = false;
-    markTemplateObject.AddComponent<HitScore>()->_scoreOn = "knife_on";
-    hitScores->_scoreTemplate = Ref<HitScore>(markTemplateObject.GetComponent<HitScore>());
+    Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_off", {18, 34});
+    auto* mark = markImage.Owner().AddComponent<HitScore>();
+    mark->_scoreOn = "knife_on";
+    hitScores->_scoreTemplate = Ref<HitScore>(mark);
+    return {&hud, &inputField, progress, expBar, hitScores};
+}
 
-    GameObject& modes = scene.CreateObject("Modes", &hud);
+// The menu's row of mode buttons, each passing its own index.
+GamemodHandler& BuildModeButtons(Scene& scene, GameObject& hud, Animator& camera, Image& background) {
+    GameObject& modes = scene.CreateObject(names::Modes, &hud);
     Widgetise<HorizontalLayout>(modes, {0, 420}, {480, 70}).spacing = 14;
     auto* gamemod = modes.AddComponent<GamemodHandler>();
-    gamemod->_cameraAnimator = Ref<Animator>(cameraAnimator);
+    gamemod->_cameraAnimator = Ref<Animator>(camera);
     gamemod->_background = Ref<Image>(background);
     gamemod->_backgroundSprites = {"background_mark", "background_cube", "background_flat"};
-    const char* modeTitles[3] = {"TARGET", "CUBE", "FLAT"};
+    const char* titles[3] = {"TARGET", "CUBE", "FLAT"};
     for (int i = 0; i < 3; ++i) {
-        GameObject& buttonObject = scene.CreateObject(names::ModeButtons[i], &modes);
-        Button& button = Widgetise<Button>(buttonObject, {0, 0}, {140, 60});
-        button.sprite = "button";
-        button.color = {0.2f, 0.45f, 0.85f, 1};
-        Label(scene, buttonObject, "Title", modeTitles[i], {0, 0}, 24).size = {140, 40};
+        Button& button = MakeButton(scene, modes, names::ModeButtons[i], {0, 0}, {140, 60}, ModeBlue);
+        Caption(scene, button, "Title", titles[i], 24);
         button.OnClick.Add(gamemod, [gamemod, i] { gamemod->SelectMod(i); });
         gamemod->_buttons.emplace_back(&button);
     }
+    return *gamemod;
+}
 
-    // The handlers, wired as the play field expects.
-    GameObject& handlers = scene.CreateObject("Handlers", &field);
+// The handlers, wired as the play field expects.
+Handlers BuildHandlers(Scene& scene, const Field& field, const Hud& hud, GamemodHandler& gamemod) {
+    GameObject& handlers = scene.CreateObject(names::Handlers, field.root);
     auto* experience = handlers.AddComponent<ExperienceHandler>();
-    experience->_expBar = Ref<ExperienceBar>(expBar);
+    experience->_expBar = Ref<ExperienceBar>(hud.expBar);
     auto* targetHandler = handlers.AddComponent<TargetHandler>();
     auto* knifeHandler = handlers.AddComponent<KnifeHandler>();
     auto* obstacleHandler = handlers.AddComponent<ObstacleHandler>();
-    targetHandler->_experienceHandler = Ref<ExperienceHandler>(experience);
+    targetHandler->_experienceHandler = Ref<ExperienceCounter>(experience);
     targetHandler->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
-    targetHandler->_gamemodHandler = Ref<GamemodHandler>(gamemod);
-    targetHandler->_levelProgressDisplayer = Ref<LevelProgressDisplayer>(progress);
-    targetHandler->_hitScoreDisplayer = Ref<HitScoreDisplayer>(hitScores);
-    targetHandler->_targetMover = Ref<TargetMover>(mover);
-    targetHandler->_spawners = {Ref<TargetSpawner>(markSpawner), Ref<TargetSpawner>(cubeSpawner),
-                                Ref<TargetSpawner>(flatSpawner)};
+    targetHandler->_gamemodHandler = Ref<ModeSelector>(&gamemod);
+    targetHandler->_levelProgressDisplayer = Ref<LevelProgressDisplayer>(hud.progress);
+    targetHandler->_hitScoreDisplayer = Ref<HitScoreDisplayer>(hud.hitScores);
+    targetHandler->_targetMover = Ref<TargetMover>(field.mover);
+    targetHandler->_spawners = field.spawners;
     knifeHandler->_targetHandler = Ref<TargetHandler>(targetHandler);
-    knifeHandler->_hitScoreDisplayer = Ref<HitScoreDisplayer>(hitScores);
-    knifeHandler->_inputField = Ref<InputField>(inputField);
-    knifeHandler->_knifeSpawner = Ref<KnifeSpawner>(knifeSpawner);
+    knifeHandler->_hitScoreDisplayer = Ref<HitScoreDisplayer>(hud.hitScores);
+    knifeHandler->_inputField = Ref<InputField>(hud.inputField);
+    knifeHandler->_knifeSpawner = Ref<KnifeSpawner>(field.knifeSpawner);
     obstacleHandler->_targetHandler = Ref<TargetHandler>(targetHandler);
     obstacleHandler->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+    return {experience, targetHandler, knifeHandler};
+}
 
-    // The screens over the play field, and the session that leads from one to the next.
-    const ScreenHandles screens = BuildScreens(scene, *player, *knifeHandler);
+// The screens over the play field, and the session that leads from one to the next.
+void BuildSession(Scene& scene, Player& player, const Hud& hud, const Handlers& handlers, GamemodHandler& gamemod) {
+    const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
-    modes.SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);
-    GameObject& sessionObject = scene.CreateObject("Session");
+    gamemod.Owner().SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);
+    GameObject& sessionObject = scene.CreateObject(names::Session);
     auto* rewards = sessionObject.AddComponent<RewardHandler>();
     rewards->_rewardScreen = screens.rewardScreen;
     auto* session = sessionObject.AddComponent<SessionHandler>();
-    session->_inputField = Ref<InputField>(inputField);
+    session->_inputField = Ref<InputField>(hud.inputField);
     session->_rewardHandler = Ref<RewardHandler>(rewards);
-    session->_targetHandler = Ref<TargetHandler>(targetHandler);
-    session->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
-    session->_experienceHandler = Ref<ExperienceHandler>(experience);
+    session->_targetHandler = Ref<TargetHandler>(handlers.targets);
+    session->_knifeHandler = Ref<KnifeHandler>(handlers.knives);
+    session->_experienceHandler = Ref<ExperienceHandler>(handlers.experience);
     session->_startScreen = screens.startScreen;
     session->_loseScreen = screens.loseScreen;
     session->_winScreen = screens.winScreen;
-    experience->_rewardHandler = Ref<RewardHandler>(rewards);
-    experience->_sessionHandler = Ref<SessionHandler>(session);
+    handlers.experience->_rewardHandler = Ref<RewardHandler>(rewards);
+    handlers.experience->_sessionHandler = Ref<SessionHandler>(session);
+}
+
+}  // namespace
+
+void BuildMainScene(Scene& scene, const ContentData& content) {
+    // Objects are made in the order their components must wake and start (scene order).
+    const SceneServices services = BuildServices(scene, content);
+    Animator& camera = BuildCamera(scene);
+    const TargetTemplates targets = BuildTargetTemplates(scene, *services.templatesHolder);
+    const Field field = BuildField(scene, targets, services.templates);
+    Image& background = BuildBackdrop(scene);
+    const Hud hud = BuildHud(scene, *services.templatesHolder, *services.player);
+    GamemodHandler& gamemod = BuildModeButtons(scene, *hud.root, camera, background);
+    const Handlers handlers = BuildHandlers(scene, field, hud, gamemod);
+    BuildSession(scene, *services.player, hud, handlers, gamemod);
 }
 
 }  // namespace scenes

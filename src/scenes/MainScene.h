@@ -16,6 +16,12 @@ void BuildMainScene(platform::Scene& scene, const ContentData& content);
 namespace names {
 inline constexpr const char* PlayArea = "PlayArea";
 inline constexpr const char* ModeButtons[3] = {"ModeMark", "ModeCube", "ModeFlat"};
+// Objects the state record reads, and tests find.
+inline constexpr const char* Handlers = "Handlers";
+inline constexpr const char* HitScores = "HitScores";
+inline constexpr const char* LevelProgress = "LevelProgress";
+inline constexpr const char* Modes = "Modes";
+inline constexpr const char* Session = "Session";
 }  // namespace names
 
 }  // namespace scenes

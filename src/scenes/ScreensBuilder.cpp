@@ -47,22 +47,6 @@ const Color Gold{1, 0.85f, 0.3f, 1};
 const Vec3 CupPosition{0, 1.35f, 0.6f};
 const Vec3 PreviewPosition{0, 1.9f, 0.4f};
 
-Button& MakeButton(Scene& scene, GameObject& parent, const char* name, Vec2 position, Vec2 size, Color colour,
-                   const std::string& sprite = "button") {
-    GameObject& object = scene.CreateObject(name, &parent);
-    Button& button = Widgetise<Button>(object, position, size);
-    button.sprite = sprite;
-    button.color = colour;
-    return button;
-}
-
-// A caption on a button; not a press target, so a press on it reaches the button.
-Text& Caption(Scene& scene, Button& button, const char* name, const std::string& text, float fontSize) {
-    Text& caption = Label(scene, button.Owner(), name, text, {0, 0}, fontSize);
-    caption.size = button.size;
-    return caption;
-}
-
 // A full-screen screen object: its panel, hidden unless `shown`, a dimmed backdrop when `blocking`, and under it a
 // catcher that keeps presses from reaching the play field while the screen is up.
 enum class Backdrop { None, Blocking };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 // Small helpers the scene builders share to lay out widgets.
@@ -28,6 +29,25 @@ inline platform::Text& Label(platform::Scene& scene, platform::GameObject& paren
     label.color = colour;
     label.bold = true;
     return label;
+}
+
+// A button with a sprite and a colour, on an object of its own.
+inline platform::Button& MakeButton(platform::Scene& scene, platform::GameObject& parent, const char* name,
+                                    platform::Vec2 position, platform::Vec2 size, platform::Color colour,
+                                    const std::string& sprite = "button") {
+    platform::GameObject& object = scene.CreateObject(name, &parent);
+    platform::Button& button = Widgetise<platform::Button>(object, position, size);
+    button.sprite = sprite;
+    button.color = colour;
+    return button;
+}
+
+// A caption on a button; not a press target, so a press on it reaches the button.
+inline platform::Text& Caption(platform::Scene& scene, platform::Button& button, const char* name,
+                               const std::string& text, float fontSize) {
+    platform::Text& caption = Label(scene, button.Owner(), name, text, {0, 0}, fontSize);
+    caption.size = button.size;
+    return caption;
 }
 
 }  // namespace scenes
