@@ -67,7 +67,7 @@ protected:
             // A save file written beforehand, as a returning player has.
             GameData data = FirstPlayRecord(std::chrono::system_clock::now());
             save(data);
-            platform::Storage(dataDir).Write("GameData.json", SerializeGameData(data));
+            ASSERT_TRUE(platform::Storage(dataDir).Write("GameData.json", SerializeGameData(data)));
         }
         app::HostOptions options;
         options.dataDir = dataDir;

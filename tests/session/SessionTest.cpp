@@ -103,7 +103,8 @@ TEST_F(SessionTest, InterstitialPolicyAfterTheWinScreen) {
             Frames(5);
         }
         CountLoads();
-        if (Shown("WinScreen")) EXPECT_TRUE(Press("WinContinue"));
+        ASSERT_TRUE(Shown("WinScreen")) << "the double reward leaves the win screen up";
+        EXPECT_TRUE(Press("WinContinue"));
         Frames(3);
         EXPECT_EQ(Sent("ad_int_start"), c.interstitialShown);
         if (c.interstitialShown) {
