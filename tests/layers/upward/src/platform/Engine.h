@@ -1,0 +1,3 @@
+#pragma once
+// A fixture of the layer test: the engine layer reaching up into the game.
+#include "playfield/Knife.h"
