@@ -3,7 +3,7 @@
 #include "content/JsonFieldReader.h"
 #include "content/KnivesFile.h"
 #include "content/LevelsFile.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,14 +64,9 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
         reader.Error("$", "nested deeper than " + std::to_string(MaximumContentDepth) + " levels");
         return std::nullopt;
     } catch (const json::exception& exception) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line, column and cause.
-        std::string message = exception.what();
-        if (const auto tagEnd = message.find("] "); message.rfind("[json.exception", 0) == 0 &&
-                                                     tagEnd != std::string::npos) {
-            message = message.substr(tagEnd + 2);
-        }
-        // The parser quotes the bytes it stopped at, which need not be UTF-8.
-        reader.Error("$", "not valid JSON: " + platform::EscapeInvalidUtf8(message));
+        // Line, column and cause, without the library's tag; the bytes it quotes need not be UTF-8 and may be
+        // most of the file.
+        reader.Error("$", "not valid JSON: " + platform::ParserMessage(exception.what()));
         return std::nullopt;
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 #include "services/MetricaManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -230,12 +230,8 @@ platform::Result<GameDataReading> ReadGameData(std::string_view text) {
     } catch (const TooDeep&) {
         return platform::Error{0, "nested deeper than " + std::to_string(MaximumSaveDepth) + " levels"};
     } catch (const Json::exception& error) {
-        std::string message = error.what();
-        if (auto end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {
-            message.erase(0, end + 2);
-        }
-        // The parser quotes the bytes it stopped at, which need not be UTF-8.
-        return platform::Error{0, "not JSON: " + platform::EscapeInvalidUtf8(message)};
+        // The parser quotes the bytes it stopped at, which need not be UTF-8 and may be most of the file.
+        return platform::Error{0, "not JSON: " + platform::ParserMessage(error.what())};
     }
     try {
         reading.Data = ReadRecord(root);

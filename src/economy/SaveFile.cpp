@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ContentFixture.h"
 
 #include "content/ContentLoader.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -351,6 +351,8 @@ const std::vector<FileCase> FileCases = {
      "{\"curves\": {\"bent\": " + std::string(63, '[') + std::string(63, ']') + "}}", false,
      "nested deeper than 64 levels"},
     {"NotUtf8", "levels.json", "{\"mark\": [\xff]}", false, "not valid JSON: parse error at line 1, column 11"},
+    {"LongBrokenString", "knives.json", "{\"knives\": \"" + std::string(100000, 'k') + "\xff\"}", false,
+     "last read: '...kkkkkkkk"},
     {"BinaryGarbage", "knives.json", std::string("\x00\xff\xfe\x01", 4), false, "not valid JSON"},
     {"TopLevelArray", "levels.json", "[]", false, "must be an object, got an array"},
     {"TopLevelNull", "knives.json", "null", false, "must be an object, got null"},

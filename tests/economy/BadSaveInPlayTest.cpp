@@ -16,7 +16,7 @@
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
 #include "platform/ScratchFolder.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "economy/ServiceSetup.h"
 #include "platform/ScratchFolder.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace {
 

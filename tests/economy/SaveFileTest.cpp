@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "platform/ScratchFolder.h"
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -63,6 +63,11 @@ std::vector<Damage> Damages() {
         {"bit flip in a date", replaced("2023-11-14", "2023-11-\xb4"), "not JSON: parse error"},
         {"random bytes", "{\"ShopData\":\xff\xfe\x80}", "not JSON: parse error"},
         {"UTF-16", std::string("\xff\xfe{\0\"\0S\0", 8), "not JSON: parse error"},
+        // Found by the fuzzer: the parser quotes a whole broken string, here a key of 20,000 bytes.
+        {"long broken key", "{\"" + std::string(20000, '[') + "\xff\"}", "not JSON: parse error"},
+        {"long broken value",
+         replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":")" + std::string(20000, 'x') + "\x01"),
+         "not JSON: parse error"},
     };
 }
 

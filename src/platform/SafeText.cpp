@@ -1,4 +1,4 @@
-#include "platform/Utf8.h"
+#include "platform/SafeText.h"
 
 namespace platform {
 namespace {
@@ -51,6 +51,28 @@ std::string EscapeInvalidUtf8(std::string_view text) {
         ++at;
     }
     return result;
+}
+
+std::string ParserMessage(std::string_view what) {
+    std::string message(what);
+    if (auto end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {
+        message.erase(0, end + 2);
+    }
+    constexpr std::string_view Quote = "last read: '";
+    constexpr std::size_t Kept = 40;
+    if (auto start = message.find(Quote); start != std::string::npos) {
+        start += Quote.size();
+        // The quote ends the message, or is followed by what the parser expected instead.
+        std::size_t end = message.rfind("'; expected");
+        if (end == std::string::npos || end < start) {
+            end = message.ends_with('\'') ? message.size() - 1 : message.size();
+        }
+        if (end - start > Kept) message.replace(start, end - start - Kept, "...");
+    }
+    // Whatever the quote held, the message stays a line.
+    constexpr std::size_t Longest = 300;
+    if (message.size() > Longest) message = message.substr(0, Longest - 3) + "...";
+    return EscapeInvalidUtf8(message);
 }
 
 }  // namespace platform
