@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/SafeText.h"
+
 using nlohmann::json;
 
 namespace {
@@ -75,7 +77,8 @@ JsonFieldReader::JsonFieldReader(std::string file, std::vector<ContentError>& er
 void JsonFieldReader::Error(const std::string& path, std::string reason) {
     ++_count;
     if (_errors.size() < MaximumListedErrors) {
-        _errors.push_back({_file, path, std::move(reason)});
+        // Keys and names come from the file and may hold line breaks; a problem stays one line.
+        _errors.push_back({_file, platform::OneLine(path), platform::OneLine(reason)});
     } else {
         ++_unlisted;
     }

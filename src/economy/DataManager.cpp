@@ -14,7 +14,7 @@ namespace {
 // and the record matters more than its diagnostics.
 void LogLine(const std::string& line) noexcept {
     try {
-        const std::string text = platform::EscapeInvalidUtf8(line);
+        const std::string text = platform::OneLine(platform::EscapeInvalidUtf8(line));
         if (platform::Engine::HasCurrent())
             platform::Engine::Current().Log(text);
         else

@@ -53,6 +53,29 @@ std::string EscapeInvalidUtf8(std::string_view text) {
     return result;
 }
 
+std::string OneLine(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            result += c;
+        } else if (c == '\n') {
+            result += "\\n";
+        } else if (c == '\r') {
+            result += "\\r";
+        } else if (c == '\t') {
+            result += "\\t";
+        } else {
+            result += "\\x";
+            result += Hex[byte >> 4];
+            result += Hex[byte & 0xF];
+        }
+    }
+    return result;
+}
+
 std::string ParserMessage(std::string_view what) {
     std::string message(what);
     if (auto end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {

@@ -12,6 +12,9 @@ namespace platform {
 // included, comes back unchanged.
 std::string EscapeInvalidUtf8(std::string_view text);
 
+// The text on one line: control characters (line breaks, tabs, ...) written as "\n", "\r", "\t" or "\xHH".
+std::string OneLine(std::string_view text);
+
 // A JSON parser's exception text (nlohmann's what()) for a person: without the "[json.exception...] " tag, with
 // the bytes quoted after "last read: '" cut to their last 40 (a string token may run to the end of the file), and
 // valid UTF-8.

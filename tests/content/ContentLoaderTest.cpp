@@ -208,6 +208,17 @@ const std::vector<BrokenCase> BrokenCases = {
      {{"knives.json", "$.knives[45].section", "knife 45 must be in section \"lottery\", got \"common\""}}},
     {"UnknownKnifeShape", [](json& knives, json&) { knives["knives"][0]["shape"] = "spoon"; },
      {{"knives.json", "$.knives[0].shape", "must be one of \"classic\""}}},
+    // Found by the fuzzer: a key with a line break split the problem over two lines of validate's output.
+    {"KeyWithALineBreak",
+     [](json& knives, json&) {
+         json& knife = knives["knives"][0];
+         knife["h\ndleColor"] = knife["handleColor"];
+         knife.erase("handleColor");
+     },
+     {{"knives.json", "$.knives[0].h\\ndleColor", "unknown field"},
+      {"knives.json", "$.knives[0].handleColor", "is required"}}},
+    {"NameWithATab", [](json&, json& levels) { FirstMark(levels)["body"] = "wood\tMark"; },
+     {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"wood\\tMark\""}}},
     {"DuplicateKnifeName", [](json& knives, json&) { knives["knives"][9]["name"] = "Knife 2"; },
      {{"knives.json", "$.knives[9].name", "already the name of knife 2"}}},
     {"DuplicateKnifeLook",
