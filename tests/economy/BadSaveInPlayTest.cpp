@@ -116,7 +116,8 @@ TEST(BadSaveInPlayTest, ADamagedSaveIsKeptAsideAndTheNextStartIsNoFirstOpen) {
         EXPECT_EQ(second.Logs(), std::vector<std::string>{});
         const std::vector<std::string> events = AnalyticsNames(data);
         EXPECT_FALSE(events.empty()) << "both sessions were reported";
-        EXPECT_EQ(std::count(events.begin(), events.end(), "ev_first_open"), 0) << "a player whose save broke is not new";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ev_first_open"), 0)
+            << "a player whose save broke is not new";
     }
 }
 

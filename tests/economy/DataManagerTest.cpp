@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BadDate", Replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
                "DailyGiftsData.Date"},
         Damage{"NotUtf8", Replaced("2023-11-14", "2023-\xb1-14"), "not JSON: parse error"},
-        Damage{"DeeplyNested", Replaced(R"("Money":0)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']')),
+        Damage{"DeeplyNested",
+               Replaced(R"("Money":0)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']')),
                "nested deeper than 64 levels"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.label; });
 

@@ -153,9 +153,12 @@ TEST(SaveFileTest, ARecordFollowedByANulAndJunkIsKeptWithOneLogLine) {
         std::string Line;
     };
     const Case cases[] = {
-        {"NUL and junk", std::string("\0junk\xff", 6), "GameData.json: ignored 6 bytes after the record, from a NUL byte on"},
-        {"NUL padding", std::string(4096, '\0'), "GameData.json: ignored 4096 bytes after the record, from a NUL byte on"},
-        {"line break, then NUL", std::string("\n\0", 2), "GameData.json: ignored 1 byte after the record, from a NUL byte on"},
+        {"NUL and junk", std::string("\0junk\xff", 6),
+         "GameData.json: ignored 6 bytes after the record, from a NUL byte on"},
+        {"NUL padding", std::string(4096, '\0'),
+         "GameData.json: ignored 4096 bytes after the record, from a NUL byte on"},
+        {"line break, then NUL", std::string("\n\0", 2),
+         "GameData.json: ignored 1 byte after the record, from a NUL byte on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
