@@ -1,7 +1,11 @@
 # The two commands a player or a developer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan bench soak clean
+# Executions of each fuzz target in make test, and seconds of each in make fuzz.
+FUZZ_RUNS ?= 20000
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,7 +17,7 @@ build: deps
 play: build
 	./build/release/knife-game play
 
-test: test-release test-asan
+test: test-release test-fuzz test-asan
 
 test-release: build
 	ctest --preset release -j $(JOBS)
@@ -22,6 +26,19 @@ test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The fuzz targets: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in build/fuzz.
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+# A bounded run of each fuzz target over its seeds (docs/fuzzing.md).
+test-fuzz: fuzz-build
+	@bash fuzz/run.sh runs $(FUZZ_RUNS)
+
+# Fuzzing for as long as asked: make fuzz FUZZ_SECONDS=600
+fuzz: fuzz-build
+	@bash fuzz/run.sh seconds $(FUZZ_SECONDS)
 
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done

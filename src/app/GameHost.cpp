@@ -124,6 +124,13 @@ void GameHost::Step(double seconds) {
     _engine->Step(seconds);
 }
 
-nlohmann::ordered_json GameHost::DumpState() const { return scenes::DumpState(); }
+// A state that cannot be read (a broken index, say) is reported in the record; it never ends the run.
+nlohmann::ordered_json GameHost::DumpState() const {
+    try {
+        return scenes::DumpState();
+    } catch (const std::exception& error) {
+        return {{"error", std::string("the state could not be read: ") + error.what()}};
+    }
+}
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "content/JsonFieldReader.h"
 #include "content/KnivesFile.h"
 #include "content/LevelsFile.h"
+#include "platform/SafeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,16 +48,25 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
     }
     std::ostringstream text;
     text << stream.rdbuf();
-    try {
-        return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& exception) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line, column and cause.
-        std::string message = exception.what();
-        if (const auto tagEnd = message.find("] "); message.rfind("[json.exception", 0) == 0 &&
-                                                     tagEnd != std::string::npos) {
-            message = message.substr(tagEnd + 2);
+    // The tree is built without recursion, but reading it back recurses (copies, comparisons, text); refuse
+    // nesting far beyond any real content before any of that runs.
+    struct TooDeep {};
+    json::parser_callback_t bounded = [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+            depth >= MaximumContentDepth) {
+            throw TooDeep{};
         }
-        reader.Error("$", "not valid JSON: " + message);
+        return true;
+    };
+    try {
+        return json::parse(text.str(), bounded, true, /*ignore_comments=*/true);
+    } catch (const TooDeep&) {
+        reader.Error("$", "nested deeper than " + std::to_string(MaximumContentDepth) + " levels");
+        return std::nullopt;
+    } catch (const json::exception& exception) {
+        // Line, column and cause, without the library's tag; the bytes it quotes need not be UTF-8 and may be
+        // most of the file.
+        reader.Error("$", "not valid JSON: " + platform::ParserMessage(exception.what()));
         return std::nullopt;
     }
 }
@@ -64,7 +74,7 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
 void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
     std::optional<int> knifeCount;
     {
-        JsonFieldReader reader(KnivesFileName, result.Errors);
+        JsonFieldReader reader(KnivesFileName, result.Errors, result.UnlistedErrorCount);
         if (auto root = ReadJsonFile(dir, KnivesFileName, reader)) {
             result.Content.Knives = ReadKnivesFile(*root, reader);
             if (root->is_object() && root->contains("knives") && (*root)["knives"].is_array()) {
@@ -72,7 +82,7 @@ void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
             }
         }
     }
-    JsonFieldReader reader(LevelsFileName, result.Errors);
+    JsonFieldReader reader(LevelsFileName, result.Errors, result.UnlistedErrorCount);
     if (auto root = ReadJsonFile(dir, LevelsFileName, reader)) {
         ReadLevelsFile(*root, knifeCount, reader, result.Content);
     }
@@ -95,14 +105,26 @@ std::string FormatError(const ContentError& error) {
     return error.File + ": " + error.Path + ": " + error.Reason;
 }
 
+std::vector<std::string> FormatErrors(const ContentLoadResult& result) {
+    std::vector<std::string> lines;
+    for (const ContentError& error : result.Errors) {
+        lines.push_back(FormatError(error));
+    }
+    if (result.UnlistedErrorCount > 0) {
+        lines.push_back("\u2026 and " + std::to_string(result.UnlistedErrorCount) +
+                        (result.UnlistedErrorCount == 1 ? " more problem" : " more problems"));
+    }
+    return lines;
+}
+
 int RunValidate(const std::filesystem::path& dir, std::ostream& out) {
     const ContentLoadResult result = LoadContent(dir);
-    for (const ContentError& error : result.Errors) {
-        out << FormatError(error) << '\n';
+    for (const std::string& line : FormatErrors(result)) {
+        out << line << '\n';
     }
     if (!result.IsValid()) {
-        out << result.Errors.size() << (result.Errors.size() == 1 ? " problem" : " problems") << " found in "
-            << dir.string() << '\n';
+        const std::size_t count = result.ErrorCount();
+        out << count << (count == 1 ? " problem" : " problems") << " found in " << dir.string() << '\n';
         return 1;
     }
     const ContentData& content = result.Content;

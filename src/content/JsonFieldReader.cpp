@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/SafeText.h"
+
 using nlohmann::json;
 
 namespace {
@@ -69,11 +71,17 @@ std::optional<ColorRgb> ParseColor(std::string_view text) {
     return ColorRgb{channels[0], channels[1], channels[2]};
 }
 
-JsonFieldReader::JsonFieldReader(std::string file, std::vector<ContentError>& errors)
-    : _file(std::move(file)), _errors(errors) {}
+JsonFieldReader::JsonFieldReader(std::string file, std::vector<ContentError>& errors, std::size_t& unlisted)
+    : _file(std::move(file)), _errors(errors), _unlisted(unlisted) {}
 
 void JsonFieldReader::Error(const std::string& path, std::string reason) {
-    _errors.push_back({_file, path, std::move(reason)});
+    ++_count;
+    if (_errors.size() < MaximumListedErrors) {
+        // Keys and names come from the file and may hold line breaks; a problem stays one line.
+        _errors.push_back({_file, platform::OneLine(path), platform::OneLine(reason)});
+    } else {
+        ++_unlisted;
+    }
 }
 
 std::string JsonFieldReader::Child(const std::string& path, std::string_view key) {

@@ -21,10 +21,12 @@ enum class LowerBound { Inclusive, Exclusive };
 // value so that the rest of the file is still checked. Never throws on any JSON shape.
 class JsonFieldReader {
 public:
-    JsonFieldReader(std::string file, std::vector<ContentError>& errors);
+    // Problems go to errors until it holds MaximumListedErrors; later ones only add to unlisted.
+    JsonFieldReader(std::string file, std::vector<ContentError>& errors, std::size_t& unlisted);
 
     void Error(const std::string& path, std::string reason);
-    std::size_t ErrorCount() const { return _errors.size(); }
+    // Problems this reader found, listed or not; only ever grows.
+    std::size_t ErrorCount() const { return _count; }
 
     static std::string Child(const std::string& path, std::string_view key);
     static std::string Index(const std::string& path, std::size_t index);
@@ -60,6 +62,8 @@ public:
 private:
     std::string _file;
     std::vector<ContentError>& _errors;
+    std::size_t& _unlisted;
+    std::size_t _count = 0;
 };
 
 // "#rrggbb" (either case) to a colour; nothing for any other text.

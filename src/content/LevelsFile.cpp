@@ -171,7 +171,9 @@ private:
             _reader.Error(path, "must hold " + std::to_string(minimum) + " to " + std::to_string(maximum) +
                                     " angles, got " + std::to_string(value.size()));
         }
-        for (std::size_t index = 0; index < value.size(); ++index) {
+        // Only the angles a group may hold are checked: a list far too long is one problem, not thousands.
+        const std::size_t checked = std::min(value.size(), static_cast<std::size_t>(maximum));
+        for (std::size_t index = 0; index < checked; ++index) {
             const std::string anglePath = Reader::Index(path, index);
             auto angle = _reader.FloatValue(value[index], anglePath, 0.0, 360.0);
             if (!angle) {
@@ -181,10 +183,8 @@ private:
                 _reader.Error(anglePath, "must be at least 0 and below 360, got " + Reader::Describe(value[index]));
                 continue;
             }
-            for (std::size_t earlier = 0; earlier < angles.size(); ++earlier) {
-                if (angles[earlier] == *angle) {
-                    _reader.Error(anglePath, "repeats the angle " + Reader::Describe(value[index]) + " of this group");
-                }
+            if (std::find(angles.begin(), angles.end(), *angle) != angles.end()) {
+                _reader.Error(anglePath, "repeats the angle " + Reader::Describe(value[index]) + " of this group");
             }
             angles.push_back(*angle);
         }
@@ -211,7 +211,7 @@ private:
             _reader.Error(groupsPath, "a cube body must hold exactly 6 groups, one per face, got " +
                                           std::to_string(value->size()));
         }
-        for (std::size_t face = 0; face < value->size(); ++face) {
+        for (std::size_t face = 0; face < std::min(value->size(), static_cast<std::size_t>(CubeFaceCount)); ++face) {
             groups.push_back(ReadAngles((*value)[face], Reader::Index(groupsPath, face), minimumPerGroup,
                                         MaximumSlotsPerGroup));
         }
@@ -407,9 +407,10 @@ private:
         return &found->second;
     }
 
-    // A target of a disc level (body set) or a cube face (face >= 0, body of the level or none).
+    // A target of a disc level (its own body) or a cube face (face >= 0, the level's body; null when that body is
+    // broken or unknown, which is reported already, so the slots are not checked).
     TargetConfigData ReadConfig(const json& value, const std::string& path, BodyKind mode, const BodyData* cubeBody,
-                                bool cubeHasBody, int face) {
+                                int face) {
         TargetConfigData config;
         const bool isFace = mode == BodyKind::Cube;
         if (!_reader.ExpectObject(value, path,
@@ -428,10 +429,7 @@ private:
             if (count) {
                 config.ObstacleCount = *count;
                 const std::size_t group = isFace ? static_cast<std::size_t>(face) : 0;
-                if (isFace && !cubeHasBody && *count > 0) {
-                    _reader.Error(obstaclePath, "the level's cube has no body, so it has no obstacle slots; got " +
-                                                    std::to_string(*count));
-                } else if (body != nullptr && group < body->ObstacleSlots.size() &&
+                if (body != nullptr && group < body->ObstacleSlots.size() &&
                            *count > static_cast<int>(body->ObstacleSlots[group].size())) {
                     _reader.Error(obstaclePath,
                                   "body \"" + body->Name + "\" has only " +
@@ -488,9 +486,11 @@ private:
                         _reader.Error(targetsPath, "a level must hold 1 to 5 targets, got " +
                                                        std::to_string(list->size()));
                     }
-                    for (std::size_t target = 0; target < list->size(); ++target) {
+                    const std::size_t checked =
+                        std::min(list->size(), static_cast<std::size_t>(MaximumTargetsPerLevel));
+                    for (std::size_t target = 0; target < checked; ++target) {
                         targets.push_back(
-                            ReadConfig((*list)[target], Reader::Index(targetsPath, target), mode, nullptr, false, -1));
+                            ReadConfig((*list)[target], Reader::Index(targetsPath, target), mode, nullptr, -1));
                     }
                 }
             }
@@ -515,18 +515,18 @@ private:
             }
             CubeLevelData data;
             ReadLevelHeader(level, levelPath, data.Reward, data.KnifeReward);
+            // A cube without a body has nothing to strike: no knife sticks, no face passes, the level is never
+            // won. So every cube level names its body.
             const BodyData* body = nullptr;
-            bool hasBody = false;
-            if (const json* bodyValue = _reader.Member(level, "body", levelPath, Presence::Optional)) {
+            if (const json* bodyValue = _reader.Member(level, "body", levelPath, Presence::Required)) {
                 const std::string bodyPath = Reader::Child(levelPath, "body");
                 if (bodyValue->is_string()) {
                     data.Body = bodyValue->get<std::string>();
-                    hasBody = true;
                     body = LookUpBody(data.Body, bodyPath, BodyKind::Cube);
-                } else if (!bodyValue->is_null()) {
-                    _reader.Error(bodyPath, "must be a body name or null (a cube without a body), got " +
+                } else {
+                    _reader.Error(bodyPath, "must be the name of a cube body (a cube without a body cannot be "
+                                            "struck, so its level could never be won), got " +
                                                 Reader::Describe(*bodyValue));
-                    hasBody = true;  // unknown: do not add errors about missing slots
                 }
             }
             if (const json* faces = _reader.Member(level, "faces", levelPath, Presence::Required)) {
@@ -536,9 +536,10 @@ private:
                         _reader.Error(facesPath, "a cube level must hold exactly 6 faces, got " +
                                                      std::to_string(faces->size()));
                     }
-                    for (std::size_t face = 0; face < faces->size(); ++face) {
+                    const std::size_t checked = std::min(faces->size(), static_cast<std::size_t>(CubeFaceCount));
+                    for (std::size_t face = 0; face < checked; ++face) {
                         data.Cubes.push_back(ReadConfig((*faces)[face], Reader::Index(facesPath, face),
-                                                        BodyKind::Cube, body, hasBody, static_cast<int>(face)));
+                                                        BodyKind::Cube, body, static_cast<int>(face)));
                     }
                 }
             }

@@ -5,15 +5,22 @@
 #include "platform/Engine.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
+#include "platform/SafeText.h"
 #include "services/MetricaManager.h"
 
 namespace {
 
-void LogLine(const std::string& line) {
-    if (platform::Engine::HasCurrent())
-        platform::Engine::Current().Log(line);
-    else
-        std::cerr << line << '\n';
+// A log line must never stop loading or saving: the sink may be a file or a trace writer that fails or throws,
+// and the record matters more than its diagnostics.
+void LogLine(const std::string& line) noexcept {
+    try {
+        const std::string text = platform::OneLine(platform::EscapeInvalidUtf8(line));
+        if (platform::Engine::HasCurrent())
+            platform::Engine::Current().Log(text);
+        else
+            std::cerr << text << '\n';
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -59,7 +66,13 @@ void DataManager::Save() {
         LogLine(written.Error().Message);
         return;
     }
-    if (platform::Services::GetTrace()) platform::Services::TraceRecord("save", {{"json", SerializeGameData(GameData)}});
+    // The trace is a diagnostic too: the file is written whatever becomes of its record.
+    try {
+        if (platform::Services::GetTrace())
+            platform::Services::TraceRecord("save", {{"json", SerializeGameData(GameData)}});
+    } catch (const std::exception& error) {
+        LogLine(std::string("could not trace the save: ") + error.what());
+    }
 }
 
 void DataManager::SaveDate(platform::Clock::TimePoint value) {

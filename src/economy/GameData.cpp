@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -28,13 +29,20 @@ double FloatForText(float value) {
     return result;
 }
 
+// Thrown by the parser's callback when the nesting passes MaximumSaveDepth.
+struct TooDeep {};
+
 std::string Describe(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    // Containers are named, never written out: one may hold the whole damaged file.
     switch (value.type()) {
         case Json::value_t::null: return "null";
         case Json::value_t::object: return "an object";
         case Json::value_t::array: return "an array";
+        default: break;
+    }
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    switch (value.type()) {
         case Json::value_t::string: return "the string " + text;
         case Json::value_t::boolean: return "the boolean " + text;
         case Json::value_t::number_float: return "the fraction number " + text;
@@ -198,20 +206,65 @@ std::string SerializeGameData(const GameData& data) {
     return root.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-platform::Result<GameData> ParseGameData(std::string_view text) {
+platform::Result<GameDataReading> ReadGameData(std::string_view text) {
+    GameDataReading reading;
+    // A file system may leave a file padded with NUL bytes after its end; the record before them is whole.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        std::size_t ignored = text.size() - nul;
+        text = text.substr(0, nul);
+        reading.Notes.push_back("ignored " + std::to_string(ignored) + (ignored == 1 ? " byte" : " bytes") +
+                                " after the record, from a NUL byte on");
+    }
     Json root;
     try {
-        root = Json::parse(text);
+        // The tree is built without recursion, but reading it back (copies, comparisons, text) recurses; refuse
+        // nesting far beyond the record's own before any of that can run out of stack.
+        Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                depth >= MaximumSaveDepth) {
+                throw TooDeep{};
+            }
+            return true;
+        };
+        root = Json::parse(text, bounded);
+    } catch (const TooDeep&) {
+        return platform::Error{0, "nested deeper than " + std::to_string(MaximumSaveDepth) + " levels"};
     } catch (const Json::exception& error) {
-        std::string message = error.what();
-        if (auto end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {
-            message.erase(0, end + 2);
-        }
-        return platform::Error{0, "not JSON: " + message};
+        // The parser quotes the bytes it stopped at, which need not be UTF-8 and may be most of the file.
+        return platform::Error{0, "not JSON: " + platform::ParserMessage(error.what())};
     }
     try {
-        return ReadRecord(root);
+        reading.Data = ReadRecord(root);
+        return reading;
     } catch (const ParseFailure& failure) {
-        return platform::Error{0, failure.Message};
+        return platform::Error{0, platform::EscapeInvalidUtf8(failure.Message)};
     }
+}
+
+platform::Result<GameData> ParseGameData(std::string_view text) {
+    auto reading = ReadGameData(text);
+    if (!reading) return reading.Error();
+    return std::move(reading).Value().Data;
+}
+
+std::vector<std::string> HoldToRange(GameData& data) {
+    std::vector<std::string> lines;
+    auto hold = [&](int& value, const char* path, int minimum, int maximum) {
+        if (value >= minimum && value <= maximum) return;
+        const int held = value < minimum ? minimum : maximum;
+        const std::string range = maximum == std::numeric_limits<int>::max()
+                                      ? "below " + std::to_string(minimum)
+                                      : "outside " + std::to_string(minimum) + " to " + std::to_string(maximum);
+        lines.push_back(std::string(path) + " is " + std::to_string(value) + ", " + range + "; using " +
+                        std::to_string(held));
+        value = held;
+    };
+    constexpr int Most = std::numeric_limits<int>::max();
+    hold(data.PlayerData.Money, "PlayerData.Money", 0, Most);
+    hold(data.PlayerData.SlowMode, "PlayerData.SlowMode", 0, Most);
+    hold(data.PlayerData.LevelPass, "PlayerData.LevelPass", 0, Most);
+    hold(data.PlayerData.SecondLife, "PlayerData.SecondLife", 0, Most);
+    hold(data.PlayerData.Experience, "PlayerData.Experience", 0, Most);
+    hold(data.ProgressData.CurrentGamemod, "ProgressData.CurrentGamemod", 0, GameModeCount - 1);
+    return lines;
 }

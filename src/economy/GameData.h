@@ -81,8 +81,29 @@ GameData FirstPlayRecord(std::chrono::system_clock::time_point nowUtc);
 // back as the same float, with ".0" on whole values ("1.0").
 std::string SerializeGameData(const GameData& data);
 
+// The record's own nesting is three levels; text nested deeper than this is refused unread.
+inline constexpr int MaximumSaveDepth = 64;
+// Game modes 0 (Mark), 1 (Cube) and 2 (Flat).
+inline constexpr int GameModeCount = 3;
+
+struct GameDataReading {
+    GameData Data;
+    // What the reader passed over to get the record, one log line each (without the file's name).
+    std::vector<std::string> Notes;
+};
+
 // Reads what SerializeGameData writes. Every field must be present with its type: ints must be JSON integers
 // within 32 bits (1.0 is refused), floats any finite JSON number within float range, OpenedKnives an array of such
 // ints. Unknown keys are ignored. Date may be missing, null or "" (then it reads as empty: no date stored);
-// otherwise it must be a valid date text. The error message names the first offending key path and the reason.
+// otherwise it must be a valid date text. The error message names the first offending key path and the reason,
+// and is valid UTF-8 whatever the text. A NUL byte and everything after it are ignored, with a note; any other
+// text after the record is an error. Nesting deeper than MaximumSaveDepth is refused before it is looked at.
+platform::Result<GameDataReading> ReadGameData(std::string_view text);
+// ReadGameData without its notes.
 platform::Result<GameData> ParseGameData(std::string_view text);
+
+// Brings the fields whose range the record itself knows back into it: coins, boosters and experience are never
+// below 0, the game mode is 0 to 2. Answers one line per field changed, e.g.
+// "PlayerData.Money is -5, below 0; using 0". (The level and knife indexes depend on content and are
+// held where their lists are known.)
+std::vector<std::string> HoldToRange(GameData& data);

@@ -23,6 +23,8 @@ public:
     // Raised after the knife in use has changed and been saved.
     static inline platform::Event<> IsKnifeChanged;
 
+    // Publishes the lists, then brings a saved knife in use that is outside them back to knife 0, saving and
+    // logging it once.
     void Awake() override;
 
     // Makes the knife the one in use, saves, then raises IsKnifeChanged, also when it already was in use. Any index
@@ -31,4 +33,7 @@ public:
     // Appends the index to the owned knives without testing whether it is there (ownership is decided by
     // membership, so a repeat changes nothing but the list's length), then ChangeKnife(index).
     static void AddKnife(int index);
+
+private:
+    static void HoldKnifeInUseToTheList();
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -12,17 +13,23 @@ struct ReadOutcome {
     std::optional<GameData> Data;
     bool Missing = false;
     std::string Problem;  // why an existing file could not be used
+    // Log lines about a record that was used after all: bytes passed over, values brought into range.
+    std::vector<std::string> Mended;
 };
 
 ReadOutcome ReadRecord(const platform::Storage& storage, std::string_view name) {
     auto text = storage.Read(name);
     if (!text) {
-        if (text.Error().Code == ENOENT) return ReadOutcome{std::nullopt, true, {}};
-        return ReadOutcome{std::nullopt, false, text.Error().Message};
+        if (text.Error().Code == ENOENT) return ReadOutcome{std::nullopt, true, {}, {}};
+        return ReadOutcome{std::nullopt, false, platform::EscapeInvalidUtf8(text.Error().Message), {}};
     }
-    auto data = ParseGameData(text.Value());
-    if (!data) return ReadOutcome{std::nullopt, false, data.Error().Message};
-    return ReadOutcome{std::move(data).Value(), false, {}};
+    auto reading = ReadGameData(text.Value());
+    if (!reading) return ReadOutcome{std::nullopt, false, reading.Error().Message, {}};
+    ReadOutcome outcome{std::move(reading.Value().Data), false, {}, {}};
+    std::vector<std::string> lines = std::move(reading.Value().Notes);
+    for (std::string& line : HoldToRange(*outcome.Data)) lines.push_back(std::move(line));
+    for (const std::string& line : lines) outcome.Mended.push_back(std::string(name) + ": " + line);
+    return outcome;
 }
 
 // "2024-05-01 13:07:09Z" -> "20240501-130709"
@@ -44,7 +51,9 @@ std::string KeepAside(const platform::Storage& storage, std::string_view name,
         std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         auto renamed = storage.RenameNoReplace(name, target);
         if (renamed) return "kept it as " + target;
-        if (renamed.Error().Code != EEXIST) return "could not keep it aside (" + renamed.Error().Message + ")";
+        if (renamed.Error().Code != EEXIST) {
+            return "could not keep it aside (" + platform::EscapeInvalidUtf8(renamed.Error().Message) + ")";
+        }
     }
     return "could not keep it aside (every name " + base + "-N is taken)";
 }
@@ -60,7 +69,7 @@ SaveFile::LoadResult SaveFile::Load(std::chrono::system_clock::time_point nowUtc
 
     ReadOutcome main = ReadRecord(_storage, FileName);
     _fileIsGood = main.Data.has_value();
-    if (main.Data) return LoadResult{std::move(*main.Data), Source::File, {}};
+    if (main.Data) return LoadResult{std::move(*main.Data), Source::File, std::move(main.Mended)};
 
     std::string mainFate = main.Missing ? std::string() : KeepAside(_storage, FileName, nowUtc);
     ReadOutcome backup = ReadRecord(_storage, BackupName);
@@ -91,6 +100,7 @@ SaveFile::LoadResult SaveFile::Load(std::chrono::system_clock::time_point nowUtc
     if (!backupFate.empty()) {
         result.Log.push_back(std::string(BackupName) + " is damaged (" + backup.Problem + "); " + backupFate);
     }
+    for (std::string& line : backup.Mended) result.Log.push_back(std::move(line));
     return result;
 }
 

@@ -27,19 +27,22 @@ public:
     struct LoadResult {
         GameData Data;
         SaveFile::Source Source = SaveFile::Source::File;
-        // One line per problem met, ready for the log; empty after a clean read or a true first play.
+        // One line per problem met, ready for the log (valid UTF-8, whatever the files hold); empty after a clean
+        // read or a true first play.
         std::vector<std::string> Log;
 
         // Only a player who never had a save counts as a first open.
         bool IsFirstOpen() const { return Source == SaveFile::Source::FirstPlayNoFile; }
-        // Anything but a clean read leaves no good save file in place: write the record at once.
-        bool NeedsWrite() const { return Source != SaveFile::Source::File; }
+        // Anything but a clean read leaves no good save file in place: write the record at once. A file read with
+        // something passed over or mended (Log not empty) is written again too, so each problem is logged once.
+        bool NeedsWrite() const { return Source != SaveFile::Source::File || !Log.empty(); }
     };
 
     explicit SaveFile(platform::Storage storage);
 
     // Never fails: a damaged file is renamed aside ("GameData.json.broken-YYYYMMDD-HHMMSS" from nowUtc, with "-2",
-    // "-3", ... if that name is taken) and the backup or the first-play record is used. Does not write the record.
+    // "-3", ... if that name is taken) and the backup or the first-play record is used. Values out of their range
+    // (HoldToRange) are brought into it, with a log line each. Does not write the record.
     LoadResult Load(std::chrono::system_clock::time_point nowUtc);
 
     // Replaces the save atomically; the save it replaces becomes the backup (a hard link, not a second write), but

@@ -203,6 +203,17 @@ Result<void> Storage::KeepCopy(std::string_view from, std::string_view to, Folde
     if (!folder) return folder.Error();
     int folderFd = folder.Value().Get();
     std::string source(from);
+    std::string target(to);
+
+    // Already one file under both names (after a failed or interrupted write of `from`): nothing to do. A rename
+    // between two links of one file does nothing and succeeds, which would strand the temporary link.
+    struct stat fromStatus {};
+    struct stat toStatus {};
+    if (::fstatat(folderFd, source.c_str(), &fromStatus, 0) == 0 &&
+        ::fstatat(folderFd, target.c_str(), &toStatus, 0) == 0 && fromStatus.st_dev == toStatus.st_dev &&
+        fromStatus.st_ino == toStatus.st_ino) {
+        return {};
+    }
 
     std::string temporary;
     int linkError = EEXIST;
@@ -217,10 +228,15 @@ Result<void> Storage::KeepCopy(std::string_view from, std::string_view to, Folde
         return Write(to, text.Value());
     }
     if (linkError != 0) return SystemError(linkError, "cannot keep a copy of", _dataDir / from);
-    if (::renameat(folderFd, temporary.c_str(), folderFd, std::string(to).c_str()) != 0) {
+    if (::renameat(folderFd, temporary.c_str(), folderFd, target.c_str()) != 0) {
         int code = errno;
         ::unlinkat(folderFd, temporary.c_str(), 0);
         return SystemError(code, "cannot replace", _dataDir / to);
+    }
+    // Should `to` have become a link of `from` meanwhile, the rename did nothing and the temporary is still there.
+    struct stat leftover {};
+    if (::fstatat(folderFd, temporary.c_str(), &leftover, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::unlinkat(folderFd, temporary.c_str(), 0);
     }
     if (flush == FolderFlush::WithNextWrite) return {};
     return FlushFolder(folderFd, _dataDir);

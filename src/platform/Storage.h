@@ -39,7 +39,8 @@ public:
 
     // Makes `to` hold what `from` holds now, replacing `to` atomically. A hard link where the file system allows it
     // (no data is copied), otherwise an atomic full copy. Later atomic writes of `from` do not change `to`, since
-    // they swap in a new file instead of rewriting the linked one.
+    // they swap in a new file instead of rewriting the linked one. When `to` already is `from` (one file, two names)
+    // there is nothing to do. Success or failure, no temporary file is left behind.
     Result<void> KeepCopy(std::string_view from, std::string_view to, FolderFlush flush = FolderFlush::Now) const;
 
     // Renames `from` to `to` but never over an existing file: Code EEXIST then, and both stay as they were.

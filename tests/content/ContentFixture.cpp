@@ -72,7 +72,7 @@ json ContentFixture::ValidLevels() {
           {"hitToBreak": 3}, {"hitToBreak": 3, "obstacleCount": 2}, {"hitToBreak": 3}, {"hitToBreak": 3},
           {"hitToBreak": 3}, {"hitToBreak": 4, "obstacleCount": 3, "experience": 9}
         ]},
-        {"reward": 0, "body": null, "faces": [
+        {"reward": 0, "body": "crate", "faces": [
           {"hitToBreak": 1}, {"hitToBreak": 1}, {"hitToBreak": 1}, {"hitToBreak": 1}, {"hitToBreak": 1},
           {"hitToBreak": 1}
         ]}

@@ -1,6 +1,7 @@
 #include "ContentFixture.h"
 
 #include "content/ContentLoader.h"
+#include "platform/SafeText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(ContentLoader, ValidFixtureLoadsIntoTheStructs) {
     EXPECT_EQ(content.CubeLevels[0].Cubes[5].ObstacleCount, 3);
     EXPECT_EQ(content.CubeLevels[0].Cubes[5].Experience, 9);
     EXPECT_EQ(content.CubeLevels[0].Cubes[5].Body, "");
-    EXPECT_EQ(content.CubeLevels[1].Body, "") << "null body: a cube without a body";
+    EXPECT_EQ(content.CubeLevels[1].KnifeReward, 0) << "optional knife reward defaults to none";
 
     ASSERT_EQ(content.FlatLevels.size(), 1u);
     EXPECT_EQ(content.FlatLevels[0].Flats[0].Body, "log");
@@ -135,9 +136,17 @@ const std::vector<BrokenCase> BrokenCases = {
     {"ObstacleCountAboveTheSlotsOfItsCubeFace",
      [](json&, json& levels) { levels["cube"][0]["faces"][2]["obstacleCount"] = 2; },
      {{"levels.json", "$.cube[0].faces[2].obstacleCount", "only 1 obstacle slot on face 2, got 2"}}},
-    {"ObstaclesOnACubeWithoutBody",
-     [](json&, json& levels) { levels["cube"][1]["faces"][0]["obstacleCount"] = 1; },
-     {{"levels.json", "$.cube[1].faces[0].obstacleCount", "has no body"}}},
+    // A cube without a body cannot be struck, so its level could never be won; its faces add no echoes.
+    {"CubeWithANullBody",
+     [](json&, json& levels) {
+         levels["cube"][1]["body"] = nullptr;
+         levels["cube"][1]["faces"][0]["obstacleCount"] = 1;
+     },
+     {{"levels.json", "$.cube[1].body", "must be the name of a cube body (a cube without a body cannot be struck"}}},
+    {"CubeWithoutABody", [](json&, json& levels) { levels["cube"][0].erase("body"); },
+     {{"levels.json", "$.cube[0].body", "is required"}}},
+    {"CubeBodyNotAName", [](json&, json& levels) { levels["cube"][0]["body"] = 3; },
+     {{"levels.json", "$.cube[0].body", "must be the name of a cube body"}}},
     {"UnknownBody", [](json&, json& levels) { FirstMark(levels)["body"] = "pine"; },
      {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"pine\""}}},
     {"UnknownCubeBody", [](json&, json& levels) { levels["cube"][0]["body"] = "box"; },
@@ -199,6 +208,17 @@ const std::vector<BrokenCase> BrokenCases = {
      {{"knives.json", "$.knives[45].section", "knife 45 must be in section \"lottery\", got \"common\""}}},
     {"UnknownKnifeShape", [](json& knives, json&) { knives["knives"][0]["shape"] = "spoon"; },
      {{"knives.json", "$.knives[0].shape", "must be one of \"classic\""}}},
+    // Found by the fuzzer: a key with a line break split the problem over two lines of validate's output.
+    {"KeyWithALineBreak",
+     [](json& knives, json&) {
+         json& knife = knives["knives"][0];
+         knife["h\ndleColor"] = knife["handleColor"];
+         knife.erase("handleColor");
+     },
+     {{"knives.json", "$.knives[0].h\\ndleColor", "unknown field"},
+      {"knives.json", "$.knives[0].handleColor", "is required"}}},
+    {"NameWithATab", [](json&, json& levels) { FirstMark(levels)["body"] = "wood\tMark"; },
+     {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"wood\\tMark\""}}},
     {"DuplicateKnifeName", [](json& knives, json&) { knives["knives"][9]["name"] = "Knife 2"; },
      {{"knives.json", "$.knives[9].name", "already the name of knife 2"}}},
     {"DuplicateKnifeLook",
@@ -219,6 +239,33 @@ const std::vector<BrokenCase> BrokenCases = {
     {"CubeBodyWithFiveSlotGroups",
      [](json&, json& levels) { levels["bodies"]["crate"]["obstacleSlots"].erase(5); },
      {{"levels.json", "$.bodies.crate.obstacleSlots", "exactly 6 groups"}}},
+    {"RepeatedAngleIsReportedOncePerRepeat",
+     [](json&, json& levels) { levels["bodies"]["log"]["obstacleSlots"] = {60, 60, 60}; },
+     {{"levels.json", "$.bodies.log.obstacleSlots[1]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[2]", "repeats the angle 60"}}},
+    // Once 499,500 problems; the length is checked before the angles it bounds.
+    {"AThousandEqualAnglesAreOneLengthProblemAndTheRepeatsOfTheFirstEight",
+     [](json&, json& levels) { levels["bodies"]["log"]["obstacleSlots"] = std::vector<int>(1000, 60); },
+     {{"levels.json", "$.bodies.log.obstacleSlots", "1 to 8 angles, got 1000"},
+      {"levels.json", "$.bodies.log.obstacleSlots[1]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[2]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[3]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[4]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[5]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[6]", "repeats the angle 60"},
+      {"levels.json", "$.bodies.log.obstacleSlots[7]", "repeats the angle 60"}}},
+    {"TargetsPastTheLimitAreNotChecked",
+     [](json&, json& levels) {
+         auto& targets = levels["mark"][0]["targets"];
+         while (targets.size() < 5) targets.push_back(targets[1]);
+         for (int i = 0; i < 1000; ++i) targets.push_back({{"body", "nowhere"}});
+     },
+     {{"levels.json", "$.mark[0].targets", "1 to 5 targets, got 1005"}}},
+    {"FacesPastSixAreNotChecked",
+     [](json&, json& levels) {
+         for (int i = 0; i < 1000; ++i) levels["cube"][0]["faces"].push_back({{"hitToBreak", 0}});
+     },
+     {{"levels.json", "$.cube[0].faces", "exactly 6 faces, got 1006"}}},
     {"NineSlotsInAGroup",
      [](json&, json& levels) {
          levels["bodies"]["log"]["obstacleSlots"] = {10, 20, 30, 40, 50, 60, 70, 80, 100};
@@ -291,6 +338,8 @@ TEST_P(BrokenFile, IsReportedWithoutStoppingTheOtherFile) {
     EXPECT_EQ(first.File, fileCase.fileName) << AllErrors(result);
     EXPECT_EQ(first.Path, "$");
     EXPECT_THAT(first.Reason, HasSubstr(fileCase.reason));
+    EXPECT_EQ(platform::EscapeInvalidUtf8(first.Reason), first.Reason) << "the reason is valid UTF-8";
+    EXPECT_LT(first.Reason.size(), 400u) << "the reason quotes the file, it does not copy it";
     if (fileCase.fileName == "knives.json") {
         ASSERT_EQ(result.Errors.size(), 2u) << AllErrors(result);
         EXPECT_EQ(result.Errors[1].Path, "$.mark[0].targets[0].obstacleCount");
@@ -306,7 +355,15 @@ const std::vector<FileCase> FileCases = {
     {"EmptyFile", "knives.json", "", false, "not valid JSON"},
     {"TruncatedJson", "levels.json", "{\"mark\": [", false, "not valid JSON"},
     {"NumberTooLargeForJson", "levels.json", "{\"mark\": 1e400}", false, "not valid JSON"},
-    {"DeeplyNested", "levels.json", std::string(100000, '['), false, "not valid JSON"},
+    {"DeeplyNested", "levels.json", std::string(100000, '['), false, "nested deeper than 64 levels"},
+    {"DeeplyNestedAndClosed", "knives.json", std::string(100000, '[') + std::string(100000, ']'), false,
+     "nested deeper than 64 levels"},
+    {"DeeplyNestedInAField", "levels.json",
+     "{\"curves\": {\"bent\": " + std::string(63, '[') + std::string(63, ']') + "}}", false,
+     "nested deeper than 64 levels"},
+    {"NotUtf8", "levels.json", "{\"mark\": [\xff]}", false, "not valid JSON: parse error at line 1, column 11"},
+    {"LongBrokenString", "knives.json", "{\"knives\": \"" + std::string(100000, 'k') + "\xff\"}", false,
+     "last read: '...kkkkkkkk"},
     {"BinaryGarbage", "knives.json", std::string("\x00\xff\xfe\x01", 4), false, "not valid JSON"},
     {"TopLevelArray", "levels.json", "[]", false, "must be an object, got an array"},
     {"TopLevelNull", "knives.json", "null", false, "must be an object, got null"},
@@ -352,6 +409,34 @@ TEST(RunValidate, PrintsEveryErrorAndFailsOnBrokenContent) {
     EXPECT_EQ(out.str(), "levels.json: $.mark[0].targets[0].obstacleCount: must be between 0 and 4, got 7\n"
                          "levels.json: $.cube[0].faces: a cube level must hold exactly 6 faces, got 5\n"
                          "2 problems found in " + fixture.Dir().string() + "\n");
+}
+
+TEST(RunValidate, ListsTheFirstHundredProblemsAndCountsTheRest) {
+    ContentFixture fixture;
+    json knives = ContentFixture::ValidKnives();
+    for (int index = 0; index < 63; ++index) {
+        knives["knives"][index]["bladeColor"] = "red";
+        knives["knives"][index]["handleColor"] = "blue";
+    }
+    json levels = ContentFixture::ValidLevels();
+    FirstMark(levels)["obstacleCount"] = 7;  // found last, so not listed
+    fixture.Write(knives, levels);
+
+    const ContentLoadResult result = LoadContent(fixture.Dir());
+    ASSERT_EQ(result.Errors.size(), MaximumListedErrors);
+    EXPECT_EQ(result.UnlistedErrorCount, 63u * 2 - MaximumListedErrors + 1);
+    EXPECT_EQ(result.Errors.back().Path, "$.knives[49].handleColor");
+
+    std::ostringstream out;
+    EXPECT_EQ(RunValidate(fixture.Dir(), out), 1);
+    std::vector<std::string> lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), MaximumListedErrors + 2);
+    EXPECT_EQ(lines[0], "knives.json: $.knives[0].bladeColor: must be a colour \"#rrggbb\" of six hexadecimal "
+                        "digits, got \"red\"");
+    EXPECT_EQ(lines[MaximumListedErrors], "\u2026 and 27 more problems");
+    EXPECT_EQ(lines[MaximumListedErrors + 1], "127 problems found in " + fixture.Dir().string());
 }
 
 TEST(RunValidate, SucceedsOnValidContent) {

@@ -4,6 +4,7 @@
 
 #include "economy/ServiceSetup.h"
 #include "platform/ScratchFolder.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST_P(DamagedSaveTest, KeepsTheGameGoingFromANewRecordWithOneLogLine) {
     ASSERT_EQ(setup.logs.size(), 1u);
     EXPECT_NE(setup.logs[0].find("GameData.json is damaged"), std::string::npos) << setup.logs[0];
     EXPECT_NE(setup.logs[0].find(GetParam().reason), std::string::npos) << setup.logs[0];
+    EXPECT_EQ(platform::EscapeInvalidUtf8(setup.logs[0]), setup.logs[0]) << "the log line is valid UTF-8";
     EXPECT_TRUE(DataManager::Loaded());
     EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
     // A good save is back on disk at once; the damaged one is kept aside for a person to look at.
@@ -134,8 +136,66 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"MissingKey", Replaced(R"("SlowMode":0,)", ""), "PlayerData.SlowMode"},
         Damage{"WrongType", Replaced(R"("Money":0)", R"("Money":"0")"), "PlayerData.Money"},
         Damage{"BadDate", Replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
-               "DailyGiftsData.Date"}),
+               "DailyGiftsData.Date"},
+        Damage{"NotUtf8", Replaced("2023-11-14", "2023-\xb1-14"), "not JSON: parse error"},
+        Damage{"DeeplyNested",
+               Replaced(R"("Money":0)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']')),
+               "nested deeper than 64 levels"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.label; });
+
+TEST_F(DataManagerTest, ALogThatThrowsNeverStopsTheLoadAndTheNextStartIsNoFirstOpen) {
+    setup.folder.Put("GameData.json", Replaced("2023-11-14", "2023-\xb1-14"));
+    int linesRefused = 0;
+    setup.engine.SetLogSink([&](const std::string&) {
+        ++linesRefused;
+        throw std::runtime_error("the log is broken");
+    });
+
+    setup.CreateDataManager();
+    EXPECT_EQ(linesRefused, 1);
+    EXPECT_TRUE(DataManager::Loaded());
+    EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
+    EXPECT_EQ(setup.folder.Names(),
+              (Names{"GameData.json", "GameData.json.broken-20240501-130709"}));
+
+    // The session saves as usual.
+    DataManager::GameData.PlayerData.Money = 30;
+    DataManager::Save();
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 30);
+
+    // The next start reads that save: not a first open, no new line.
+    setup.engine.SetLogSink([this](const std::string& line) { setup.logs.push_back(line); });
+    DataManager::Unload();
+    setup.CreateDataManager();
+    setup.Frames(60);
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 30);
+    EXPECT_EQ(setup.AnalyticsNames(), Names{});
+    EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
+}
+
+TEST_F(DataManagerTest, ValuesOutOfRangeAreHeldSavedAndLoggedOnce) {
+    GameData broken = Played();
+    broken.PlayerData = {-77, -1, 2, -3, -40};
+    broken.ProgressData.CurrentGamemod = 9;
+    setup.folder.Put("GameData.json", SerializeGameData(broken));
+
+    setup.CreateDataManager();
+    GameData expected = Played();
+    expected.PlayerData = {0, 0, 2, 0, 0};
+    EXPECT_EQ(DataManager::GameData, expected);
+    EXPECT_EQ(setup.logs, (Names{"GameData.json: PlayerData.Money is -77, below 0; using 0",
+                                 "GameData.json: PlayerData.SlowMode is -1, below 0; using 0",
+                                 "GameData.json: PlayerData.SecondLife is -3, below 0; using 0",
+                                 "GameData.json: PlayerData.Experience is -40, below 0; using 0",
+                                 "GameData.json: ProgressData.CurrentGamemod is 9, outside 0 to 2; using 2"}));
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), expected);
+
+    setup.logs.clear();
+    DataManager::Unload();
+    setup.CreateDataManager();
+    EXPECT_EQ(DataManager::GameData, expected);
+    EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
+}
 
 TEST_F(DataManagerTest, AFailedWriteIsLoggedAndTheChangeInMemorySurvivesForTheNextSave) {
     setup.CreateDataManager();

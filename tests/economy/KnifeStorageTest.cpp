@@ -4,6 +4,7 @@
 
 #include "economy/DataManager.h"
 #include "economy/ServiceSetup.h"
+#include "playfield/Knife.h"
 
 namespace {
 
@@ -50,6 +51,47 @@ TEST_F(KnifeStorageTest, ChangingToTheKnifeAlreadyInUseStillSavesAndRaises) {
 
     EXPECT_EQ(seenOnDisk, (std::vector<ShopData>{{29, {0, 29}}}));
     EXPECT_EQ(setup.TraceRecords("save").size(), savesBefore + 1);
+}
+
+TEST_F(KnifeStorageTest, AKnifeInUseOutsideTheListIsHeldToTheStartingKnifeSavedAndLoggedOnce) {
+    platform::GameObject& templates = setup.engine.CreateObject("Templates");
+    templates.SetActive(false);
+    std::vector<platform::Ref<Knife>> threeKnives;
+    for (int i = 0; i < 3; ++i)
+        threeKnives.emplace_back(*setup.engine.CreateObject("Knife", &templates).AddComponent<Knife>());
+
+    struct Case {
+        int saved;
+        int held;
+        std::vector<std::string> logs;
+    };
+    const Case cases[] = {
+        {2, 2, {}},
+        {3, 0, {"save: knife index 3 is outside the 3 knives; using 0"}},
+        {500, 0, {"save: knife index 500 is outside the 3 knives; using 0"}},
+        {-1, 0, {"save: knife index -1 is outside the 3 knives; using 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        GameData data = FirstPlayRecord(ServiceSetup::Start);
+        data.ShopData = {c.saved, {0, 2}};
+        setup.folder.Put("GameData.json", SerializeGameData(data));
+        DataManager::Unload();
+        setup.CreateDataManager();
+        setup.logs.clear();
+
+        // Two scene loads: the second finds the index already held.
+        for (int load = 0; load < 2; ++load) {
+            platform::GameObject& holder = setup.engine.CreateObject("Holder");
+            holder.SetActive(false);
+            setup.engine.CreateObject("Knives", &holder).AddComponent<KnifeStorage>()->_knives = threeKnives;
+            holder.SetActive(true);
+        }
+        EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, c.held);
+        EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData.CurrentKnifeIndex, c.held);
+        EXPECT_EQ(setup.logs, c.logs);
+        EXPECT_TRUE(seenOnDisk.empty()) << "holding the index is no change of knife";
+    }
 }
 
 TEST_F(KnifeStorageTest, EachStorageCreatedPublishesItsListsInPlaceOfTheLastOnes) {

@@ -38,8 +38,10 @@ protected:
 
 TEST_P(PlayerMoneyTest, SavesTheNewBalanceThenRaisesIsMoneyChangedOnce) {
     const MoneyCase& example = GetParam();
-    setup.folder.Put("GameData.json", SerializeGameData(WithMoney(example.start)));
+    setup.folder.Put("GameData.json", SerializeGameData(WithMoney(0)));
     setup.CreateDataManager();
+    // Set in memory, not on disk: a saved balance below 0 would be held at 0 by the loader.
+    DataManager::GameData.PlayerData.Money = example.start;
     Player& player = *setup.engine.CreateObject("Player").AddComponent<Player>();
     setup.Frames(1);
     ASSERT_EQ(player.Money(), example.start);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/ScratchFolder.h"
+#include "platform/SafeText.h"
 
 namespace {
 
@@ -47,8 +48,30 @@ std::vector<Damage> Damages() {
         {"wrong type", replaced(R"("Money":5)", R"("Money":"5")"), "PlayerData.Money: expected a 32-bit integer"},
         {"bad date", replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
          "DailyGiftsData.Date: "},
+        // Nesting that once ran the reader out of stack (a release build fell at 80,000 levels, ASan at 2,800).
+        {"nested arrays", std::string(80000, '[') + std::string(80000, ']'), "nested deeper than 64 levels"},
+        {"nested in a field",
+         replaced(R"("Money":5)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']')),
+         "nested deeper than 64 levels"},
+        {"nested just too deep in a field",
+         replaced(R"("Money":5)", R"("Money":)" + std::string(63, '[') + std::string(63, ']')),
+         "nested deeper than 64 levels"},
+        {"nested deep but within bounds",
+         replaced(R"("Money":5)", R"("Money":)" + std::string(62, '[') + std::string(62, ']')),
+         "PlayerData.Money: expected a 32-bit integer, found an array"},
+        // Bytes that are not UTF-8, quoted by the parser in its message: a bit flip, random bytes, UTF-16.
+        {"bit flip in a date", replaced("2023-11-14", "2023-11-\xb4"), "not JSON: parse error"},
+        {"random bytes", "{\"ShopData\":\xff\xfe\x80}", "not JSON: parse error"},
+        {"UTF-16", std::string("\xff\xfe{\0\"\0S\0", 8), "not JSON: parse error"},
+        // Found by the fuzzer: the parser quotes a whole broken string, here a key of 20,000 bytes.
+        {"long broken key", "{\"" + std::string(20000, '[') + "\xff\"}", "not JSON: parse error"},
+        {"long broken value",
+         replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":")" + std::string(20000, 'x') + "\x01"),
+         "not JSON: parse error"},
     };
 }
+
+bool IsUtf8(const std::string& text) { return platform::EscapeInvalidUtf8(text) == text; }
 
 TEST(SaveFileTest, NoFileAtAllIsAFirstPlay) {
     ScratchFolder folder;
@@ -96,6 +119,8 @@ TEST(SaveFileTest, DamagedSaveIsKeptAsideAndPlayGoesOnFromTheBestRecordLeft) {
             ASSERT_EQ(loaded.Log.size(), 1u);
             const std::string& line = loaded.Log[0];
             EXPECT_TRUE(line.starts_with("GameData.json is damaged (" + damage.Reason)) << line;
+            EXPECT_TRUE(IsUtf8(line)) << line;
+            EXPECT_LT(line.size(), 400u) << "the line quotes the damage, it does not copy it";
             EXPECT_NE(line.find("kept it as " + BrokenName), std::string::npos) << line;
             EXPECT_EQ(folder.Get(BrokenName), damage.Bytes);
             if (backup == Backup::Good) {
@@ -117,6 +142,134 @@ TEST(SaveFileTest, DamagedSaveIsKeptAsideAndPlayGoesOnFromTheBestRecordLeft) {
             EXPECT_EQ(reloaded.Data, loaded.Data);
             EXPECT_EQ(folder.Get(BrokenName), damage.Bytes);
         }
+    }
+}
+
+TEST(SaveFileTest, ARecordFollowedByANulAndJunkIsKeptWithOneLogLine) {
+    const std::string good = SerializeGameData(Record(5));
+    struct Case {
+        std::string Label;
+        std::string Tail;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {"NUL and junk", std::string("\0junk\xff", 6),
+         "GameData.json: ignored 6 bytes after the record, from a NUL byte on"},
+        {"NUL padding", std::string(4096, '\0'),
+         "GameData.json: ignored 4096 bytes after the record, from a NUL byte on"},
+        {"line break, then NUL", std::string("\n\0", 2),
+         "GameData.json: ignored 1 byte after the record, from a NUL byte on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ScratchFolder folder;
+        folder.Put("GameData.json", good + c.Tail);
+        SaveFile file = InFolder(folder);
+        SaveFile::LoadResult loaded = file.Load(Now);
+        EXPECT_EQ(loaded.Source, Source::File);
+        EXPECT_FALSE(loaded.IsFirstOpen());
+        EXPECT_EQ(loaded.Data, Record(5));
+        EXPECT_EQ(loaded.Log, Names{c.Line});
+        EXPECT_TRUE(loaded.NeedsWrite()) << "written again, so the next start finds a clean file";
+        EXPECT_EQ(folder.Names(), Names{"GameData.json"}) << "nothing is kept aside";
+
+        ASSERT_TRUE(file.Save(loaded.Data));
+        SaveFile::LoadResult again = InFolder(folder).Load(Now);
+        EXPECT_EQ(again.Data, Record(5));
+        EXPECT_TRUE(again.Log.empty()) << again.Log[0];
+        EXPECT_FALSE(again.NeedsWrite());
+    }
+
+    // Other text after the record is damage, as before.
+    ScratchFolder folder;
+    folder.Put("GameData.json", good + "}");
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::FirstPlayAllBroken);
+}
+
+TEST(SaveFileTest, ValuesOutOfTheirRangeAreHeldToItAndLoggedOnce) {
+    struct Case {
+        std::string From;
+        std::string To;
+        std::string Line;
+    };
+    const Case cases[] = {
+        {R"("Money":5)", R"("Money":-5)", "GameData.json: PlayerData.Money is -5, below 0; using 0"},
+        {R"("SlowMode":0)", R"("SlowMode":-1)", "GameData.json: PlayerData.SlowMode is -1, below 0; using 0"},
+        {R"("LevelPass":0)", R"("LevelPass":-2147483648)",
+         "GameData.json: PlayerData.LevelPass is -2147483648, below 0; using 0"},
+        {R"("SecondLife":0)", R"("SecondLife":-3)", "GameData.json: PlayerData.SecondLife is -3, below 0; using 0"},
+        {R"("Experience":0)", R"("Experience":-40)", "GameData.json: PlayerData.Experience is -40, below 0; using 0"},
+        {R"("CurrentGamemod":0)", R"("CurrentGamemod":3)",
+         "GameData.json: ProgressData.CurrentGamemod is 3, outside 0 to 2; using 2"},
+        {R"("CurrentGamemod":0)", R"("CurrentGamemod":-1)",
+         "GameData.json: ProgressData.CurrentGamemod is -1, outside 0 to 2; using 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.To);
+        std::string text = SerializeGameData(Record(5));
+        text.replace(text.find(c.From), c.From.size(), c.To);
+        ScratchFolder folder;
+        folder.Put("GameData.json", text);
+        SaveFile file = InFolder(folder);
+        SaveFile::LoadResult loaded = file.Load(Now);
+        EXPECT_EQ(loaded.Source, Source::File);
+        EXPECT_EQ(loaded.Log, Names{c.Line});
+        EXPECT_TRUE(loaded.NeedsWrite());
+        GameData held = loaded.Data;
+        EXPECT_EQ(HoldToRange(held), Names{}) << "held values are in range";
+
+        ASSERT_TRUE(file.Save(loaded.Data));
+        SaveFile::LoadResult again = InFolder(folder).Load(Now);
+        EXPECT_EQ(again.Data, loaded.Data);
+        EXPECT_TRUE(again.Log.empty()) << again.Log[0];
+    }
+
+    // The same holds for a record taken from the backup.
+    std::string text = SerializeGameData(Record(5));
+    text.replace(text.find(R"("Money":5)"), 9, R"("Money":-1)");
+    ScratchFolder folder;
+    folder.Put("GameData.json.bak", text);
+    SaveFile::LoadResult loaded = InFolder(folder).Load(Now);
+    EXPECT_EQ(loaded.Source, Source::Backup);
+    EXPECT_EQ(loaded.Data.PlayerData.Money, 0);
+    EXPECT_EQ(loaded.Log.back(), "GameData.json.bak: PlayerData.Money is -1, below 0; using 0");
+}
+
+TEST(SaveFileTest, SavesLeaveNoTemporaryFileWhenTheSaveAndItsBackupAreOneFile) {
+    auto temporaries = [](const ScratchFolder& folder) {
+        Names found;
+        for (const std::string& name : folder.Names())
+            if (name.find(".tmp-") != std::string::npos) found.push_back(name);
+        return found;
+    };
+    {
+        SCOPED_TRACE("failed saves in a row");
+        ScratchFolder folder;
+        SaveFile file = InFolder(folder);
+        (void)file.Load(Now);
+        ASSERT_TRUE(file.Save(Record(1)));
+        ASSERT_TRUE(file.Save(Record(2)));
+        {
+            FileSizeLimit diskFull(64);
+            for (int attempt = 0; attempt < 5; ++attempt) EXPECT_FALSE(file.Save(Record(3)));
+        }
+        EXPECT_EQ(temporaries(folder), Names{});
+        ASSERT_TRUE(file.Save(Record(3)));
+        EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
+        EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(2)));
+    }
+    {
+        SCOPED_TRACE("killed between keeping the backup and writing the save");
+        ScratchFolder folder;
+        folder.Put("GameData.json", SerializeGameData(Record(1)));
+        std::filesystem::create_hard_link(folder.Path() / "GameData.json", folder.Path() / "GameData.json.bak");
+        SaveFile file = InFolder(folder);
+        ASSERT_EQ(file.Load(Now).Source, Source::File);
+        ASSERT_TRUE(file.Save(Record(2)));
+        EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
+        EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(2)));
+        EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(1)));
     }
 }
 

@@ -354,8 +354,10 @@ void PhysicsSystem::Deliver() {
     for (const Told& told : collisions)
         Tell(told.object, "OnCollisionEnter", [&](Component& component) { component.OnCollisionEnter(told.collision); });
     for (const auto& [object, collider] : entries) {
+        // Captured by name: clang before 16 cannot capture a structured binding.
+        const Ref<Collider>& enteredCollider = collider;
         Tell(object, "OnTriggerEnter", [&](Component& component) {
-            if (Collider* entered = collider.Get()) component.OnTriggerEnter(*entered);
+            if (Collider* entered = enteredCollider.Get()) component.OnTriggerEnter(*entered);
         });
     }
 }
