@@ -373,7 +373,7 @@ TEST_F(RenderTest, ReleasedMeshHandlesStopDrawing) {
     EXPECT_FALSE(renderer.IsValid(box));
     EXPECT_EQ(renderer.MeshCount(), count - 1);
     const MeshHandle reused = renderer.Upload(MeshBuilder::Box(glm::vec3(1.0f)));
-    EXPECT_EQ(reused.Slot, box.Slot) << "the slot is reused";
+    EXPECT_EQ(reused.index, box.index) << "the slot is reused";
     EXPECT_FALSE(renderer.IsValid(box)) << "but the old handle stays dead";
 
     MeshData broken = MeshBuilder::Box(glm::vec3(1.0f));

@@ -189,8 +189,6 @@ struct PhysicsWorld::Impl {
     };
 
     struct Slot {
-        std::uint32_t generation = 1;
-        bool alive = false;
         BodyDescription description;
         std::unique_ptr<btRigidBody> body;
         std::unique_ptr<btCollisionShape> rootShape;
@@ -226,9 +224,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
 
-    std::vector<Slot> slots;
-    std::vector<int> freeSlots;
-    int aliveCount = 0;
+    SlotMap<Slot, BodyId> slots;
 
     // Pairs touching after the last step, and those found so far in the current one.
     std::unordered_set<PairKey, PairKeyHash> touching;
@@ -249,24 +245,23 @@ struct PhysicsWorld::Impl {
 
     ~Impl()
     {
-        for (Slot& slot : slots) {
-            if (slot.alive) {
-                RemoveFromWorld(slot);
-            }
+        for (Slot& slot : slots.Values()) {
+            RemoveFromWorld(slot);
         }
     }
 
     Slot& Get(BodyId id)
     {
-        if (id.index >= slots.size() || !slots[id.index].alive || slots[id.index].generation != id.generation) {
+        Slot* slot = slots.Resolve(id);
+        if (slot == nullptr) {
             throw std::invalid_argument("stale or null physics body id");
         }
-        return slots[id.index];
+        return *slot;
     }
 
     const Slot& Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
 
-    BodyId IdOf(int slotIndex) const { return BodyId{std::uint32_t(slotIndex), slots[slotIndex].generation}; }
+    BodyId IdOf(int slotIndex) const { return slots.IdAt(std::uint32_t(slotIndex)); }
 
     BodyId IdOf(const btCollisionObject* object) const { return IdOf(object->getUserIndex()); }
 
@@ -475,8 +470,8 @@ struct PhysicsWorld::Impl {
 
     void ApplyDrag(float dt)
     {
-        for (Slot& slot : slots) {
-            if (!slot.alive || slot.description.motion != BodyMotion::Dynamic) {
+        for (Slot& slot : slots.Values()) {
+            if (slot.description.motion != BodyMotion::Dynamic) {
                 continue;
             }
             btRigidBody& body = *slot.body;
@@ -496,9 +491,12 @@ struct PhysicsWorld::Impl {
     {
         sweeps.clear();
         bool boundsFresh = false;
-        for (int index = 0; index < int(slots.size()); ++index) {
-            Slot& slot = slots[index];
-            if (!slot.alive || slot.description.motion != BodyMotion::Dynamic ||
+        for (int index = 0; index < int(slots.SlotCount()); ++index) {
+            if (!slots.IdAt(index)) {
+                continue;
+            }
+            Slot& slot = slots.At(index);
+            if (slot.description.motion != BodyMotion::Dynamic ||
                 slot.description.detection == CollisionDetection::Discrete || !slot.hasSolid ||
                 !slot.body->isActive() ||
                 (slot.description.detection == CollisionDetection::Automatic && !slot.sweepsItsShape)) {
@@ -543,7 +541,7 @@ struct PhysicsWorld::Impl {
     {
         for (const Sweep& sweep : sweeps) {
             if (sweep.scaled) {
-                btRigidBody& body = *slots[sweep.slot].body;
+                btRigidBody& body = *slots.At(sweep.slot).body;
                 body.setLinearVelocity(body.getLinearVelocity() + (sweep.velocityBefore - sweep.velocityScaled));
             }
         }
@@ -564,8 +562,8 @@ struct PhysicsWorld::Impl {
     ContactPoint MakePoint(const btManifoldPoint& point, bool firstIsA, const btCollisionObject* a,
                            const btCollisionObject* b) const
     {
-        const Slot& slotA = slots[a->getUserIndex()];
-        const Slot& slotB = slots[b->getUserIndex()];
+        const Slot& slotA = slots.At(a->getUserIndex());
+        const Slot& slotB = slots.At(b->getUserIndex());
         ContactPoint contact;
         int shapeA = ShapeOf(slotA, point.m_index0);
         int shapeB = ShapeOf(slotB, point.m_index1);
@@ -691,8 +689,8 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             int firstSlot = int(key.first.index);
-            auto* first = slots[firstSlot].body.get();
-            auto* second = slots[key.second.index].body.get();
+            auto* first = slots.At(firstSlot).body.get();
+            auto* second = slots.At(key.second.index).body.get();
             Emit(key, PointsBetween(firstSlot, first, second));
         }
     }
@@ -703,11 +701,9 @@ struct PhysicsWorld::Impl {
             return;
         }
         triggerObjects.clear();
-        for (Slot& slot : slots) {
-            if (slot.alive) {
-                for (TriggerPart& part : slot.triggers) {
-                    triggerObjects.push_back(part.object.get());
-                }
+        for (Slot& slot : slots.Values()) {
+            for (TriggerPart& part : slot.triggers) {
+                triggerObjects.push_back(part.object.get());
             }
         }
         triggersChanged = false;
@@ -721,7 +717,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         for (const Sweep& sweep : sweeps) {
-            Slot& slot = slots[sweep.slot];
+            Slot& slot = slots.At(sweep.slot);
             btRigidBody& body = *slot.body;
             btTransform to = sweep.from;
             to.setOrigin(body.getWorldTransform().getOrigin());
@@ -770,14 +766,14 @@ struct PhysicsWorld::Impl {
             if (nextTouching.contains(key) || !IsAlive(key.first) || !IsAlive(key.second)) {
                 continue;
             }
-            btCollisionObject* first = slots[key.first.index].body.get();
+            btCollisionObject* first = slots.At(key.first.index).body.get();
             btCollisionObject* second = nullptr;
             float distance = ArrivalTouchDistance;
             if (key.shape == SolidPart) {
-                second = slots[key.second.index].body.get();
+                second = slots.At(key.second.index).body.get();
             } else {
                 distance = 0.0f;
-                for (TriggerPart& part : slots[key.second.index].triggers) {
+                for (TriggerPart& part : slots.At(key.second.index).triggers) {
                     if (part.object->getUserIndex2() == key.shape) {
                         second = part.object.get();
                     }
@@ -791,18 +787,15 @@ struct PhysicsWorld::Impl {
         nextTouching.clear();
     }
 
-    bool IsAlive(BodyId id) const
-    {
-        return id.index < slots.size() && slots[id.index].alive && slots[id.index].generation == id.generation;
-    }
+    bool IsAlive(BodyId id) const { return slots.Contains(id); }
 
     // Bullet keeps awake every body that touches an awake kinematic body, so a heap of debris on a still floor
     // would never sleep. A kinematic body left in place for two steps (the second one derives a velocity of
     // zero) is put to sleep until it moves again.
     void RestStillKinematicBodies()
     {
-        for (Slot& slot : slots) {
-            if (!slot.alive || slot.description.motion != BodyMotion::Kinematic) {
+        for (Slot& slot : slots.Values()) {
+            if (slot.description.motion != BodyMotion::Kinematic) {
                 continue;
             }
             int wanted = slot.stillSteps >= 2 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
@@ -821,10 +814,8 @@ struct PhysicsWorld::Impl {
             return;
         }
         ApplyDrag(dt);
-        for (Slot& slot : slots) {
-            if (slot.alive) {
-                SyncTriggers(slot);
-            }
+        for (Slot& slot : slots.Values()) {
+            SyncTriggers(slot);
         }
         RestStillKinematicBodies();
         SweepAhead(dt);
@@ -846,10 +837,10 @@ const PhysicsLayers& PhysicsWorld::Layers() const { return _impl->layers; }
 void PhysicsWorld::SetLayerCollision(int first, int second, LayerCollision collision)
 {
     _impl->layers.SetCollision(first, second, collision);
-    for (int index = 0; index < int(_impl->slots.size()); ++index) {
-        if (_impl->slots[index].alive) {
-            _impl->Rebuild(_impl->IdOf(index), [](Impl::Slot&) {});
-        }
+    std::vector<BodyId> bodies;
+    _impl->slots.ForEach([&bodies](BodyId id, const Impl::Slot&) { bodies.push_back(id); });
+    for (BodyId id : bodies) {
+        _impl->Rebuild(id, [](Impl::Slot&) {});
     }
 }
 
@@ -859,10 +850,8 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity)
         throw std::invalid_argument("gravity must be finite");
     }
     _impl->world.setGravity(ToBullet(gravity));
-    for (Impl::Slot& slot : _impl->slots) {
-        if (slot.alive) {
-            _impl->ApplyGravity(slot);
-        }
+    for (Impl::Slot& slot : _impl->slots.Values()) {
+        _impl->ApplyGravity(slot);
     }
 }
 
@@ -879,15 +868,9 @@ BodyId PhysicsWorld::CreateBody(const BodyDescription& description)
     if (!IsFinite(description.pose.position)) {
         throw std::invalid_argument("physics body position must be finite");
     }
-    int index;
-    if (!_impl->freeSlots.empty()) {
-        index = _impl->freeSlots.back();
-        _impl->freeSlots.pop_back();
-    } else {
-        index = int(_impl->slots.size());
-        _impl->slots.emplace_back();
-    }
-    Impl::Slot& slot = _impl->slots[index];
+    const BodyId id = _impl->slots.Insert({});
+    const int index = int(id.index);
+    Impl::Slot& slot = _impl->slots.At(id.index);
     slot.description = description;
     slot.description.pose.rotation = glm::normalize(description.pose.rotation);
     _impl->BuildShapes(slot, index);
@@ -897,10 +880,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDescription& description)
     slot.body->setUserIndex(index);
     slot.body->setUserIndex2(SolidPart);
     _impl->ApplyMotion(slot);
-    slot.alive = true;
     _impl->AddToWorld(slot);
-    ++_impl->aliveCount;
-    return _impl->IdOf(index);
+    return id;
 }
 
 void PhysicsWorld::RemoveBody(BodyId body)
@@ -910,24 +891,15 @@ void PhysicsWorld::RemoveBody(BodyId body)
     }
     Impl::Slot& slot = _impl->Get(body);
     _impl->RemoveFromWorld(slot);
+    // The trigger objects go before the body, and the body before the shapes it points at.
     slot.triggers.clear();
     slot.body.reset();
-    slot.childShapes.clear();
-    slot.rootShape.reset();
-    slot.sweepShape = nullptr;
-    slot.alive = false;
-    slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
-    _impl->freeSlots.push_back(int(body.index));
-    --_impl->aliveCount;
+    _impl->slots.Erase(body);
 }
 
-bool PhysicsWorld::IsAlive(BodyId body) const
-{
-    return body.index < _impl->slots.size() && _impl->slots[body.index].alive &&
-           _impl->slots[body.index].generation == body.generation;
-}
+bool PhysicsWorld::IsAlive(BodyId body) const { return _impl->slots.Contains(body); }
 
-int PhysicsWorld::BodyCount() const { return _impl->aliveCount; }
+int PhysicsWorld::BodyCount() const { return int(_impl->slots.Size()); }
 
 Pose PhysicsWorld::GetPose(BodyId body) const
 {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/SlotMap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontLocator.h"
 #include "platform/render/Material.h"
@@ -18,11 +19,8 @@ class ParticleSystem;
 
 // Names a mesh uploaded to the renderer. A released handle reads as not valid even after its
 // slot is reused, thanks to the generation; an empty handle (generation 0) is never valid.
-struct MeshHandle {
-    std::uint32_t Slot = 0;
-    std::uint32_t Generation = 0;
-
-    bool IsEmpty() const { return Generation == 0; }
+struct MeshHandle : SlotHandle {
+    bool IsEmpty() const { return generation == 0; }
     friend bool operator==(const MeshHandle&, const MeshHandle&) = default;
 };
 

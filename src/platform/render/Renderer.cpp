@@ -314,12 +314,10 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    for (const MeshSlot& slot : _meshes) {
-        if (slot.Live) {
-            gl::DeleteVertexArrays(1, &slot.VertexArray);
-            gl::DeleteBuffers(1, &slot.VertexBuffer);
-            gl::DeleteBuffers(1, &slot.IndexBuffer);
-        }
+    for (const MeshSlot& slot : _meshes.Values()) {
+        gl::DeleteVertexArrays(1, &slot.vertexArray);
+        gl::DeleteBuffers(1, &slot.vertexBuffer);
+        gl::DeleteBuffers(1, &slot.indexBuffer);
     }
     const GLuint vertexArrays[] = {_emptyVertexArray, _particleVertexArray, _overlayVertexArray};
     gl::DeleteVertexArrays(3, vertexArrays);
@@ -343,32 +341,22 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
         vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
 
-    std::uint32_t slotIndex = 0;
-    if (!_freeSlots.empty()) {
-        slotIndex = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        slotIndex = std::uint32_t(_meshes.size());
-        _meshes.emplace_back();
-    }
-    MeshSlot& slot = _meshes[slotIndex];
-    gl::GenVertexArrays(1, &slot.VertexArray);
-    gl::GenBuffers(1, &slot.VertexBuffer);
-    gl::GenBuffers(1, &slot.IndexBuffer);
-    gl::BindVertexArray(slot.VertexArray);
-    gl::BindBuffer(GL_ARRAY_BUFFER, slot.VertexBuffer);
+    MeshSlot slot;
+    gl::GenVertexArrays(1, &slot.vertexArray);
+    gl::GenBuffers(1, &slot.vertexBuffer);
+    gl::GenBuffers(1, &slot.indexBuffer);
+    gl::BindVertexArray(slot.vertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.IndexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices.size() * sizeof(std::uint32_t)), mesh.Indices.data(),
                    GL_STATIC_DRAW);
     SetAttribute(0, 3, 10, 0);
     SetAttribute(1, 3, 10, 3);
     SetAttribute(2, 4, 10, 6);
     gl::BindVertexArray(0);
-    slot.IndexCount = GLsizei(mesh.Indices.size());
-    slot.Generation += 1;
-    slot.Live = true;
-    return {slotIndex, slot.Generation};
+    slot.indexCount = GLsizei(mesh.Indices.size());
+    return _meshes.Insert(slot);
 }
 
 MeshHandle Renderer::UploadCached(const std::string& key, const std::function<MeshData()>& build) {
@@ -386,24 +374,17 @@ void Renderer::Release(MeshHandle handle) {
     if (!IsValid(handle)) {
         return;
     }
-    MeshSlot& slot = _meshes[handle.Slot];
-    gl::DeleteVertexArrays(1, &slot.VertexArray);
-    gl::DeleteBuffers(1, &slot.VertexBuffer);
-    gl::DeleteBuffers(1, &slot.IndexBuffer);
-    slot.VertexArray = slot.VertexBuffer = slot.IndexBuffer = 0;
-    slot.Live = false;
-    _freeSlots.push_back(handle.Slot);
+    const MeshSlot& slot = *_meshes.Resolve(handle);
+    gl::DeleteVertexArrays(1, &slot.vertexArray);
+    gl::DeleteBuffers(1, &slot.vertexBuffer);
+    gl::DeleteBuffers(1, &slot.indexBuffer);
+    _meshes.Erase(handle);
     std::erase_if(_cachedMeshes, [handle](const auto& entry) { return entry.second == handle; });
 }
 
-bool Renderer::IsValid(MeshHandle handle) const {
-    return !handle.IsEmpty() && handle.Slot < _meshes.size() && _meshes[handle.Slot].Live &&
-           _meshes[handle.Slot].Generation == handle.Generation;
-}
+bool Renderer::IsValid(MeshHandle handle) const { return _meshes.Contains(handle); }
 
-std::size_t Renderer::MeshCount() const {
-    return std::size_t(std::count_if(_meshes.begin(), _meshes.end(), [](const MeshSlot& slot) { return slot.Live; }));
-}
+std::size_t Renderer::MeshCount() const { return _meshes.Size(); }
 
 void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Disable(GL_SCISSOR_TEST);
@@ -485,9 +466,9 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
         gl::Uniform1i(_meshProgram->Uniform("uMaterial"), material);
         gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0], MaterialTable[material][1],
                       MaterialTable[material][2]);
-        const MeshSlot& slot = _meshes[item.Mesh.Slot];
-        gl::BindVertexArray(slot.VertexArray);
-        gl::DrawElements(GL_TRIANGLES, slot.IndexCount, GL_UNSIGNED_INT, nullptr);
+        const MeshSlot& slot = *_meshes.Resolve(item.Mesh);
+        gl::BindVertexArray(slot.vertexArray);
+        gl::DrawElements(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_INT, nullptr);
     };
 
     gl::Disable(GL_BLEND);
