@@ -67,7 +67,7 @@ TEST(WidgetPainter, ButtonLooksDifferAsAPlayerExpects) {
     const auto* label = std::get_if<TextCommand>(&normal.Commands().back());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Text, "PLAY");
-    EXPECT_EQ(label->Anchor, area.Centre());
+    EXPECT_EQ(label->Anchor, area.Center());
 }
 
 TEST(WidgetPainter, PanelOpacityFadesEverythingDrawnInIt) {
@@ -97,7 +97,7 @@ TEST(WidgetPainter, SliderKnobFollowsTheValueAndStaysOnTheTrack) {
         DrawList list;
         WidgetPainter::Slider(list, area, c.Value, {0, 0, 1, 1}, ButtonLook::Normal, 1.0f);
         const RectCommand knob = Rects(list).back();
-        EXPECT_FLOAT_EQ(knob.Area.Centre().x, c.KnobCentreX) << c.Value;
+        EXPECT_FLOAT_EQ(knob.Area.Center().x, c.KnobCentreX) << c.Value;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Rect.h"
 #include "platform/SlotMap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontLocator.h"
@@ -56,18 +57,6 @@ struct Background {
     glm::vec3 Accent{0.32f, 0.36f, 0.48f};
     // Drives the slow motion of the pattern; real seconds since the scene started, say.
     float AnimationSeconds = 0.0f;
-};
-
-// A rectangle on the reference canvas (540 x 960, y down): top-left corner and size.
-struct Rect {
-    glm::vec2 Position{0.0f};
-    glm::vec2 Size{0.0f};
-
-    glm::vec2 Centre() const { return Position + Size * 0.5f; }
-    bool Contains(glm::vec2 point) const {
-        return point.x >= Position.x && point.y >= Position.y && point.x < Position.x + Size.x &&
-               point.y < Position.y + Size.y;
-    }
 };
 
 struct RectCommand {

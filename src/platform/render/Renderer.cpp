@@ -608,7 +608,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
             const glm::vec2 cell(float(index % AtlasColumns) / AtlasColumns, float(index / AtlasColumns) / float(rows));
             const glm::vec2 cellSize(1.0f / AtlasColumns, 1.0f / float(rows));
-            const glm::vec2 centre = sprite->Area.Centre();
+            const glm::vec2 centre = sprite->Area.Center();
             const glm::vec2 half = sprite->Area.Size * 0.5f;
             const float angle = glm::radians(sprite->RotationDegrees);
             const auto turn = [&](glm::vec2 offset) {
