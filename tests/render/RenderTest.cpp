@@ -235,8 +235,8 @@ TEST_F(RenderTest, SceneThingsAppearWhereTheyBelong) {
     EXPECT_EQ(_scene->RendererPointer->Dialect(), ShaderDialect::DesktopCore330);
     EXPECT_TRUE(_scene->RendererPointer->Text().HasFonts()) << _scene->RendererPointer->Text().Error();
     const RgbaImage image = _scene->RenderOnce();
-    ASSERT_EQ(image.Width, 540);
-    ASSERT_EQ(image.Height, 960);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
     ExpectSceneInPlace(image, window.Layout());
     // To look at the frame yourself: KNIFE_RENDER_TEST_SHOT=/tmp/frame.png
     if (const char* shot = std::getenv("KNIFE_RENDER_TEST_SHOT"); shot != nullptr && *shot != '\0') {
