@@ -231,7 +231,7 @@ TEST_F(SessionTest, ExperienceBarArithmetic) {
                           {10, 20, 30, false, 30},
                           {2147483600, 100, 2147483647, true, 47}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.saved * 1000 + c.gain);
+        SCOPED_TRACE(std::int64_t(c.saved) * 1000 + c.gain);
         StartShort(0, [&](GameData& save) { save.PlayerData.Experience = c.saved; });
         auto& experience = Find<ExperienceHandler>("Handlers");
         experience.AddExp(c.gain);
