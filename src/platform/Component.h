@@ -17,15 +17,14 @@ struct RoutineHandle;
 // into its own hierarchy point at its own parts.
 class ReferenceMap {
 public:
-    void Add(ObjectId original, Object* copy) { _map[Key(original)] = copy; }
+    void Add(ObjectId original, Object* copy) { _map[original.Key()] = copy; }
     template <class T>
     void Remap(Ref<T>& ref) const {
-        auto it = _map.find(Key(ref.Id()));
+        auto it = _map.find(ref.Id().Key());
         if (it != _map.end()) ref = Ref<T>(static_cast<T*>(it->second));
     }
 
 private:
-    static std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
     std::unordered_map<std::uint64_t, Object*> _map;
 };
 

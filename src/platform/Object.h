@@ -6,41 +6,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/ObjectRegistry.h"
+
 namespace platform {
-
-// Identifies a live object: a slot in the registry and the generation of its occupant, so an
-// id of a destroyed object never resolves to a later object that reuses the slot.
-struct ObjectId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 never names a live object
-    explicit operator bool() const { return generation != 0; }
-    friend bool operator==(const ObjectId&, const ObjectId&) = default;
-};
-
-class Object;
-
-// Process-wide table of live objects. Every Object registers itself on construction and
-// leaves on destruction; handles resolve through it.
-class ObjectRegistry {
-public:
-    static ObjectRegistry& Instance();
-    ObjectId Register(Object* object);
-    void Unregister(ObjectId id);
-    Object* Resolve(ObjectId id) const {
-        if (id.index >= _slots.size()) return nullptr;
-        const Slot& slot = _slots[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
-    }
-    std::size_t LiveCount() const { return _slots.size() - _free.size(); }
-
-private:
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 0;
-    };
-    std::vector<Slot> _slots;
-    std::vector<std::uint32_t> _free;
-};
 
 // Base of scene objects and components. Copying an Object gives the copy its own identity.
 class Object {

@@ -18,41 +18,15 @@ void TweenHandle::Kill() const {
 }
 
 TweenHandle TweenService::Create(ObjectId target, float duration, std::function<void(float)> apply) {
-    std::uint32_t index;
-    if (!_free.empty()) {
-        index = _free.back();
-        _free.pop_back();
-    } else {
-        index = std::uint32_t(_slots.size());
-        _slots.emplace_back();
-    }
-    Data& data = _slots[index];
-    if (++data.generation == 0) data.generation = 1;
-    data.active = true;
+    Data data;
     data.target = target;
-    data.link = {};
     data.duration = duration;
-    data.elapsed = 0;
-    data.ease = Ease::OutQuad;
-    data.customEase = nullptr;
     data.apply = std::move(apply);
-    data.onComplete = nullptr;
-    data.timeMode = TimeMode::Scaled;
-    _order.push_back(index);
-    ++_activeCount;
+    const TweenHandle handle = _tweens.Insert(std::move(data));
+    _order.push_back(handle);
     // A zero-length tween shows its end value at once; its completion runs in the next update.
-    if (duration <= 0 && data.apply) data.apply(1.0f);
-    return {index, data.generation};
-}
-
-TweenService::Data* TweenService::Get(TweenHandle handle) {
-    if (handle.index >= _slots.size()) return nullptr;
-    Data& data = _slots[handle.index];
-    return data.active && data.generation == handle.generation ? &data : nullptr;
-}
-
-const TweenService::Data* TweenService::Get(TweenHandle handle) const {
-    return const_cast<TweenService*>(this)->Get(handle);
+    if (Data* made = Get(handle); duration <= 0 && made->apply) made->apply(1.0f);
+    return handle;
 }
 
 void TweenService::SetEase(TweenHandle handle, Ease ease) {
@@ -73,30 +47,13 @@ void TweenService::SetOnComplete(TweenHandle handle, std::function<void()> onCom
 void TweenService::SetTimeMode(TweenHandle handle, TimeMode mode) {
     if (Data* data = Get(handle)) data->timeMode = mode;
 }
-bool TweenService::IsActive(TweenHandle handle) const { return Get(handle) != nullptr; }
+bool TweenService::IsActive(TweenHandle handle) const { return _tweens.Contains(handle); }
 
-void TweenService::Release(std::uint32_t index) {
-    Data& data = _slots[index];
-    if (!data.active) return;
-    data.active = false;
-    data.apply = nullptr;
-    data.onComplete = nullptr;
-    data.customEase = nullptr;
-    if (++data.generation == 0) data.generation = 1;
-    _freedWhileAdvancing.push_back(index);
-    --_activeCount;
-}
-
-void TweenService::Kill(TweenHandle handle) {
-    if (Get(handle)) Release(handle.index);
-}
+void TweenService::Kill(TweenHandle handle) { _tweens.Erase(handle); }
 
 void TweenService::KillAll() {
-    for (std::uint32_t index : _order) Release(index);
-    if (_advancing) return;
-    _order.clear();
-    _free.insert(_free.end(), _freedWhileAdvancing.begin(), _freedWhileAdvancing.end());
-    _freedWhileAdvancing.clear();
+    _tweens.Clear();
+    if (!_advancing) _order.clear();
 }
 
 void TweenService::Advance(double scaledDelta, double unscaledDelta) {
@@ -104,12 +61,11 @@ void TweenService::Advance(double scaledDelta, double unscaledDelta) {
     const std::size_t count = _order.size();
     _advancing = true;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t index = _order[i];
-        Data* data = &_slots[index];
-        if (!data->active) continue;
-        const std::uint32_t generation = data->generation;
+        const TweenHandle handle = _order[i];
+        Data* data = Get(handle);
+        if (!data) continue;
         if ((data->target && !IsAlive(data->target)) || (data->link && !IsAlive(data->link))) {
-            Release(index);
+            _tweens.Erase(handle);
             continue;
         }
         data->elapsed += data->timeMode == TimeMode::Scaled ? scaledDelta : unscaledDelta;
@@ -123,23 +79,17 @@ void TweenService::Advance(double scaledDelta, double unscaledDelta) {
         } catch (const std::exception& error) {
             Engine::Current().ReportError(std::string("tween: ") + error.what());
         }
-        // apply may not touch the service, but be safe about the slot having moved on.
-        data = &_slots[index];
-        if (finished && data->active && data->generation == generation) {
-            Release(index);
-            if (complete) {
-                try {
-                    complete();
-                } catch (const std::exception& error) {
-                    Engine::Current().ReportError(std::string("tween completion: ") + error.what());
-                }
+        // apply may have made or killed tweens: `data` may have moved, the tween may be gone.
+        if (finished && _tweens.Erase(handle) && complete) {
+            try {
+                complete();
+            } catch (const std::exception& error) {
+                Engine::Current().ReportError(std::string("tween completion: ") + error.what());
             }
         }
     }
     _advancing = false;
-    std::erase_if(_order, [this](std::uint32_t index) { return !_slots[index].active; });
-    _free.insert(_free.end(), _freedWhileAdvancing.begin(), _freedWhileAdvancing.end());
-    _freedWhileAdvancing.clear();
+    std::erase_if(_order, [this](TweenHandle handle) { return !_tweens.Contains(handle); });
 }
 
 TweenBuilder& TweenBuilder::SetEase(Ease ease) {

@@ -7,6 +7,7 @@
 #include "platform/Easing.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/SlotMap.h"
 
 namespace platform {
 
@@ -18,13 +19,10 @@ enum class RotateMode { Fast, FullTurns };
 enum class TimeMode { Scaled, Unscaled };
 
 // Names a tween; reads as inactive once the tween has completed or been killed.
-struct TweenHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
+struct TweenHandle : SlotHandle {
     bool IsActive() const;
     // Stops the tween where it is, without running its completion.
     void Kill() const;
-    explicit operator bool() const { return generation != 0; }
     friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
 };
 
@@ -45,12 +43,10 @@ public:
     void Kill(TweenHandle handle);
     void KillAll();
     void Advance(double scaledDelta, double unscaledDelta);
-    std::size_t ActiveCount() const { return _activeCount; }
+    std::size_t ActiveCount() const { return _tweens.Size(); }
 
 private:
     struct Data {
-        std::uint32_t generation = 0;
-        bool active = false;
         ObjectId target;
         ObjectId link;
         float duration = 0;
@@ -61,17 +57,13 @@ private:
         std::function<void()> onComplete;
         TimeMode timeMode = TimeMode::Scaled;
     };
-    Data* Get(TweenHandle handle);
-    const Data* Get(TweenHandle handle) const;
-    void Release(std::uint32_t index);
+    Data* Get(TweenHandle handle) { return _tweens.Resolve(handle); }
 
-    std::vector<Data> _slots;
-    std::vector<std::uint32_t> _free;
-    // Freed slots are reused only once they have left the order, so no slot is in it twice.
-    std::vector<std::uint32_t> _freedWhileAdvancing;
+    SlotMap<Data, TweenHandle> _tweens;
+    // Creation order. A finished tween's handle stays here, stale, until the pass over the
+    // order ends; a slot reused meanwhile is named by a new handle, at the end.
+    std::vector<TweenHandle> _order;
     bool _advancing = false;
-    std::vector<std::uint32_t> _order;
-    std::size_t _activeCount = 0;
 };
 
 // Configures a tween just made; converts to its handle.

@@ -121,7 +121,7 @@ TEST_F(LoadingScreenTest, StartUpBarFillsSteadilyWithTheWaitForAnAdvertisement) 
         GameObject* bar = _host->Engine().ActiveScene().Find("LoadingBar");
         if (!bar) continue;
         samples.push_back({Seconds(), bar->GetComponent<Slider>()->value});
-        if (halfway.Width == 0 && Seconds() >= 2.75) halfway = Render();
+        if (halfway.width == 0 && Seconds() >= 2.75) halfway = Render();
     }
     ASSERT_TRUE(_host->IsMainSceneUp());
     ASSERT_GT(samples.size(), 300u) << "the loading scene stands for about 5.5 s";
@@ -134,7 +134,7 @@ TEST_F(LoadingScreenTest, StartUpBarFillsSteadilyWithTheWaitForAnAdvertisement) 
     EXPECT_GT(samples.back().value, 0.97f) << "full when the main scene comes";
 
     // The loading scene's own bar shows it, about half filled; nothing covers it.
-    ASSERT_EQ(halfway.Width, 540);
+    ASSERT_EQ(halfway.width, 540);
     EXPECT_GT(Count(halfway, 100, 676, 240, 684, Gold), 300) << "the filled half of the bar";
     EXPECT_EQ(Count(halfway, 300, 670, 450, 690, Gold), 0) << "the half still to come";
     EXPECT_GT(Count(halfway, 150, 320, 390, 400, White), 200) << "the loading scene's title";
@@ -164,7 +164,7 @@ TEST_F(LoadingScreenTest, AnAdvertisementShownWhileASceneLoadsIsDrawnOnTop) {
         ASSERT_TRUE(_host->Engine().PendingSceneLoad()) << "a scene load waits under it";
 
         const RgbaImage image = Render();
-        ASSERT_EQ(image.Width, 540);
+        ASSERT_EQ(image.width, 540);
         EXPECT_GT(Count(image, 220, 430, 320, 530, White), 150) << "the countdown in the middle";
         EXPECT_EQ(Count(image, 0, 0, 540, 960, Gold), 0) << "no loading bar shows through";
         _drawer.reset();

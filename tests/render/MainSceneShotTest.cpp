@@ -78,7 +78,7 @@ RgbaImage ReadScreenshot(const fs::path& path, std::string& error) {
             error = "filtered rows are not read here";
             return {};
         }
-        std::copy_n(raw.begin() + std::ptrdiff_t(row + 1), rowBytes, image.Pixels.begin() + std::ptrdiff_t(y * rowBytes));
+        std::copy_n(raw.begin() + std::ptrdiff_t(row + 1), rowBytes, image.pixels.begin() + std::ptrdiff_t(y * rowBytes));
     }
     return image;
 }
@@ -118,7 +118,7 @@ constexpr int FieldTop = 140;
 Extent WoodAbove(const RgbaImage& image, int bottom) {
     Extent e;
     for (int y = FieldTop; y < bottom; ++y)
-        for (int x = 0; x < image.Width; ++x)
+        for (int x = 0; x < image.width; ++x)
             if (Wood(image.At(x, y))) {
                 ++e.count;
                 e.centreX += x;
@@ -174,8 +174,8 @@ protected:
 TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     std::string output;
     const RgbaImage image = Shoot("", 0.5, output);
-    ASSERT_EQ(image.Width, 540) << output;
-    ASSERT_EQ(image.Height, 960);
+    ASSERT_EQ(image.width, 540) << output;
+    ASSERT_EQ(image.height, 960);
     EXPECT_TRUE(fs::exists(_folder / "data" / "GameData.json")) << "the first start is saved";
 
     // The target: a round wooden disc in the upper middle.
@@ -229,7 +229,7 @@ TEST_F(MainSceneShotTest, EachModeShowsItsTargetAndBackdrop) {
         std::string output;
         // Long enough for the new target to have come in.
         const RgbaImage image = Shoot(c.script, 1.5, output);
-        ASSERT_EQ(image.Width, 540) << output;
+        ASSERT_EQ(image.width, 540) << output;
         const Extent target = WoodAbove(image, 560);
         ASSERT_GT(target.count, 5000);
         EXPECT_NEAR(target.Middle(), 270, 20);

@@ -108,7 +108,7 @@ TEST(Png, EncodedImageDecodesBackToTheSamePixels) {
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = &raw[std::size_t(y) * (width * 4 + 1)];
             ASSERT_EQ(row[0], 0) << "filter byte";
-            ASSERT_EQ(std::memcmp(row + 1, &image.Pixels[std::size_t(y) * width * 4], std::size_t(width) * 4), 0) << "row " << y;
+            ASSERT_EQ(std::memcmp(row + 1, &image.pixels[std::size_t(y) * width * 4], std::size_t(width) * 4), 0) << "row " << y;
         }
     }
 }
@@ -128,7 +128,7 @@ TEST(Png, WriteRefusesBadInputAndReportsUnwritablePaths) {
     EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
 
     RgbaImage truncated = Pattern(4, 4);
-    truncated.Pixels.resize(10);
+    truncated.pixels.resize(10);
     EXPECT_FALSE(Png::Write(folder / "short.png", truncated, error));
 
     error.clear();

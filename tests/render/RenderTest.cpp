@@ -132,7 +132,7 @@ public:
         sparks.Emit(burst);
         list.AddParticles(sparks);
 
-        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Centre(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Centre, FontWeight::Bold);
+        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Centre, FontWeight::Bold);
         WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, Sprite::Coin, glm::vec4(1.0f), 1.0f);
         WidgetPainter::Button(list, ButtonArea, {0.2f, 0.7f, 0.3f, 1.0f}, ButtonLook::Normal, "PLAY", 1.0f);
     }
@@ -186,9 +186,9 @@ void ExpectSceneInPlace(const RgbaImage& image, const ReferenceLayout& layout) {
     const Colour face = At(image, {ButtonArea.Position.x + 18.0f, ButtonArea.Position.y + 52.0f}, layout);
     EXPECT_GT(face.G, face.R + 60) << "green button " << Describe(face);
     EXPECT_GT(face.G, face.B + 50) << "green button " << Describe(face);
-    const Colour underButton = At(image, {ButtonArea.Centre().x, ButtonArea.Position.y - 12.0f}, layout);
+    const Colour underButton = At(image, {ButtonArea.Center().x, ButtonArea.Position.y - 12.0f}, layout);
     EXPECT_LT(underButton.G, 90) << "above the button " << Describe(underButton);
-    const Rect labelArea{ButtonArea.Centre() - glm::vec2(45.0f, 16.0f), {90.0f, 32.0f}};
+    const Rect labelArea{ButtonArea.Center() - glm::vec2(45.0f, 16.0f), {90.0f, 32.0f}};
     const Rect plainFace{ButtonArea.Position + glm::vec2(8.0f, 40.0f), {30.0f, 25.0f}};
     EXPECT_GT(BrightPixels(image, labelArea, layout), 60) << "the button's label";
     EXPECT_EQ(BrightPixels(image, plainFace, layout), 0) << "no label beside it";
@@ -235,8 +235,8 @@ TEST_F(RenderTest, SceneThingsAppearWhereTheyBelong) {
     EXPECT_EQ(_scene->RendererPointer->Dialect(), ShaderDialect::DesktopCore330);
     EXPECT_TRUE(_scene->RendererPointer->Text().HasFonts()) << _scene->RendererPointer->Text().Error();
     const RgbaImage image = _scene->RenderOnce();
-    ASSERT_EQ(image.Width, 540);
-    ASSERT_EQ(image.Height, 960);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
     ExpectSceneInPlace(image, window.Layout());
     // To look at the frame yourself: KNIFE_RENDER_TEST_SHOT=/tmp/frame.png
     if (const char* shot = std::getenv("KNIFE_RENDER_TEST_SHOT"); shot != nullptr && *shot != '\0') {
@@ -373,7 +373,7 @@ TEST_F(RenderTest, ReleasedMeshHandlesStopDrawing) {
     EXPECT_FALSE(renderer.IsValid(box));
     EXPECT_EQ(renderer.MeshCount(), count - 1);
     const MeshHandle reused = renderer.Upload(MeshBuilder::Box(glm::vec3(1.0f)));
-    EXPECT_EQ(reused.Slot, box.Slot) << "the slot is reused";
+    EXPECT_EQ(reused.index, box.index) << "the slot is reused";
     EXPECT_FALSE(renderer.IsValid(box)) << "but the old handle stays dead";
 
     MeshData broken = MeshBuilder::Box(glm::vec3(1.0f));

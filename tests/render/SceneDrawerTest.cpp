@@ -112,8 +112,8 @@ TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
         EXPECT_EQ(_list.Items().size(), 3u) << "two discs and the box; the inactive template is not drawn";
         EXPECT_EQ(drawer.UploadedMeshCount(), 2u) << "the discs share one mesh";
         EXPECT_EQ(_renderer->MeshCount(), before + 2) << "after load " << load;
-        EXPECT_EQ(_list.Items()[0].Mesh, _list.Items()[1].Mesh);
-        for (const DrawItem& item : _list.Items()) EXPECT_TRUE(_renderer->IsValid(item.Mesh));
+        EXPECT_EQ(_list.Items()[0].mesh, _list.Items()[1].mesh);
+        for (const DrawItem& item : _list.Items()) EXPECT_TRUE(_renderer->IsValid(item.mesh));
     }
     _engine.LoadScene(1);
     drawer.Fill(_engine, _input, _list);
@@ -213,14 +213,14 @@ TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
     const std::vector<ParticleQuad> early = _list.Particles();
     drawer.Fill(_engine, _input, _list);
     for (std::size_t i = 0; i < early.size(); ++i)
-        EXPECT_EQ(_list.Particles()[i].Position, early[i].Position) << "the same age draws the same spray";
+        EXPECT_EQ(_list.Particles()[i].position, early[i].position) << "the same age draws the same spray";
     _engine.Step(0.2);
     drawer.Fill(_engine, _input, _list);
     ASSERT_EQ(_list.Particles().size(), 9u);
     float earlyReach = 0, laterReach = 0;
     for (std::size_t i = 0; i < early.size(); ++i) {
-        earlyReach += glm::length(early[i].Position - Vec3(1, 2, 3));
-        laterReach += glm::length(_list.Particles()[i].Position - Vec3(1, 2, 3));
+        earlyReach += glm::length(early[i].position - Vec3(1, 2, 3));
+        laterReach += glm::length(_list.Particles()[i].position - Vec3(1, 2, 3));
     }
     EXPECT_GT(earlyReach, 0.0f);
     EXPECT_GT(laterReach, earlyReach * 1.5f);

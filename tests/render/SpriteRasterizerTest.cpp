@@ -8,7 +8,7 @@ namespace {
 constexpr int Size = 64;
 
 glm::u8vec4 Sample(const RgbaImage& image, float u, float v) {
-    return image.At(int(u * float(image.Width)), int(v * float(image.Height)));
+    return image.At(int(u * float(image.width)), int(v * float(image.height)));
 }
 }  // namespace
 
@@ -18,7 +18,7 @@ TEST(SpriteRasterizer, EverySpriteIsPremultipliedVisibleAndKeepsItsCornersClear)
         SCOPED_TRACE(std::string(SpriteName(sprite)));
         EXPECT_EQ(ParseSprite(SpriteName(sprite)), sprite);
         const RgbaImage image = SpriteRasterizer::Rasterize(sprite, Size);
-        ASSERT_EQ(image.Width, Size);
+        ASSERT_EQ(image.width, Size);
         int opaque = 0;
         for (int y = 0; y < Size; ++y) {
             for (int x = 0; x < Size; ++x) {
@@ -65,8 +65,8 @@ TEST(SpriteRasterizer, ShapesHaveTheirInkWhereTheyShouldAndNowhereElse) {
 
 TEST(SpriteRasterizer, AtlasPutsEachSpriteInItsCell) {
     const RgbaImage atlas = SpriteRasterizer::Atlas(32, 8);
-    EXPECT_EQ(atlas.Width, 256);
-    EXPECT_EQ(atlas.Height, 96);
+    EXPECT_EQ(atlas.width, 256);
+    EXPECT_EQ(atlas.height, 96);
     const RgbaImage gear = SpriteRasterizer::Rasterize(Sprite::Gear, 32);
     const int index = static_cast<int>(Sprite::Gear);
     for (int y = 0; y < 32; ++y) {

@@ -30,7 +30,7 @@ float Saturation(const glm::vec4& c) {
 // The face is the rectangle of the button's own size and colour look (not the shadow or shine).
 const RectCommand& Face(const std::vector<RectCommand>& rects, const Rect& area) {
     for (const RectCommand& rect : rects) {
-        if (rect.Area.Size == area.Size && rect.Softness == 0.0f) {
+        if (rect.area.Size == area.Size && rect.softness == 0.0f) {
             return rect;
         }
     }
@@ -52,22 +52,22 @@ TEST(WidgetPainter, ButtonLooksDifferAsAPlayerExpects) {
     const RectCommand normalFace = Face(Rects(normal), area);
     const RectCommand pressedFace = Face(Rects(pressed), area);
     const RectCommand disabledFace = Face(Rects(disabled), area);
-    EXPECT_EQ(normalFace.Colour, green);
-    EXPECT_EQ(pressedFace.Area.Position.y, area.Position.y + WidgetPainter::PressDepth) << "sinks";
-    EXPECT_LT(pressedFace.Colour.y, green.y) << "darker";
-    EXPECT_LT(Saturation(disabledFace.Colour), Saturation(green) * 0.5f) << "greyed";
-    EXPECT_LT(disabledFace.Colour.w, 1.0f) << "faded";
+    EXPECT_EQ(normalFace.color, green);
+    EXPECT_EQ(pressedFace.area.Position.y, area.Position.y + WidgetPainter::PressDepth) << "sinks";
+    EXPECT_LT(pressedFace.color.y, green.y) << "darker";
+    EXPECT_LT(Saturation(disabledFace.color), Saturation(green) * 0.5f) << "greyed";
+    EXPECT_LT(disabledFace.color.w, 1.0f) << "faded";
     const auto hasShadow = [](const DrawList& list) {
         const auto rects = Rects(list);
-        return std::any_of(rects.begin(), rects.end(), [](const RectCommand& r) { return r.Softness > 0.0f; });
+        return std::any_of(rects.begin(), rects.end(), [](const RectCommand& r) { return r.softness > 0.0f; });
     };
     EXPECT_TRUE(hasShadow(normal));
     EXPECT_FALSE(hasShadow(disabled)) << "a disabled button lies flat";
 
     const auto* label = std::get_if<TextCommand>(&normal.Commands().back());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Text, "PLAY");
-    EXPECT_EQ(label->Anchor, area.Centre());
+    EXPECT_EQ(label->text, "PLAY");
+    EXPECT_EQ(label->anchor, area.Center());
 }
 
 TEST(WidgetPainter, PanelOpacityFadesEverythingDrawnInIt) {
@@ -76,7 +76,7 @@ TEST(WidgetPainter, PanelOpacityFadesEverythingDrawnInIt) {
     WidgetPainter::Button(list, {{100, 100}, {200, 60}}, {1, 0, 0, 1}, ButtonLook::Normal, "OK", 0.5f, Sprite::Check);
     WidgetPainter::Slider(list, {{100, 300}, {300, 40}}, 0.5f, {0, 0, 1, 1}, ButtonLook::Normal, 0.5f);
     const auto alphaOf = [](const Command2D& command) {
-        return std::visit([](const auto& c) { return c.Colour.w; }, command);
+        return std::visit([](const auto& c) { return c.color.w; }, command);
     };
     ASSERT_GT(list.Commands().size(), 5u);
     EXPECT_FLOAT_EQ(alphaOf(list.Commands()[0]), 0.4f);
@@ -97,7 +97,7 @@ TEST(WidgetPainter, SliderKnobFollowsTheValueAndStaysOnTheTrack) {
         DrawList list;
         WidgetPainter::Slider(list, area, c.Value, {0, 0, 1, 1}, ButtonLook::Normal, 1.0f);
         const RectCommand knob = Rects(list).back();
-        EXPECT_FLOAT_EQ(knob.Area.Centre().x, c.KnobCentreX) << c.Value;
+        EXPECT_FLOAT_EQ(knob.area.Center().x, c.KnobCentreX) << c.Value;
     }
 }
 
@@ -113,16 +113,16 @@ TEST(ParticleSystem, ParticlesFlyFallFadeAndExpire) {
     particles.Emit(burst);
     ASSERT_EQ(particles.Particles().size(), 30u);
     for (const Particle& particle : particles.Particles()) {
-        EXPECT_LT(particle.Velocity.z, 0.0f);
-        EXPECT_NEAR(glm::length(glm::vec2(particle.Velocity.x, particle.Velocity.y)), 0.0f, 0.02f) << "no spread";
+        EXPECT_LT(particle.velocity.z, 0.0f);
+        EXPECT_NEAR(glm::length(glm::vec2(particle.velocity.x, particle.velocity.y)), 0.0f, 0.02f) << "no spread";
     }
     particles.Emit(burst);
     EXPECT_EQ(particles.Particles().size(), 50u) << "capacity";
 
     particles.Update(0.2f);
     for (const Particle& particle : particles.Particles()) {
-        EXPECT_LT(particle.Velocity.y, 0.0f) << "gravity";
-        EXPECT_LT(particle.Position.z, 3.0f);
+        EXPECT_LT(particle.velocity.y, 0.0f) << "gravity";
+        EXPECT_LT(particle.position.z, 3.0f);
         EXPECT_LT(particle.CurrentOpacity(), 1.0f);
     }
     DrawList list;

@@ -15,8 +15,6 @@ namespace {
 
 PhysicsSystem* g_current = nullptr;
 
-std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
-
 Pose PoseOf(const GameObject& object) { return Pose{object.Position(), object.Rotation()}; }
 
 // Sizes below this would be refused by the world; a collider scaled to nothing keeps a sliver of a shape.
@@ -112,7 +110,7 @@ int PhysicsSystem::ValidLayer(int layer) const {
 
 void PhysicsSystem::Register(Rigidbody& rigidbody) {
     GameObject& object = rigidbody.Owner();
-    std::uint64_t key = Key(object.Id());
+    std::uint64_t key = object.Id().Key();
     auto existing = _bindings.find(key);
     if (existing != _bindings.end()) {
         // One rigid body per object; a second one stays out of the simulation.
@@ -177,10 +175,10 @@ Ref<Rigidbody> PhysicsSystem::RigidbodyOf(const Collider& collider) const {
 
 std::uint64_t PhysicsSystem::OwnerOf(const Collider& collider) const {
     for (const GameObject* object = &collider.Owner(); object; object = object->Parent()) {
-        auto binding = _bindings.find(Key(object->Id()));
+        auto binding = _bindings.find(object->Id().Key());
         if (binding != _bindings.end() && binding->second.rigidbody) return binding->first;
     }
-    return Key(collider.Owner().Id());
+    return collider.Owner().Id().Key();
 }
 
 void PhysicsSystem::RemoveBinding(std::uint64_t key) {
@@ -202,7 +200,7 @@ void PhysicsSystem::CheckOwners() {
         std::uint64_t version = collider->Owner().TransformVersion();
         if (version == entry.transformVersion) continue;
         entry.transformVersion = version;
-        std::uint64_t own = Key(collider->Owner().Id());
+        std::uint64_t own = collider->Owner().Id().Key();
         auto binding = _bindings.find(entry.owner);
         // On its own body's object nothing about it can have changed but the pose of the whole body.
         if (entry.owner == own && binding != _bindings.end() && binding->second.rigidbody) continue;

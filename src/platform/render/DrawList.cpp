@@ -12,9 +12,9 @@ void DrawList::Clear() {
 
 void DrawList::AddParticles(const ParticleSystem& particles) {
     for (const Particle& particle : particles.Particles()) {
-        glm::vec4 colour = particle.Colour;
+        glm::vec4 colour = particle.color;
         colour.w = particle.CurrentOpacity();
-        _particles.push_back({particle.Position, colour, particle.CurrentSize()});
+        _particles.push_back({particle.position, colour, particle.CurrentSize()});
     }
 }
 

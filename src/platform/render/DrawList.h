@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Rect.h"
+#include "platform/SlotMap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontLocator.h"
 #include "platform/render/Material.h"
@@ -18,29 +20,26 @@ class ParticleSystem;
 
 // Names a mesh uploaded to the renderer. A released handle reads as not valid even after its
 // slot is reused, thanks to the generation; an empty handle (generation 0) is never valid.
-struct MeshHandle {
-    std::uint32_t Slot = 0;
-    std::uint32_t Generation = 0;
-
-    bool IsEmpty() const { return Generation == 0; }
+struct MeshHandle : SlotHandle {
+    bool IsEmpty() const { return generation == 0; }
     friend bool operator==(const MeshHandle&, const MeshHandle&) = default;
 };
 
 // One mesh drawn in the 3D pass. A colour with alpha below 1 is drawn blended, after every
 // opaque item, farthest first.
 struct DrawItem {
-    MeshHandle Mesh;
-    Material Surface = Material::Wood;
-    glm::vec4 Colour{1.0f};
-    glm::mat4 Model{1.0f};
+    MeshHandle mesh;
+    Material surface = Material::Wood;
+    glm::vec4 color{1.0f};
+    glm::mat4 model{1.0f};
 };
 
 // One directional light plus ambient light.
 struct Light {
     // The direction the light travels, in world space.
-    glm::vec3 Direction{0.35f, -0.75f, 0.55f};
-    glm::vec3 Colour{1.0f, 0.97f, 0.92f};
-    glm::vec3 Ambient{0.38f, 0.40f, 0.46f};
+    glm::vec3 direction{0.35f, -0.75f, 0.55f};
+    glm::vec3 color{1.0f, 0.97f, 0.92f};
+    glm::vec3 ambient{0.38f, 0.40f, 0.46f};
 };
 
 enum class BackgroundStyle {
@@ -60,54 +59,42 @@ struct Background {
     float AnimationSeconds = 0.0f;
 };
 
-// A rectangle on the reference canvas (540 x 960, y down): top-left corner and size.
-struct Rect {
-    glm::vec2 Position{0.0f};
-    glm::vec2 Size{0.0f};
-
-    glm::vec2 Centre() const { return Position + Size * 0.5f; }
-    bool Contains(glm::vec2 point) const {
-        return point.x >= Position.x && point.y >= Position.y && point.x < Position.x + Size.x &&
-               point.y < Position.y + Size.y;
-    }
-};
-
 struct RectCommand {
-    Rect Area;
-    glm::vec4 Colour{1.0f};
-    float CornerRadius = 0.0f;
+    Rect area;
+    glm::vec4 color{1.0f};
+    float cornerRadius = 0.0f;
     // Width in reference units over which the edge fades out; 0 is a crisp edge. Used for shadows.
-    float Softness = 0.0f;
+    float softness = 0.0f;
 };
 
 struct SpriteCommand {
-    Rect Area;
-    Sprite Image = Sprite::Circle;
-    glm::vec4 Colour{1.0f};
+    Rect area;
+    Sprite image = Sprite::Circle;
+    glm::vec4 color{1.0f};
     // Clockwise on screen, about the area's centre.
-    float RotationDegrees = 0.0f;
+    float rotationDegrees = 0.0f;
 };
 
 enum class TextAlign { Left, Centre, Right };
 
-// Text anchored at a point: horizontally as Align says, vertically centred on the anchor. Lines
-// break at '\n'. Size is the font's pixel size in reference units.
+// Text anchored at a point: horizontally as `align` says, vertically centred on the anchor. Lines
+// break at '\n'. `size` is the font's pixel size in reference units.
 struct TextCommand {
-    std::string Text;
-    glm::vec2 Anchor{0.0f};
-    float Size = 32.0f;
-    glm::vec4 Colour{1.0f};
-    TextAlign Align = TextAlign::Centre;
-    FontWeight Weight = FontWeight::Regular;
+    std::string text;
+    glm::vec2 anchor{0.0f};
+    float size = 32.0f;
+    glm::vec4 color{1.0f};
+    TextAlign align = TextAlign::Centre;
+    FontWeight weight = FontWeight::Regular;
 };
 
 using Command2D = std::variant<RectCommand, SpriteCommand, TextCommand>;
 
 // A billboard of the particle pass, as the particle looks this frame.
 struct ParticleQuad {
-    glm::vec3 Position{0.0f};
-    glm::vec4 Colour{1.0f};
-    float Size = 0.1f;
+    glm::vec3 position{0.0f};
+    glm::vec4 color{1.0f};
+    float size = 0.1f;
 };
 
 // Everything one frame shows, filled by the scene each frame and consumed by Renderer::Render.

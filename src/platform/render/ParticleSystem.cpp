@@ -19,12 +19,12 @@ void ParticleSystem::Emit(const ParticleEmission& burst) {
         } while (glm::dot(random, random) > 1.0f || glm::dot(random, random) < 1e-4f);
         const glm::vec3 heading = glm::normalize(glm::mix(direction, glm::normalize(random), spread) + direction * 1e-3f);
         Particle particle;
-        particle.Position = burst.Position;
-        particle.Velocity = heading * burst.Speed * fraction(_random);
-        particle.Colour = burst.Colour;
-        particle.Size = burst.Size;
-        particle.Lifetime = std::max(burst.Lifetime, 1e-3f) * fraction(_random);
-        particle.Gravity = burst.Gravity;
+        particle.position = burst.Position;
+        particle.velocity = heading * burst.Speed * fraction(_random);
+        particle.color = burst.Colour;
+        particle.size = burst.Size;
+        particle.lifetime = std::max(burst.Lifetime, 1e-3f) * fraction(_random);
+        particle.gravity = burst.Gravity;
         _particles.push_back(particle);
     }
 }
@@ -34,11 +34,11 @@ void ParticleSystem::Update(float deltaSeconds) {
         return;
     }
     for (Particle& particle : _particles) {
-        particle.Age += deltaSeconds;
-        particle.Velocity.y += particle.Gravity * deltaSeconds;
-        particle.Position += particle.Velocity * deltaSeconds;
+        particle.age += deltaSeconds;
+        particle.velocity.y += particle.gravity * deltaSeconds;
+        particle.position += particle.velocity * deltaSeconds;
     }
-    std::erase_if(_particles, [](const Particle& particle) { return particle.Age >= particle.Lifetime; });
+    std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
 }
 
 void ParticleSystem::Clear() { _particles.clear(); }

@@ -26,18 +26,18 @@ struct ParticleEmission {
 };
 
 struct Particle {
-    glm::vec3 Position{0.0f};
-    glm::vec3 Velocity{0.0f};
-    glm::vec4 Colour{1.0f};
-    float Size = 0.1f;
-    float Age = 0.0f;
-    float Lifetime = 1.0f;
-    float Gravity = 0.0f;
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec4 color{1.0f};
+    float size = 0.1f;
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    float gravity = 0.0f;
 
-    float LifeFraction() const { return Lifetime > 0.0f ? Age / Lifetime : 1.0f; }
+    float LifeFraction() const { return lifetime > 0.0f ? age / lifetime : 1.0f; }
     // Fades out and shrinks over the particle's life.
-    float CurrentSize() const { return Size * (1.0f - 0.7f * LifeFraction()); }
-    float CurrentOpacity() const { return Colour.w * (1.0f - LifeFraction()); }
+    float CurrentSize() const { return size * (1.0f - 0.7f * LifeFraction()); }
+    float CurrentOpacity() const { return color.w * (1.0f - LifeFraction()); }
 };
 
 // Simple CPU particles. The owner steps them with the frame's scaled time, so slow motion

@@ -61,12 +61,12 @@ std::uint32_t Png::Adler32(const std::uint8_t* data, std::size_t size, std::uint
 
 std::vector<std::uint8_t> Png::Encode(const RgbaImage& image) {
     // Each row starts with filter type 0 (none).
-    const std::size_t rowBytes = std::size_t(image.Width) * 4;
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
     std::vector<std::uint8_t> raw;
-    raw.reserve((rowBytes + 1) * image.Height);
-    for (int y = 0; y < image.Height; ++y) {
+    raw.reserve((rowBytes + 1) * image.height);
+    for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);
-        const auto row = image.Pixels.begin() + std::ptrdiff_t(y * rowBytes);
+        const auto row = image.pixels.begin() + std::ptrdiff_t(y * rowBytes);
         raw.insert(raw.end(), row, row + std::ptrdiff_t(rowBytes));
     }
 
@@ -87,8 +87,8 @@ std::vector<std::uint8_t> Png::Encode(const RgbaImage& image) {
     PutBigEndian(zlib, Adler32(raw.data(), raw.size()));
 
     std::vector<std::uint8_t> header;
-    PutBigEndian(header, std::uint32_t(image.Width));
-    PutBigEndian(header, std::uint32_t(image.Height));
+    PutBigEndian(header, std::uint32_t(image.width));
+    PutBigEndian(header, std::uint32_t(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -99,8 +99,8 @@ std::vector<std::uint8_t> Png::Encode(const RgbaImage& image) {
 }
 
 bool Png::Write(const std::filesystem::path& path, const RgbaImage& image, std::string& error) {
-    if (image.Width <= 0 || image.Height <= 0 ||
-        image.Pixels.size() != std::size_t(image.Width) * std::size_t(image.Height) * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
         error = "cannot write " + path.string() + ": the image is empty or its pixel data does not match its size";
         return false;
     }

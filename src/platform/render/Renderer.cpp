@@ -255,7 +255,7 @@ GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     gl::GenTextures(1, &texture);
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -314,12 +314,10 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    for (const MeshSlot& slot : _meshes) {
-        if (slot.Live) {
-            gl::DeleteVertexArrays(1, &slot.VertexArray);
-            gl::DeleteBuffers(1, &slot.VertexBuffer);
-            gl::DeleteBuffers(1, &slot.IndexBuffer);
-        }
+    for (const MeshSlot& slot : _meshes.Values()) {
+        gl::DeleteVertexArrays(1, &slot.vertexArray);
+        gl::DeleteBuffers(1, &slot.vertexBuffer);
+        gl::DeleteBuffers(1, &slot.indexBuffer);
     }
     const GLuint vertexArrays[] = {_emptyVertexArray, _particleVertexArray, _overlayVertexArray};
     gl::DeleteVertexArrays(3, vertexArrays);
@@ -343,32 +341,22 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
         vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
 
-    std::uint32_t slotIndex = 0;
-    if (!_freeSlots.empty()) {
-        slotIndex = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        slotIndex = std::uint32_t(_meshes.size());
-        _meshes.emplace_back();
-    }
-    MeshSlot& slot = _meshes[slotIndex];
-    gl::GenVertexArrays(1, &slot.VertexArray);
-    gl::GenBuffers(1, &slot.VertexBuffer);
-    gl::GenBuffers(1, &slot.IndexBuffer);
-    gl::BindVertexArray(slot.VertexArray);
-    gl::BindBuffer(GL_ARRAY_BUFFER, slot.VertexBuffer);
+    MeshSlot slot;
+    gl::GenVertexArrays(1, &slot.vertexArray);
+    gl::GenBuffers(1, &slot.vertexBuffer);
+    gl::GenBuffers(1, &slot.indexBuffer);
+    gl::BindVertexArray(slot.vertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.IndexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices.size() * sizeof(std::uint32_t)), mesh.Indices.data(),
                    GL_STATIC_DRAW);
     SetAttribute(0, 3, 10, 0);
     SetAttribute(1, 3, 10, 3);
     SetAttribute(2, 4, 10, 6);
     gl::BindVertexArray(0);
-    slot.IndexCount = GLsizei(mesh.Indices.size());
-    slot.Generation += 1;
-    slot.Live = true;
-    return {slotIndex, slot.Generation};
+    slot.indexCount = GLsizei(mesh.Indices.size());
+    return _meshes.Insert(slot);
 }
 
 MeshHandle Renderer::UploadCached(const std::string& key, const std::function<MeshData()>& build) {
@@ -386,24 +374,17 @@ void Renderer::Release(MeshHandle handle) {
     if (!IsValid(handle)) {
         return;
     }
-    MeshSlot& slot = _meshes[handle.Slot];
-    gl::DeleteVertexArrays(1, &slot.VertexArray);
-    gl::DeleteBuffers(1, &slot.VertexBuffer);
-    gl::DeleteBuffers(1, &slot.IndexBuffer);
-    slot.VertexArray = slot.VertexBuffer = slot.IndexBuffer = 0;
-    slot.Live = false;
-    _freeSlots.push_back(handle.Slot);
+    const MeshSlot& slot = *_meshes.Resolve(handle);
+    gl::DeleteVertexArrays(1, &slot.vertexArray);
+    gl::DeleteBuffers(1, &slot.vertexBuffer);
+    gl::DeleteBuffers(1, &slot.indexBuffer);
+    _meshes.Erase(handle);
     std::erase_if(_cachedMeshes, [handle](const auto& entry) { return entry.second == handle; });
 }
 
-bool Renderer::IsValid(MeshHandle handle) const {
-    return !handle.IsEmpty() && handle.Slot < _meshes.size() && _meshes[handle.Slot].Live &&
-           _meshes[handle.Slot].Generation == handle.Generation;
-}
+bool Renderer::IsValid(MeshHandle handle) const { return _meshes.Contains(handle); }
 
-std::size_t Renderer::MeshCount() const {
-    return std::size_t(std::count_if(_meshes.begin(), _meshes.end(), [](const MeshSlot& slot) { return slot.Live; }));
-}
+std::size_t Renderer::MeshCount() const { return _meshes.Size(); }
 
 void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Disable(GL_SCISSOR_TEST);
@@ -454,22 +435,22 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     gl::FrontFace(GL_CW);
     _meshProgram->Use();
     SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
-    SetVector(*_meshProgram, "uLightDirection", glm::length(list.Lighting.Direction) > 1e-6f
-                                                    ? glm::normalize(list.Lighting.Direction)
+    SetVector(*_meshProgram, "uLightDirection", glm::length(list.Lighting.direction) > 1e-6f
+                                                    ? glm::normalize(list.Lighting.direction)
                                                     : glm::vec3(0, -1, 0));
-    SetVector(*_meshProgram, "uLightColour", list.Lighting.Colour);
-    SetVector(*_meshProgram, "uAmbient", list.Lighting.Ambient);
+    SetVector(*_meshProgram, "uLightColour", list.Lighting.color);
+    SetVector(*_meshProgram, "uAmbient", list.Lighting.ambient);
     SetVector(*_meshProgram, "uCameraPosition", list.View.Position);
 
     std::vector<const DrawItem*> opaque;
     std::vector<std::pair<float, const DrawItem*>> blended;
     const glm::vec3 forward = list.View.Forward();
     for (const DrawItem& item : list.Items()) {
-        if (!IsValid(item.Mesh) || item.Colour.w <= 0.0f) {
+        if (!IsValid(item.mesh) || item.color.w <= 0.0f) {
             continue;
         }
-        if (item.Colour.w < 0.999f) {
-            blended.emplace_back(glm::dot(glm::vec3(item.Model[3]) - list.View.Position, forward), &item);
+        if (item.color.w < 0.999f) {
+            blended.emplace_back(glm::dot(glm::vec3(item.model[3]) - list.View.Position, forward), &item);
         } else {
             opaque.push_back(&item);
         }
@@ -477,17 +458,17 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     const auto draw = [this](const DrawItem& item) {
-        const int material = std::clamp(static_cast<int>(item.Surface), 0, MaterialCount - 1);
-        SetMatrix(*_meshProgram, "uModel", item.Model);
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.Model));
+        const int material = std::clamp(static_cast<int>(item.surface), 0, MaterialCount - 1);
+        SetMatrix(*_meshProgram, "uModel", item.model);
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
         gl::UniformMatrix3fv(_meshProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        gl::Uniform4f(_meshProgram->Uniform("uColour"), item.Colour.x, item.Colour.y, item.Colour.z, item.Colour.w);
+        gl::Uniform4f(_meshProgram->Uniform("uColour"), item.color.x, item.color.y, item.color.z, item.color.w);
         gl::Uniform1i(_meshProgram->Uniform("uMaterial"), material);
         gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0], MaterialTable[material][1],
                       MaterialTable[material][2]);
-        const MeshSlot& slot = _meshes[item.Mesh.Slot];
-        gl::BindVertexArray(slot.VertexArray);
-        gl::DrawElements(GL_TRIANGLES, slot.IndexCount, GL_UNSIGNED_INT, nullptr);
+        const MeshSlot& slot = *_meshes.Resolve(item.mesh);
+        gl::BindVertexArray(slot.vertexArray);
+        gl::DrawElements(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_INT, nullptr);
     };
 
     gl::Disable(GL_BLEND);
@@ -517,9 +498,9 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
     constexpr glm::vec2 Corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const ParticleQuad& particle : list.Particles()) {
         for (const glm::vec2& corner : Corners) {
-            const glm::vec3 position = particle.Position + (right * corner.x + up * corner.y) * (particle.Size * 0.5f);
-            const float vertex[9] = {position.x, position.y, position.z, particle.Colour.x, particle.Colour.y,
-                                     particle.Colour.z, particle.Colour.w, corner.x, corner.y};
+            const glm::vec3 position = particle.position + (right * corner.x + up * corner.y) * (particle.size * 0.5f);
+            const float vertex[9] = {position.x, position.y, position.z, particle.color.x, particle.color.y,
+                                     particle.color.z, particle.color.w, corner.x, corner.y};
             vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
         }
     }
@@ -563,26 +544,26 @@ void Renderer::Flush2D(GLuint texture) {
 }
 
 void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout) {
-    const int pixelSize = std::max(1, int(std::lround(command.Size * layout.Scale)));
+    const int pixelSize = std::max(1, int(std::lround(command.size * layout.Scale)));
     std::vector<std::string> lines;
-    std::stringstream stream(command.Text);
+    std::stringstream stream(command.text);
     for (std::string line; std::getline(stream, line, '\n');) {
         lines.push_back(line);
     }
-    const float lineHeight = float(_text->LineSkip(pixelSize, command.Weight)) / layout.Scale;
-    float top = command.Anchor.y - lineHeight * float(lines.size()) * 0.5f;
-    const glm::vec4 colour = Premultiplied(command.Colour);
+    const float lineHeight = float(_text->LineSkip(pixelSize, command.weight)) / layout.Scale;
+    float top = command.anchor.y - lineHeight * float(lines.size()) * 0.5f;
+    const glm::vec4 colour = Premultiplied(command.color);
     for (const std::string& line : lines) {
-        const TextTexture* texture = _text->Line(line, pixelSize, command.Weight);
+        const TextTexture* texture = _text->Line(line, pixelSize, command.weight);
         if (texture != nullptr) {
-            if (_overlayTexture != texture->Texture) {
-                Flush2D(texture->Texture);
+            if (_overlayTexture != texture->texture) {
+                Flush2D(texture->texture);
             }
-            const glm::vec2 size = glm::vec2(texture->PixelSize) / layout.Scale;
-            float left = command.Anchor.x;
-            if (command.Align == TextAlign::Centre) {
+            const glm::vec2 size = glm::vec2(texture->pixelSize) / layout.Scale;
+            float left = command.anchor.x;
+            if (command.align == TextAlign::Centre) {
                 left -= size.x * 0.5f;
-            } else if (command.Align == TextAlign::Right) {
+            } else if (command.align == TextAlign::Right) {
                 left -= size.x;
             }
             // Whole device pixels keep glyphs crisp.
@@ -611,25 +592,25 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
 
     for (const Command2D& command : list.Commands()) {
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
-            const glm::vec2 p = rect->Area.Position;
-            const glm::vec2 s = glm::max(rect->Area.Size, glm::vec2(0.0f));
+            const glm::vec2 p = rect->area.Position;
+            const glm::vec2 s = glm::max(rect->area.Size, glm::vec2(0.0f));
             // Grown by the softness so a soft edge has room to fade outside the rectangle.
-            const float grow = rect->Softness * 0.5f + 1.0f / layout.Scale;
+            const float grow = rect->softness * 0.5f + 1.0f / layout.Scale;
             const glm::vec2 corners[4] = {p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
             const glm::vec2 uvs[4] = {};
-            AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->CornerRadius, 0.0f), std::max(rect->Softness, 0.0f),
-                      Premultiplied(rect->Colour), 0.0f);
+            AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
+                      Premultiplied(rect->color), 0.0f);
         } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
             if (_overlayTexture != _spriteAtlas) {
                 Flush2D(_spriteAtlas);
             }
-            const int index = std::clamp(static_cast<int>(sprite->Image), 0, SpriteCount - 1);
+            const int index = std::clamp(static_cast<int>(sprite->image), 0, SpriteCount - 1);
             const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
             const glm::vec2 cell(float(index % AtlasColumns) / AtlasColumns, float(index / AtlasColumns) / float(rows));
             const glm::vec2 cellSize(1.0f / AtlasColumns, 1.0f / float(rows));
-            const glm::vec2 centre = sprite->Area.Centre();
-            const glm::vec2 half = sprite->Area.Size * 0.5f;
-            const float angle = glm::radians(sprite->RotationDegrees);
+            const glm::vec2 centre = sprite->area.Center();
+            const glm::vec2 half = sprite->area.Size * 0.5f;
+            const float angle = glm::radians(sprite->rotationDegrees);
             const auto turn = [&](glm::vec2 offset) {
                 // y is down on the canvas, so this turns clockwise on screen.
                 return centre + glm::vec2(offset.x * std::cos(angle) - offset.y * std::sin(angle),
@@ -638,7 +619,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             const glm::vec2 corners[4] = {turn({-half.x, -half.y}), turn({half.x, -half.y}), turn({half.x, half.y}),
                                           turn({-half.x, half.y})};
             const glm::vec2 uvs[4] = {cell, cell + glm::vec2(cellSize.x, 0), cell + cellSize, cell + glm::vec2(0, cellSize.y)};
-            AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->Colour), 1.0f);
+            AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->color), 1.0f);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
             AddText(*text, layout);
         }
@@ -648,15 +629,15 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
 
 RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
     RgbaImage image(layout.DrawableSize.x, layout.DrawableSize.y);
-    std::vector<std::uint8_t> rows(image.Pixels.size());
+    std::vector<std::uint8_t> rows(image.pixels.size());
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    const std::size_t rowBytes = std::size_t(image.Width) * 4;
-    for (int y = 0; y < image.Height; ++y) {
-        std::memcpy(&image.Pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.Height - 1 - y) * rowBytes], rowBytes);
+    gl::ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+        std::memcpy(&image.pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.height - 1 - y) * rowBytes], rowBytes);
     }
-    for (std::size_t i = 3; i < image.Pixels.size(); i += 4) {
-        image.Pixels[i] = 255;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 255;
     }
     return image;
 }

@@ -56,12 +56,10 @@ public:
 
 private:
     struct MeshSlot {
-        GLuint VertexArray = 0;
-        GLuint VertexBuffer = 0;
-        GLuint IndexBuffer = 0;
-        GLsizei IndexCount = 0;
-        std::uint32_t Generation = 0;
-        bool Live = false;
+        GLuint vertexArray = 0;
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        GLsizei indexCount = 0;
     };
 
     void DrawBackground(const Background& background, const ReferenceLayout& layout);
@@ -80,8 +78,7 @@ private:
     std::unique_ptr<ShaderProgram> _overlayProgram;
     std::unique_ptr<TextCache> _text;
 
-    std::vector<MeshSlot> _meshes;
-    std::vector<std::uint32_t> _freeSlots;
+    SlotMap<MeshSlot, MeshHandle> _meshes;
     std::unordered_map<std::string, MeshHandle> _cachedMeshes;
 
     GLuint _emptyVertexArray = 0;

@@ -36,7 +36,7 @@ TextCache::TextCache() {
 
 TextCache::~TextCache() {
     for (auto& [key, line] : _lines) {
-        gl::DeleteTextures(1, &line.Texture);
+        gl::DeleteTextures(1, &line.texture);
     }
     for (auto& [key, font] : _fonts) {
         if (font != nullptr) {
@@ -70,7 +70,7 @@ const TextTexture* TextCache::Line(const std::string& text, int pixelSize, FontW
     pixelSize = std::clamp(pixelSize, MinPixelSize, MaxPixelSize);
     const auto key = std::tuple{text, pixelSize, weight};
     if (auto found = _lines.find(key); found != _lines.end()) {
-        found->second.LastUsedFrame = _frame;
+        found->second.lastUsedFrame = _frame;
         return &found->second;
     }
     TTF_Font* font = Font(pixelSize, weight);
@@ -98,14 +98,14 @@ const TextTexture* TextCache::Line(const std::string& text, int pixelSize, FontW
     }
     SDL_UnlockSurface(rgba);
     TextTexture line;
-    line.PixelSize = {rgba->w, rgba->h};
-    line.LastUsedFrame = _frame;
+    line.pixelSize = {rgba->w, rgba->h};
+    line.lastUsedFrame = _frame;
     SDL_FreeSurface(rgba);
 
-    gl::GenTextures(1, &line.Texture);
-    gl::BindTexture(GL_TEXTURE_2D, line.Texture);
+    gl::GenTextures(1, &line.texture);
+    gl::BindTexture(GL_TEXTURE_2D, line.texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, line.PixelSize.x, line.PixelSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, line.pixelSize.x, line.pixelSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -130,8 +130,8 @@ int TextCache::LineSkip(int pixelSize, FontWeight weight) {
 
 void TextCache::EndFrame() {
     for (auto it = _lines.begin(); it != _lines.end();) {
-        if (_frame - it->second.LastUsedFrame > UnusedFramesKept) {
-            gl::DeleteTextures(1, &it->second.Texture);
+        if (_frame - it->second.lastUsedFrame > UnusedFramesKept) {
+            gl::DeleteTextures(1, &it->second.texture);
             it = _lines.erase(it);
         } else {
             ++it;

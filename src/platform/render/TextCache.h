@@ -16,9 +16,9 @@ namespace platform {
 
 // One line of text as a texture: white, premultiplied alpha, tinted when drawn.
 struct TextTexture {
-    GLuint Texture = 0;
-    glm::ivec2 PixelSize{0};
-    std::uint64_t LastUsedFrame = 0;
+    GLuint texture = 0;
+    glm::ivec2 pixelSize{0};
+    std::uint64_t lastUsedFrame = 0;
 };
 
 // Lines of text rendered through SDL_ttf with DejaVu Sans, kept as textures keyed by text, pixel

@@ -53,7 +53,7 @@ void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& co
                   std::max(radius - 3.0f, 0.0f), 0.0f});
 
     const glm::vec4 inkColour = look == ButtonLook::NotInteractable ? glm::vec4(0.85f, 0.85f, 0.85f, 0.7f) : glm::vec4(1.0f);
-    const glm::vec2 centre = face.Centre();
+    const glm::vec2 centre = face.Center();
     const float iconSize = std::min(face.Size.y * 0.6f, textSize * 1.3f);
     if (icon && label.empty()) {
         Image(list, {centre - iconSize * 0.5f, glm::vec2(iconSize)}, *icon, inkColour, opacity);
@@ -88,7 +88,7 @@ void WidgetPainter::Slider(DrawList& list, const Rect& area, float value, const 
     const float knobSize = area.Size.y;
     const float usable = std::max(area.Size.x - knobSize, 0.0f);
     const float knobCentreX = area.Position.x + knobSize * 0.5f + usable * value;
-    const Rect track{{area.Position.x, area.Centre().y - trackHeight * 0.5f}, {area.Size.x, trackHeight}};
+    const Rect track{{area.Position.x, area.Center().y - trackHeight * 0.5f}, {area.Size.x, trackHeight}};
     list.AddRect({track, WithOpacity({0.0f, 0.0f, 0.0f, 0.35f}, opacity), trackHeight * 0.5f, 0.0f});
     const Rect fill{track.Position, {knobCentreX - area.Position.x, trackHeight}};
     list.AddRect({fill, WithOpacity(LookColour(fillColour, look), opacity), trackHeight * 0.5f, 0.0f});

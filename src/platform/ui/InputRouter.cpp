@@ -48,7 +48,7 @@ Widget* InputRouter::HitTest(Vec2 point) const {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         Widget* widget = *it;
         if (!widget->raycastTarget || !Panel::EffectiveBlocksRaycasts(widget->Owner())) continue;
-        if (widget->ScreenRect().Contains(point)) return widget;
+        if (widget->Bounds().Contains(point)) return widget;
     }
     return nullptr;
 }

@@ -19,4 +19,9 @@ WidgetRect Widget::ScreenRect() const {
     return {center - extent, center + extent};
 }
 
+Rect Widget::Bounds() const {
+    const WidgetRect corners = ScreenRect();
+    return Rect::FromMinMax(corners.min, corners.max);
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Rect.h"
 
 namespace platform {
 
@@ -10,15 +11,14 @@ namespace platform {
 constexpr float ReferenceWidth = 540;
 constexpr float ReferenceHeight = 960;
 
-// A widget's rectangle on the reference canvas.
+// A widget's rectangle by its corners, as the game's drawing and driver code still read it.
+// Deprecated: use Widget::Bounds() and Rect, which also decides what lies inside.
 struct WidgetRect {
     Vec2 min{0, 0};
     Vec2 max{0, 0};
     Vec2 Center() const { return (min + max) * 0.5f; }
     Vec2 Size() const { return max - min; }
-    bool Contains(Vec2 point) const {
-        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
-    }
+    operator Rect() const { return Rect::FromMinMax(min, max); }
 };
 
 struct PointerEvent {
@@ -39,6 +39,9 @@ public:
     // Whether presses can land on this widget at all.
     bool raycastTarget = false;
 
+    // Where the widget lies on screen; a press lands on it when Bounds().Contains the point.
+    Rect Bounds() const;
+    // Deprecated spelling of Bounds() by corners.
     WidgetRect ScreenRect() const;
     // The nearest widget on an ancestor object, or null for a widget placed on the screen.
     Widget* ParentWidget() const;
