@@ -213,12 +213,15 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
 }
 
 void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> loadingProgress, DrawList& list) {
+    // Drawn once, under the first overlay canvas, or after everything when there is none.
+    bool loadingScreenDue = loadingProgress.has_value();
+    const float progress = loadingProgress.value_or(0.0f);
     for (const Widget* widget : input.WidgetsInDrawOrder()) {
         const GameObject& object = widget->Owner();
         const int order = CanvasOrder(object);
-        if (loadingProgress && order >= OverlaySortOrder) {
-            AddLoadingScreen(*loadingProgress, list);
-            loadingProgress.reset();
+        if (loadingScreenDue && order >= OverlaySortOrder) {
+            AddLoadingScreen(progress, list);
+            loadingScreenDue = false;
         }
         if (order < 0) {
             // Behind the world only the backdrop can be drawn; its image picks the picture.
@@ -248,7 +251,7 @@ void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> load
             WidgetPainter::Panel(list, ToRect(panel->ScreenRect()), ToVec4(panel->background), opacity);
         }
     }
-    if (loadingProgress) AddLoadingScreen(*loadingProgress, list);
+    if (loadingScreenDue) AddLoadingScreen(progress, list);
 }
 
 void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {

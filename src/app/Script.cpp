@@ -33,7 +33,7 @@ bool IsOneOf(const std::string& value, std::initializer_list<const char*> option
     return false;
 }
 
-std::string Quoted(const std::string& text) { return "'" + platform::PrintableText(text) + "'"; }
+std::string Quoted(const std::string& text) { return std::string("'").append(platform::PrintableText(text)).append("'"); }
 
 std::string Whole(double value) { return std::to_string(std::llround(value)); }
 

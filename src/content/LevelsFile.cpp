@@ -479,18 +479,18 @@ private:
             int knifeReward = 0;
             ReadLevelHeader(level, levelPath, reward, knifeReward);
             std::vector<TargetConfigData> targets;
-            if (const json* list = _reader.Member(level, "targets", levelPath, Presence::Required)) {
+            if (const json* targetList = _reader.Member(level, "targets", levelPath, Presence::Required)) {
                 const std::string targetsPath = Reader::Child(levelPath, "targets");
-                if (_reader.ExpectArray(*list, targetsPath)) {
-                    if (list->empty() || list->size() > static_cast<std::size_t>(MaximumTargetsPerLevel)) {
+                if (_reader.ExpectArray(*targetList, targetsPath)) {
+                    if (targetList->empty() || targetList->size() > static_cast<std::size_t>(MaximumTargetsPerLevel)) {
                         _reader.Error(targetsPath, "a level must hold 1 to 5 targets, got " +
-                                                       std::to_string(list->size()));
+                                                       std::to_string(targetList->size()));
                     }
                     const std::size_t checked =
-                        std::min(list->size(), static_cast<std::size_t>(MaximumTargetsPerLevel));
+                        std::min(targetList->size(), static_cast<std::size_t>(MaximumTargetsPerLevel));
                     for (std::size_t target = 0; target < checked; ++target) {
                         targets.push_back(
-                            ReadConfig((*list)[target], Reader::Index(targetsPath, target), mode, nullptr, -1));
+                            ReadConfig((*targetList)[target], Reader::Index(targetsPath, target), mode, nullptr, -1));
                     }
                 }
             }

@@ -26,7 +26,7 @@ Routine ExperienceBar::AddExpAnimation(int addedValue) {
     _tween = _panel->Fade(1, 1).SetLink(Owner()).OnComplete([self] {
         if (ExperienceBar* bar = self.Get()) bar->_tween = bar->_panel->Fade(0, 1).SetLink(bar->Owner());
     });
-    if (_text) _text->text = "+" + std::to_string(addedValue);
+    if (_text) _text->text = std::string("+").append(std::to_string(addedValue));
     // Experience beyond a full bar (a gain of more than 200 leaves it so until the next gain) is
     // shown as its remainder: the bar wraps at 200, so it could never show the whole value and
     // would count for ever.

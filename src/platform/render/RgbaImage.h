@@ -14,7 +14,8 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;
 
     RgbaImage() = default;
-    RgbaImage(int width, int height) : width(width), height(height), pixels(std::size_t(width) * height * 4, 0) {}
+    RgbaImage(int imageWidth, int imageHeight)
+        : width(imageWidth), height(imageHeight), pixels(std::size_t(imageWidth) * std::size_t(imageHeight) * 4, 0) {}
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // The pixel at (x, y); the caller keeps (x, y) inside the image.
