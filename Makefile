@@ -43,11 +43,14 @@ fuzz: fuzz-build
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
 
-# Long random play under the sanitizers, SOAK_MINUTES long (default an hour).
+# Under the sanitizers: SOAK_KILLS kills of a saving process at random moments, each followed by a
+# load that must give the latest or the previous record, then SOAK_MINUTES of random play.
 SOAK_MINUTES ?= 60
+SOAK_KILLS ?= 1000
 soak: deps
 	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS) --target liveness_soak
+	@cmake --build --preset asan -j $(JOBS)
+	KNIFE_SAVE_KILLS=$(SOAK_KILLS) ./build/asan/tests/test_economy --gtest_filter='SaveCrashTest.*'
 	./build/asan/tests/liveness_soak $(SOAK_MINUTES)
 
 clean:

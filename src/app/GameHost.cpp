@@ -81,7 +81,7 @@ bool GameHost::LoadContent(std::ostream& errors) {
     ContentLoadResult loaded = ::LoadContent(_options.contentDir);
     if (!loaded.IsValid()) {
         errors << "knife-game: the content in " << _options.contentDir.string() << " is not valid:\n";
-        for (const ContentError& error : loaded.Errors) errors << "  " << FormatError(error) << '\n';
+        for (const std::string& line : FormatErrors(loaded)) errors << "  " << line << '\n';
         return false;
     }
     scenes::SetContent(std::make_shared<const ContentData>(std::move(loaded.Content)));

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,7 +42,15 @@ GameData Record(int serial) {
     }
 }
 
+// 300 kills within 15 s in the suite; the soak asks for more with KNIFE_SAVE_KILLS (and the time they take).
+int KillsWanted() {
+    const char* text = std::getenv("KNIFE_SAVE_KILLS");
+    const int wanted = text ? std::atoi(text) : 0;
+    return wanted > 0 ? wanted : 300;
+}
+
 TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
+    const int wanted = KillsWanted();
     ScratchFolder folder;
     {
         SaveFile file{platform::Storage(folder.Path())};
@@ -51,12 +61,12 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
     std::mt19937 random(20240501);
     std::uniform_int_distribution<int> delayMicroseconds(0, 1500);
     std::uniform_int_distribution<int> savesFirst(0, 2);
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + 15s * std::max(1, wanted / 300);
     int kills = 0;
     int killsWithProgress = 0;
     int killsMidWrite = 0;
     int lastSerial = 0;
-    while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
+    while (kills < wanted && std::chrono::steady_clock::now() < deadline) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();

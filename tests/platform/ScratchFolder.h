@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +29,16 @@ public:
 
     const std::filesystem::path& Path() const { return _path; }
 
+    // Writes a file of the test's setup; a setup that cannot be written stops the test program,
+    // so no test goes on from a state it did not make.
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream out(_path / name, std::ios::binary | std::ios::trunc);
         out << bytes;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "ScratchFolder: cannot write %s\n", (_path / name).c_str());
+            std::abort();
+        }
     }
 
     std::string Get(const std::string& name) const {

@@ -45,9 +45,10 @@ TEST(StorageTest, FirstWriteCreatesTheFolderWithItsParents) {
 }
 
 TEST(StorageTest, NamesThatCouldLeaveTheFolderAreRefused) {
-    const std::string names[] = {"", ".", "..", "../escape", "sub/file", "/tmp/escape", "a\\b",
-                                 std::string("a\0b", 3)};
     ScratchFolder folder;
+    // An absolute name inside the test's own folder, so nothing another program made can answer for it.
+    const std::string absolute = (folder.Path() / "escape").string();
+    const std::string names[] = {"", ".", "..", "../escape", "sub/file", absolute, "a\\b", std::string("a\0b", 3)};
     folder.Put("inside", "kept");
     std::filesystem::create_directory(folder.Path() / "data");
     folder.Put("data/GameData.json", "kept");
@@ -66,7 +67,7 @@ TEST(StorageTest, NamesThatCouldLeaveTheFolderAreRefused) {
     }
     EXPECT_EQ(folder.Names(), (Names{"data", "inside"}));
     EXPECT_EQ(ScratchFolder::NamesIn(folder.Path() / "data"), Names{"GameData.json"});
-    EXPECT_FALSE(std::filesystem::exists("/tmp/escape"));
+    EXPECT_FALSE(std::filesystem::exists(absolute));
 }
 
 TEST(StorageTest, ReadsThatCannotSucceedSayWhy) {
