@@ -61,7 +61,7 @@ public:
     void Tap() {
         host->Input().Queue([this] {
             auto* area = host->Engine().ActiveScene().Find(scenes::names::PlayArea);
-            const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+            const platform::Vec2 point = area->GetComponent<platform::Widget>()->Bounds().Center();
             host->Input().PointerDown(point);
             host->Input().PointerUp(point);
         });

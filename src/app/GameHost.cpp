@@ -113,7 +113,7 @@ void GameHost::TapPlayArea() {
         _engine->Log("tap: there is no play area on screen");
         return;
     }
-    const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+    const platform::Vec2 point = area->GetComponent<platform::Widget>()->Bounds().Center();
     _input->PointerDown(point);
     _input->PointerUp(point);
 }

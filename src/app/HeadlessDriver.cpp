@@ -20,7 +20,7 @@ GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const { re
 
 std::optional<platform::Vec2> HeadlessDriver::ReachableCentre(GameObject& object) const {
     _host.Input().ArrangeLayouts();
-    const platform::Vec2 point = object.GetComponent<platform::Widget>()->ScreenRect().Center();
+    const platform::Vec2 point = object.GetComponent<platform::Widget>()->Bounds().Center();
     const platform::Widget* top = _host.Input().HitTest(point);
     if (!top) return std::nullopt;
     const GameObject& hit = top->Owner();
@@ -41,7 +41,7 @@ void HeadlessDriver::Tap() {
             return;
         }
         _host.Input().ArrangeLayouts();
-        const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+        const platform::Vec2 point = area->GetComponent<platform::Widget>()->Bounds().Center();
         _host.Input().PointerDown(point);
         _host.Input().PointerUp(point);
     });

@@ -26,7 +26,6 @@ namespace {
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-platform::Rect ToRect(const WidgetRect& rect) { return {rect.min, rect.max - rect.min}; }
 
 // The sort order of the canvas at the root of the widget's tree.
 int CanvasOrder(const GameObject& object) {
@@ -40,20 +39,20 @@ int CanvasOrder(const GameObject& object) {
 Background BackdropFor(std::string_view sprite) {
     Background result;
     if (sprite == "background_mark") {
-        result.Style = BackgroundStyle::Rays;
-        result.Top = {0.24f, 0.27f, 0.46f};
-        result.Bottom = {0.08f, 0.08f, 0.17f};
-        result.Accent = {0.32f, 0.35f, 0.60f};
+        result.style = BackgroundStyle::Rays;
+        result.top = {0.24f, 0.27f, 0.46f};
+        result.bottom = {0.08f, 0.08f, 0.17f};
+        result.accent = {0.32f, 0.35f, 0.60f};
     } else if (sprite == "background_cube") {
-        result.Style = BackgroundStyle::Tiles;
-        result.Top = {0.12f, 0.32f, 0.36f};
-        result.Bottom = {0.04f, 0.11f, 0.14f};
-        result.Accent = {0.18f, 0.42f, 0.46f};
+        result.style = BackgroundStyle::Tiles;
+        result.top = {0.12f, 0.32f, 0.36f};
+        result.bottom = {0.04f, 0.11f, 0.14f};
+        result.accent = {0.18f, 0.42f, 0.46f};
     } else if (sprite == "background_flat") {
-        result.Style = BackgroundStyle::Horizon;
-        result.Top = {0.40f, 0.24f, 0.44f};
-        result.Bottom = {0.10f, 0.07f, 0.15f};
-        result.Accent = {0.60f, 0.38f, 0.62f};
+        result.style = BackgroundStyle::Horizon;
+        result.top = {0.40f, 0.24f, 0.44f};
+        result.bottom = {0.10f, 0.07f, 0.15f};
+        result.accent = {0.60f, 0.38f, 0.62f};
     }
     return result;
 }
@@ -94,18 +93,18 @@ void AddButton(const Button& button, float opacity, DrawList& list) {
                                                      : ButtonLook::Normal;
     std::optional<Sprite> icon;
     if (button.sprite != "button") icon = ParseSprite(button.sprite);
-    WidgetPainter::Button(list, ToRect(button.ScreenRect()), ToVec4(button.color), look, "", opacity, icon);
+    WidgetPainter::Button(list, button.Bounds(), ToVec4(button.color), look, "", opacity, icon);
 }
 
 void AddImage(const Image& image, float opacity, DrawList& list) {
-    const platform::Rect area = ToRect(image.ScreenRect());
+    const platform::Rect area = image.Bounds();
     const ImageLook look = LookOf(image.sprite, ToVec4(image.color));
     switch (look.shape) {
         case ImageShape::PlainRectangle:
             WidgetPainter::Panel(list, area, look.colour, opacity, 0.0f);
             break;
         case ImageShape::RoundedRectangle:
-            WidgetPainter::Panel(list, area, look.colour, opacity, std::min(area.Size.x, area.Size.y) * 0.2f);
+            WidgetPainter::Panel(list, area, look.colour, opacity, std::min(area.size.x, area.size.y) * 0.2f);
             break;
         case ImageShape::Picture:
             WidgetPainter::Image(list, area, look.sprite, look.colour, opacity);
@@ -115,14 +114,14 @@ void AddImage(const Image& image, float opacity, DrawList& list) {
 
 void AddText(const Text& text, float opacity, DrawList& list) {
     if (text.text.empty()) return;
-    const WidgetRect rect = text.ScreenRect();
+    const platform::Rect rect = text.Bounds();
     glm::vec2 anchor = rect.Center();
-    platform::TextAlign align = platform::TextAlign::Centre;
+    platform::TextAlign align = platform::TextAlign::Center;
     if (text.align == TextAlignment::Left) {
-        anchor.x = rect.min.x;
+        anchor.x = rect.Min().x;
         align = platform::TextAlign::Left;
     } else if (text.align == TextAlignment::Right) {
-        anchor.x = rect.max.x;
+        anchor.x = rect.Max().x;
         align = platform::TextAlign::Right;
     }
     anchor.y += PressOffset(text.Owner());
@@ -183,9 +182,9 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
             if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
             if (!haveCamera) {
                 if (const SceneCamera* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) {
-                    list.View.Position = object.Position();
-                    list.View.Rotation = object.Rotation();
-                    list.View.FieldOfViewDegrees = camera->fieldOfViewDegrees;
+                    list.view.position = object.Position();
+                    list.view.rotation = object.Rotation();
+                    list.view.fieldOfViewDegrees = camera->fieldOfViewDegrees;
                     haveCamera = true;
                 }
             }
@@ -198,12 +197,12 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
                 const ObjectId id = object.Id();
                 ParticleSystem particles(id.index * 2654435761u ^ id.generation, std::size_t(std::max(burst->count, 0)));
                 ParticleEmission spray;
-                spray.Position = object.Position();
-                spray.Colour = ToVec4(burst->colour);
-                spray.Count = burst->count;
-                spray.Speed = burst->speed;
-                spray.Lifetime = burst->lifetime;
-                spray.Size = burst->size;
+                spray.position = object.Position();
+                spray.color = ToVec4(burst->colour);
+                spray.count = burst->count;
+                spray.speed = burst->speed;
+                spray.lifetime = burst->lifetime;
+                spray.size = burst->size;
                 particles.Emit(spray);
                 particles.Update(burst->Age());
                 list.AddParticles(particles);
@@ -228,10 +227,10 @@ void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> load
             if (const auto* image = dynamic_cast<const Image*>(widget)) {
                 const Background chosen = BackdropFor(image->sprite);
                 const glm::vec3 tint(image->color.r, image->color.g, image->color.b);
-                list.Backdrop.Style = chosen.Style;
-                list.Backdrop.Top = chosen.Top * tint;
-                list.Backdrop.Bottom = chosen.Bottom * tint;
-                list.Backdrop.Accent = chosen.Accent * tint;
+                list.backdrop.style = chosen.style;
+                list.backdrop.top = chosen.top * tint;
+                list.backdrop.bottom = chosen.bottom * tint;
+                list.backdrop.accent = chosen.accent * tint;
             }
             continue;
         }
@@ -244,11 +243,11 @@ void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> load
         } else if (const auto* text = dynamic_cast<const Text*>(widget)) {
             AddText(*text, opacity, list);
         } else if (const auto* slider = dynamic_cast<const Slider*>(widget)) {
-            WidgetPainter::Slider(list, ToRect(slider->ScreenRect()), slider->Normalized(), ToVec4(slider->fill),
+            WidgetPainter::Slider(list, slider->Bounds(), slider->Normalized(), ToVec4(slider->fill),
                                   ButtonLook::Normal, opacity);
         } else if (const auto* panel = dynamic_cast<const Panel*>(widget); panel && panel->background.a > 0) {
             // The panel's own opacity is in EffectiveAlpha already.
-            WidgetPainter::Panel(list, ToRect(panel->ScreenRect()), ToVec4(panel->background), opacity);
+            WidgetPainter::Panel(list, panel->Bounds(), ToVec4(panel->background), opacity);
         }
     }
     if (loadingScreenDue) AddLoadingScreen(progress, list);
@@ -258,28 +257,28 @@ void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
     const float width = ReferenceLayout::ReferenceWidth, height = ReferenceLayout::ReferenceHeight;
     list.AddRect({{{0, 0}, {width, height}}, {0.07f, 0.08f, 0.12f, 1.0f}, 0.0f, 0.0f});
     WidgetPainter::Label(list, "KNIFE GAME", {width / 2, height * 0.38f}, 52, glm::vec4(1.0f), 1.0f,
-                         platform::TextAlign::Centre, FontWeight::Bold);
+                         platform::TextAlign::Center, FontWeight::Bold);
     WidgetPainter::Label(list, "Loading", {width / 2, height * 0.58f}, 26, {0.75f, 0.78f, 0.85f, 1.0f}, 1.0f);
     const platform::Rect track{{90, height * 0.62f}, {width - 180, 18}};
     list.AddRect({track, {0.0f, 0.0f, 0.0f, 0.45f}, 9.0f, 0.0f});
-    const float filled = std::clamp(progress, 0.0f, 1.0f) * track.Size.x;
-    if (filled > 0) list.AddRect({{track.Position, {std::max(filled, 18.0f), track.Size.y}}, {1.0f, 0.78f, 0.2f, 1.0f}, 9.0f, 0.0f});
+    const float filled = std::clamp(progress, 0.0f, 1.0f) * track.size.x;
+    if (filled > 0) list.AddRect({{track.position, {std::max(filled, 18.0f), track.size.y}}, {1.0f, 0.78f, 0.2f, 1.0f}, 9.0f, 0.0f});
 }
 
 void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list) {
     ++_frame;
     list.Clear();
-    list.View = Camera{};
-    list.Backdrop = Background{};
-    list.Backdrop.AnimationSeconds = float(engine.GetTime().unscaledTime);
+    list.view = Camera{};
+    list.backdrop = Background{};
+    list.backdrop.animationSeconds = float(engine.GetTime().unscaledTime);
     input.ArrangeLayouts();
     AddWorld(engine, list);
-    const float animation = list.Backdrop.AnimationSeconds;
+    const float animation = list.backdrop.animationSeconds;
     std::optional<float> loading;
     if (const auto pending = engine.PendingSceneLoad(); pending && !pending->IsDone() && !ShowsOwnLoadingBar(engine))
         loading = pending->Progress();
     AddWidgets(input, loading, list);
-    list.Backdrop.AnimationSeconds = animation;
+    list.backdrop.animationSeconds = animation;
     ReleaseUnused();
 }
 

@@ -78,25 +78,25 @@ private:
 
 void Session::Route(const InputEvent& event) {
     platform::InputRouter& input = _host.Input();
-    const platform::Vec2 point = event.Position;
-    switch (event.Kind) {
+    const platform::Vec2 point = event.position;
+    switch (event.kind) {
         case InputEventKind::PointerDown:
             // Presses on the bars beside the canvas are not on any widget.
             if (_activePointer || !platform::ReferenceLayout::IsInside(point)) return;
-            _activePointer = event.PointerId;
+            _activePointer = event.pointerId;
             input.Queue([&input, point] { input.PointerDown(point); });
             return;
         case InputEventKind::PointerMove:
-            if (_activePointer == event.PointerId) input.Queue([&input, point] { input.PointerMove(point); });
+            if (_activePointer == event.pointerId) input.Queue([&input, point] { input.PointerMove(point); });
             return;
         case InputEventKind::PointerUp:
-            if (_activePointer != event.PointerId) return;
+            if (_activePointer != event.pointerId) return;
             _activePointer.reset();
             input.Queue([&input, point] { input.PointerUp(point); });
             return;
         case InputEventKind::KeyDown:
-            if (event.KeyCode == platform::Key::F11 || event.KeyCode == platform::Key::None) return;
-            input.Queue([&input, key = event.KeyCode] { input.KeyDown(key); });
+            if (event.keyCode == platform::Key::F11 || event.keyCode == platform::Key::None) return;
+            input.Queue([&input, key = event.keyCode] { input.KeyDown(key); });
             return;
         default:
             return;
@@ -105,7 +105,7 @@ void Session::Route(const InputEvent& event) {
 
 void Session::HandleEvents(bool playerInput) {
     for (const InputEvent& event : _window.PollEvents()) {
-        switch (event.Kind) {
+        switch (event.kind) {
             case InputEventKind::Close:
                 _closed = true;
                 break;
@@ -163,7 +163,7 @@ void Session::DrawFrame() {
     if (_paused) {
         _list.AddRect({{{0, 0}, {platform::ReferenceLayout::ReferenceWidth, platform::ReferenceLayout::ReferenceHeight}},
                        {0.0f, 0.0f, 0.0f, 0.55f}, 0.0f, 0.0f});
-        platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f, platform::TextAlign::Centre,
+        platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f, platform::TextAlign::Center,
                                        platform::FontWeight::Bold);
     }
     _renderer.Render(_list, layout);

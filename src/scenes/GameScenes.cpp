@@ -58,7 +58,7 @@ bool CloseTopScreen() {
         auto* widget = button ? button->GetComponent<platform::Widget>() : nullptr;
         if (!widget) continue;
         input->ArrangeLayouts();
-        return input->Click(widget->ScreenRect().Center()).result == platform::ClickResult::Acted;
+        return input->Click(widget->Bounds().Center()).result == platform::ClickResult::Acted;
     }
     return false;
 }

@@ -125,7 +125,7 @@ private:
         auto* widget = object.GetComponent<platform::Widget>();
         if (!widget) return false;
         _host.Input().ArrangeLayouts();
-        platform::Widget* hit = _host.Input().HitTest(widget->ScreenRect().Center());
+        platform::Widget* hit = _host.Input().HitTest(widget->Bounds().Center());
         return hit && (&hit->Owner() == &object || hit->Owner().IsDescendantOf(object));
     }
 

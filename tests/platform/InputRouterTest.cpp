@@ -90,11 +90,11 @@ TEST_F(InputRouterTest, PressAndReleaseOnDifferentWidgetsIsNoClickAndDragsReachD
     drag->OnDragged.Add(nullptr, [&](Vec2 d) { moved += d.x; });
     drag->OnDragEnded.Add(nullptr, [&](Vec2 d) { total = d.x; });
 
-    router.PointerDown(button.ScreenRect().Center());
-    router.PointerUp(drag->ScreenRect().Center());
+    router.PointerDown(button.Bounds().Center());
+    router.PointerUp(drag->Bounds().Center());
     EXPECT_EQ(clicks, 0);
 
-    const Vec2 start = drag->ScreenRect().Center();
+    const Vec2 start = drag->Bounds().Center();
     router.PointerDown(start);
     for (int i = 1; i <= 4; ++i) router.PointerMove(start + Vec2(-50.0f * i, 0));
     router.PointerUp(start + Vec2(-200, 0));

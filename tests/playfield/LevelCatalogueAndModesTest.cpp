@@ -42,7 +42,7 @@ TEST_F(LevelCatalogueAndModesTest, AdvancingMovesOneModeByOneAndStopsOnTheLastLe
     LevelManager::NextCubeLevel();
     ASSERT_EQ(progress.CurrentCubeLevel, 2);
     // On the last level the index stays and nothing is written.
-    platform::Storage(dataDir).Remove("GameData.json");
+    ASSERT_TRUE(platform::Storage(dataDir).Remove("GameData.json"));
     LevelManager::NextCubeLevel();
     EXPECT_EQ(progress.CurrentCubeLevel, 2);
     EXPECT_EQ(LevelManager::CurrentCubeLevel().Reward, 32);

@@ -94,7 +94,7 @@ protected:
     void Tap() {
         host->Input().Queue([this] {
             platform::GameObject* area = host->Engine().ActiveScene().Find(scenes::names::PlayArea);
-            const platform::Vec2 point = area->GetComponent<platform::Widget>()->ScreenRect().Center();
+            const platform::Vec2 point = area->GetComponent<platform::Widget>()->Bounds().Center();
             host->Input().PointerDown(point);
             host->Input().PointerUp(point);
         });
@@ -127,7 +127,7 @@ protected:
             host->Engine().PersistentScene().ForEachObject(visit);  // the advertisement overlay
             if (!object) return;
             host->Input().ArrangeLayouts();
-            const auto outcome = host->Input().Click(object->GetComponent<platform::Widget>()->ScreenRect().Center());
+            const auto outcome = host->Input().Click(object->GetComponent<platform::Widget>()->Bounds().Center());
             acted = outcome.result == platform::ClickResult::Acted && outcome.actor.Get() == object;
         });
         Frames(1);

@@ -42,8 +42,8 @@ protected:
         testdisplay::KeepGlDriversLoaded();
         try {
             WindowSettings settings;
-            settings.Title = "loading screen test";
-            settings.Sync = VerticalSync::Off;
+            settings.title = "loading screen test";
+            settings.sync = VerticalSync::Off;
             _window = new Window(settings);
             _renderer = new Renderer();
         } catch (const std::exception& failure) {

@@ -56,8 +56,8 @@ Colour At(const RgbaImage& image, glm::vec2 reference, const ReferenceLayout& la
 // Pixels of the reference rectangle with every channel above the threshold.
 int BrightPixels(const RgbaImage& image, const Rect& area, const ReferenceLayout& layout, int threshold = 200) {
     int count = 0;
-    const glm::ivec2 from(layout.ToDrawable(area.Position));
-    const glm::ivec2 to(layout.ToDrawable(area.Position + area.Size));
+    const glm::ivec2 from(layout.ToDrawable(area.position));
+    const glm::ivec2 to(layout.ToDrawable(area.position + area.size));
     for (int y = from.y; y < to.y; ++y) {
         for (int x = from.x; x < to.x; ++x) {
             const glm::u8vec4 c = image.At(x, y);
@@ -92,9 +92,9 @@ public:
         testdisplay::KeepGlDriversLoaded();
         try {
             WindowSettings settings;
-            settings.Title = "render test";
-            settings.Api = api;
-            settings.Sync = VerticalSync::Off;
+            settings.title = "render test";
+            settings.api = api;
+            settings.sync = VerticalSync::Off;
             WindowPointer = std::make_unique<Window>(settings);
             RendererPointer = std::make_unique<Renderer>();
         } catch (const std::exception& failure) {
@@ -104,7 +104,7 @@ public:
 
     void Build(DrawList& list) {
         list.Clear();
-        list.Backdrop.Style = BackgroundStyle::Gradient;
+        list.backdrop.style = BackgroundStyle::Gradient;
         Renderer& renderer = *RendererPointer;
 
         const MeshHandle disc = renderer.UploadCached("disc", [] { return MeshBuilder::DiscTarget({}).Merged(); });
@@ -124,15 +124,15 @@ public:
 
         ParticleSystem sparks;
         ParticleEmission burst;
-        burst.Position = {-2.5f, -1.0f, 0.0f};
-        burst.Colour = {1.0f, 0.95f, 0.1f, 1.0f};
-        burst.Count = 1;
-        burst.Speed = 0.0f;
-        burst.Size = 0.6f;
+        burst.position = {-2.5f, -1.0f, 0.0f};
+        burst.color = {1.0f, 0.95f, 0.1f, 1.0f};
+        burst.count = 1;
+        burst.speed = 0.0f;
+        burst.size = 0.6f;
         sparks.Emit(burst);
         list.AddParticles(sparks);
 
-        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Centre, FontWeight::Bold);
+        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Center, FontWeight::Bold);
         WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, Sprite::Coin, glm::vec4(1.0f), 1.0f);
         WidgetPainter::Button(list, ButtonArea, {0.2f, 0.7f, 0.3f, 1.0f}, ButtonLook::Normal, "PLAY", 1.0f);
     }
@@ -183,13 +183,13 @@ void ExpectSceneInPlace(const RgbaImage& image, const ReferenceLayout& layout) {
     EXPECT_GT(spark.G, 160) << "spark " << Describe(spark);
     EXPECT_LT(spark.B, 110) << "spark " << Describe(spark);
 
-    const Colour face = At(image, {ButtonArea.Position.x + 18.0f, ButtonArea.Position.y + 52.0f}, layout);
+    const Colour face = At(image, {ButtonArea.position.x + 18.0f, ButtonArea.position.y + 52.0f}, layout);
     EXPECT_GT(face.G, face.R + 60) << "green button " << Describe(face);
     EXPECT_GT(face.G, face.B + 50) << "green button " << Describe(face);
-    const Colour underButton = At(image, {ButtonArea.Center().x, ButtonArea.Position.y - 12.0f}, layout);
+    const Colour underButton = At(image, {ButtonArea.Center().x, ButtonArea.position.y - 12.0f}, layout);
     EXPECT_LT(underButton.G, 90) << "above the button " << Describe(underButton);
     const Rect labelArea{ButtonArea.Center() - glm::vec2(45.0f, 16.0f), {90.0f, 32.0f}};
-    const Rect plainFace{ButtonArea.Position + glm::vec2(8.0f, 40.0f), {30.0f, 25.0f}};
+    const Rect plainFace{ButtonArea.position + glm::vec2(8.0f, 40.0f), {30.0f, 25.0f}};
     EXPECT_GT(BrightPixels(image, labelArea, layout), 60) << "the button's label";
     EXPECT_EQ(BrightPixels(image, plainFace, layout), 0) << "no label beside it";
 
@@ -321,28 +321,28 @@ TEST_F(RenderTest, InputArrivesInReferenceCoordinates) {
     }
     std::vector<InputEvent> events = window.PollEvents();
     std::erase_if(events, [](const InputEvent& e) {
-        return e.Kind == InputEventKind::FocusGained || e.Kind == InputEventKind::FocusLost ||
-               e.Kind == InputEventKind::Resized || e.Kind == InputEventKind::PointerMove;
+        return e.kind == InputEventKind::FocusGained || e.kind == InputEventKind::FocusLost ||
+               e.kind == InputEventKind::Resized || e.kind == InputEventKind::PointerMove;
     });
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].Kind, InputEventKind::PointerDown);
-    EXPECT_EQ(events[0].Source, PointerSource::Mouse);
-    EXPECT_EQ(events[0].Position, glm::vec2(270.0f, 480.0f));
-    EXPECT_EQ(events[1].Kind, InputEventKind::PointerUp);
-    EXPECT_EQ(events[1].Position, glm::vec2(-170.0f, 480.0f));
-    EXPECT_FALSE(ReferenceLayout::IsInside(events[1].Position));
-    EXPECT_EQ(events[2].Kind, InputEventKind::PointerDown);
-    EXPECT_EQ(events[2].Source, PointerSource::Touch);
-    EXPECT_EQ(events[2].PointerId, 7);
-    EXPECT_EQ(events[2].Position, glm::vec2(270.0f, 240.0f));
-    EXPECT_EQ(events[3].Kind, InputEventKind::KeyDown);
-    EXPECT_EQ(events[3].KeyCode, Key::Space);
+    EXPECT_EQ(events[0].kind, InputEventKind::PointerDown);
+    EXPECT_EQ(events[0].source, PointerSource::Mouse);
+    EXPECT_EQ(events[0].position, glm::vec2(270.0f, 480.0f));
+    EXPECT_EQ(events[1].kind, InputEventKind::PointerUp);
+    EXPECT_EQ(events[1].position, glm::vec2(-170.0f, 480.0f));
+    EXPECT_FALSE(ReferenceLayout::IsInside(events[1].position));
+    EXPECT_EQ(events[2].kind, InputEventKind::PointerDown);
+    EXPECT_EQ(events[2].source, PointerSource::Touch);
+    EXPECT_EQ(events[2].pointerId, 7);
+    EXPECT_EQ(events[2].position, glm::vec2(270.0f, 240.0f));
+    EXPECT_EQ(events[3].kind, InputEventKind::KeyDown);
+    EXPECT_EQ(events[3].keyCode, Key::Space);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     events = window.PollEvents();
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.Kind == InputEventKind::Close; }));
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputEventKind::Close; }));
     window.SetSize({540, 960});
     WaitForDrawable(window, {540, 960});
 }

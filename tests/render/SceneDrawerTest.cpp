@@ -48,8 +48,8 @@ protected:
         testdisplay::KeepGlDriversLoaded();
         try {
             WindowSettings settings;
-            settings.Title = "scene drawer test";
-            settings.Sync = VerticalSync::Off;
+            settings.title = "scene drawer test";
+            settings.sync = VerticalSync::Off;
             _window = new Window(settings);
             _renderer = new Renderer();
         } catch (const std::exception& failure) {
@@ -150,7 +150,7 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
     _engine.LoadScene(0);
     app::SceneDrawer drawer(*_renderer);
     drawer.Fill(_engine, _input, _list);
-    EXPECT_EQ(_list.Backdrop.Style, BackgroundStyle::Horizon) << "the background image chooses the backdrop";
+    EXPECT_EQ(_list.backdrop.style, BackgroundStyle::Horizon) << "the background image chooses the backdrop";
     ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
     const RgbaImage image = Render(_list);
 

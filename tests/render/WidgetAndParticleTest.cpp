@@ -30,7 +30,7 @@ float Saturation(const glm::vec4& c) {
 // The face is the rectangle of the button's own size and colour look (not the shadow or shine).
 const RectCommand& Face(const std::vector<RectCommand>& rects, const Rect& area) {
     for (const RectCommand& rect : rects) {
-        if (rect.area.Size == area.Size && rect.softness == 0.0f) {
+        if (rect.area.size == area.size && rect.softness == 0.0f) {
             return rect;
         }
     }
@@ -53,7 +53,7 @@ TEST(WidgetPainter, ButtonLooksDifferAsAPlayerExpects) {
     const RectCommand pressedFace = Face(Rects(pressed), area);
     const RectCommand disabledFace = Face(Rects(disabled), area);
     EXPECT_EQ(normalFace.color, green);
-    EXPECT_EQ(pressedFace.area.Position.y, area.Position.y + WidgetPainter::PressDepth) << "sinks";
+    EXPECT_EQ(pressedFace.area.position.y, area.position.y + WidgetPainter::PressDepth) << "sinks";
     EXPECT_LT(pressedFace.color.y, green.y) << "darker";
     EXPECT_LT(Saturation(disabledFace.color), Saturation(green) * 0.5f) << "greyed";
     EXPECT_LT(disabledFace.color.w, 1.0f) << "faded";
@@ -104,12 +104,12 @@ TEST(WidgetPainter, SliderKnobFollowsTheValueAndStaysOnTheTrack) {
 TEST(ParticleSystem, ParticlesFlyFallFadeAndExpire) {
     ParticleSystem particles(7, 50);
     ParticleEmission burst;
-    burst.Position = {1.0f, 2.0f, 3.0f};
-    burst.Count = 30;
-    burst.Direction = {0.0f, 0.0f, -1.0f};
-    burst.Spread = 0.0f;
-    burst.Lifetime = 1.0f;
-    burst.Gravity = -10.0f;
+    burst.position = {1.0f, 2.0f, 3.0f};
+    burst.count = 30;
+    burst.direction = {0.0f, 0.0f, -1.0f};
+    burst.spread = 0.0f;
+    burst.lifetime = 1.0f;
+    burst.gravity = -10.0f;
     particles.Emit(burst);
     ASSERT_EQ(particles.Particles().size(), 30u);
     for (const Particle& particle : particles.Particles()) {

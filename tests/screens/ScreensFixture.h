@@ -120,7 +120,7 @@ protected:
         EXPECT_NE(object, nullptr) << name;
         if (!object) return false;
         router.ArrangeLayouts();
-        const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+        const platform::Vec2 point = object->GetComponent<platform::Widget>()->Bounds().Center();
         const platform::ClickOutcome outcome = router.Click(point);
         return outcome.result == platform::ClickResult::Acted && outcome.actor.Get() == object;
     }

@@ -92,7 +92,7 @@ public:
         platform::GameObject* object = Find(name);
         if (!object) object = engine.ActiveScene().Find(name);
         if (!object) return false;
-        const platform::Vec2 point = object->GetComponent<platform::Widget>()->ScreenRect().Center();
+        const platform::Vec2 point = object->GetComponent<platform::Widget>()->Bounds().Center();
         const platform::ClickOutcome outcome = router.Click(point);
         return outcome.result == platform::ClickResult::Acted && outcome.actor && outcome.actor.Get() == object;
     }

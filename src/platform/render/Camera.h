@@ -8,14 +8,14 @@
 namespace platform {
 
 // A perspective camera in the game's world: x right, y up, z away from the player. At identity
-// rotation it looks along +z with +y up; Rotation is its world rotation, as a scene object's.
+// rotation it looks along +z with +y up; rotation is its world rotation, as a scene object's.
 struct Camera {
-    glm::vec3 Position{0.0f, 0.0f, -10.0f};
-    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f, 0.0f, -10.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Vertical field of view.
-    float FieldOfViewDegrees = 60.0f;
-    float NearPlane = 0.1f;
-    float FarPlane = 300.0f;
+    float fieldOfViewDegrees = 60.0f;
+    float nearPlane = 0.1f;
+    float farPlane = 300.0f;
 
     static Camera LookingAt(const glm::vec3& position, const glm::vec3& target, float fieldOfViewDegrees = 60.0f);
 

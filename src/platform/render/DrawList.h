@@ -50,13 +50,13 @@ enum class BackgroundStyle {
 };
 
 struct Background {
-    BackgroundStyle Style = BackgroundStyle::Gradient;
-    glm::vec3 Top{0.20f, 0.24f, 0.34f};
-    glm::vec3 Bottom{0.08f, 0.09f, 0.13f};
+    BackgroundStyle style = BackgroundStyle::Gradient;
+    glm::vec3 top{0.20f, 0.24f, 0.34f};
+    glm::vec3 bottom{0.08f, 0.09f, 0.13f};
     // Colour of the rays, tiles or floor lines.
-    glm::vec3 Accent{0.32f, 0.36f, 0.48f};
+    glm::vec3 accent{0.32f, 0.36f, 0.48f};
     // Drives the slow motion of the pattern; real seconds since the scene started, say.
-    float AnimationSeconds = 0.0f;
+    float animationSeconds = 0.0f;
 };
 
 struct RectCommand {
@@ -75,7 +75,7 @@ struct SpriteCommand {
     float rotationDegrees = 0.0f;
 };
 
-enum class TextAlign { Left, Centre, Right };
+enum class TextAlign { Left, Center, Right };
 
 // Text anchored at a point: horizontally as `align` says, vertically centred on the anchor. Lines
 // break at '\n'. `size` is the font's pixel size in reference units.
@@ -84,7 +84,7 @@ struct TextCommand {
     glm::vec2 anchor{0.0f};
     float size = 32.0f;
     glm::vec4 color{1.0f};
-    TextAlign align = TextAlign::Centre;
+    TextAlign align = TextAlign::Center;
     FontWeight weight = FontWeight::Regular;
 };
 
@@ -101,9 +101,9 @@ struct ParticleQuad {
 // It holds no GL state, so it can be built and inspected without a window.
 class DrawList {
 public:
-    Camera View;
-    Light Lighting;
-    Background Backdrop;
+    Camera view;
+    Light lighting;
+    Background backdrop;
 
     void Clear();
 

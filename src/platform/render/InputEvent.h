@@ -24,13 +24,13 @@ enum class Key { None, Space, Enter, Escape, F11 };
 // One input or window event, in the order the system delivered them. Pointer positions are on
 // the reference canvas (540 x 960, y down); presses on the black bars lie outside it.
 struct InputEvent {
-    InputEventKind Kind = InputEventKind::Close;
-    glm::vec2 Position{0.0f};
-    PointerSource Source = PointerSource::Mouse;
+    InputEventKind kind = InputEventKind::Close;
+    glm::vec2 position{0.0f};
+    PointerSource source = PointerSource::Mouse;
     // 0 for the mouse; the finger's id for touches, stable from its down to its up.
-    std::int64_t PointerId = 0;
-    Key KeyCode = Key::None;
-    glm::ivec2 Size{0};
+    std::int64_t pointerId = 0;
+    Key keyCode = Key::None;
+    glm::ivec2 size{0};
 };
 
 }  // namespace platform

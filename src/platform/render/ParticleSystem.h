@@ -10,19 +10,19 @@ namespace platform {
 
 // A puff of particles from one point: chips of wood, sparks, apple juice.
 struct ParticleEmission {
-    glm::vec3 Position{0.0f};
-    glm::vec4 Colour{1.0f};
-    int Count = 12;
+    glm::vec3 position{0.0f};
+    glm::vec4 color{1.0f};
+    int count = 12;
     // Initial speed in world units per second, each particle between half and full speed.
-    float Speed = 4.0f;
-    // The middle of the spray; Spread 0 sends all along it, 1 in every direction.
-    glm::vec3 Direction{0.0f, 1.0f, 0.0f};
-    float Spread = 1.0f;
-    float Lifetime = 0.6f;
+    float speed = 4.0f;
+    // The middle of the spray; spread 0 sends all along it, 1 in every direction.
+    glm::vec3 direction{0.0f, 1.0f, 0.0f};
+    float spread = 1.0f;
+    float lifetime = 0.6f;
     // Edge length of the particle's quad in world units; it shrinks to nothing over its life.
-    float Size = 0.12f;
+    float size = 0.12f;
     // Acceleration along y in world units per second squared.
-    float Gravity = -9.81f;
+    float gravity = -9.81f;
 };
 
 struct Particle {

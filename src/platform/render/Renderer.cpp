@@ -399,9 +399,9 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Scissor(layout.ViewportOrigin.x, viewportY, layout.ViewportSize.x, layout.ViewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
 
-    DrawBackground(list.Backdrop, layout);
+    DrawBackground(list.backdrop, layout);
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
-    const glm::mat4 viewProjection = list.View.Projection(aspect) * list.View.View();
+    const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
     DrawMeshes(list, viewProjection);
     DrawParticles(list, viewProjection);
     Draw2D(list, layout);
@@ -416,11 +416,11 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     _backgroundProgram->Use();
-    gl::Uniform1i(_backgroundProgram->Uniform("uStyle"), static_cast<int>(background.Style));
-    SetVector(*_backgroundProgram, "uTop", background.Top);
-    SetVector(*_backgroundProgram, "uBottom", background.Bottom);
-    SetVector(*_backgroundProgram, "uAccent", background.Accent);
-    gl::Uniform1f(_backgroundProgram->Uniform("uTime"), background.AnimationSeconds);
+    gl::Uniform1i(_backgroundProgram->Uniform("uStyle"), static_cast<int>(background.style));
+    SetVector(*_backgroundProgram, "uTop", background.top);
+    SetVector(*_backgroundProgram, "uBottom", background.bottom);
+    SetVector(*_backgroundProgram, "uAccent", background.accent);
+    gl::Uniform1f(_backgroundProgram->Uniform("uTime"), background.animationSeconds);
     gl::Uniform1f(_backgroundProgram->Uniform("uAspect"), ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight);
     gl::BindVertexArray(_emptyVertexArray);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
@@ -435,22 +435,22 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     gl::FrontFace(GL_CW);
     _meshProgram->Use();
     SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
-    SetVector(*_meshProgram, "uLightDirection", glm::length(list.Lighting.direction) > 1e-6f
-                                                    ? glm::normalize(list.Lighting.direction)
+    SetVector(*_meshProgram, "uLightDirection", glm::length(list.lighting.direction) > 1e-6f
+                                                    ? glm::normalize(list.lighting.direction)
                                                     : glm::vec3(0, -1, 0));
-    SetVector(*_meshProgram, "uLightColour", list.Lighting.color);
-    SetVector(*_meshProgram, "uAmbient", list.Lighting.ambient);
-    SetVector(*_meshProgram, "uCameraPosition", list.View.Position);
+    SetVector(*_meshProgram, "uLightColour", list.lighting.color);
+    SetVector(*_meshProgram, "uAmbient", list.lighting.ambient);
+    SetVector(*_meshProgram, "uCameraPosition", list.view.position);
 
     std::vector<const DrawItem*> opaque;
     std::vector<std::pair<float, const DrawItem*>> blended;
-    const glm::vec3 forward = list.View.Forward();
+    const glm::vec3 forward = list.view.Forward();
     for (const DrawItem& item : list.Items()) {
         if (!IsValid(item.mesh) || item.color.w <= 0.0f) {
             continue;
         }
         if (item.color.w < 0.999f) {
-            blended.emplace_back(glm::dot(glm::vec3(item.model[3]) - list.View.Position, forward), &item);
+            blended.emplace_back(glm::dot(glm::vec3(item.model[3]) - list.view.position, forward), &item);
         } else {
             opaque.push_back(&item);
         }
@@ -491,8 +491,8 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
     if (list.Particles().empty()) {
         return;
     }
-    const glm::vec3 right = list.View.Right();
-    const glm::vec3 up = list.View.Up();
+    const glm::vec3 right = list.view.Right();
+    const glm::vec3 up = list.view.Up();
     std::vector<float> vertices;
     vertices.reserve(list.Particles().size() * 6 * 9);
     constexpr glm::vec2 Corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -561,7 +561,7 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
             }
             const glm::vec2 size = glm::vec2(texture->pixelSize) / layout.Scale;
             float left = command.anchor.x;
-            if (command.align == TextAlign::Centre) {
+            if (command.align == TextAlign::Center) {
                 left -= size.x * 0.5f;
             } else if (command.align == TextAlign::Right) {
                 left -= size.x;
@@ -592,8 +592,8 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
 
     for (const Command2D& command : list.Commands()) {
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
-            const glm::vec2 p = rect->area.Position;
-            const glm::vec2 s = glm::max(rect->area.Size, glm::vec2(0.0f));
+            const glm::vec2 p = rect->area.position;
+            const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
             // Grown by the softness so a soft edge has room to fade outside the rectangle.
             const float grow = rect->softness * 0.5f + 1.0f / layout.Scale;
             const glm::vec2 corners[4] = {p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
@@ -609,7 +609,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             const glm::vec2 cell(float(index % AtlasColumns) / AtlasColumns, float(index / AtlasColumns) / float(rows));
             const glm::vec2 cellSize(1.0f / AtlasColumns, 1.0f / float(rows));
             const glm::vec2 centre = sprite->area.Center();
-            const glm::vec2 half = sprite->area.Size * 0.5f;
+            const glm::vec2 half = sprite->area.size * 0.5f;
             const float angle = glm::radians(sprite->rotationDegrees);
             const auto turn = [&](glm::vec2 offset) {
                 // y is down on the canvas, so this turns clockwise on screen.

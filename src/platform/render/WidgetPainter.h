@@ -30,7 +30,7 @@ public:
                       float rotationDegrees = 0.0f);
 
     static void Label(DrawList& list, std::string_view text, glm::vec2 anchor, float size, const glm::vec4& colour,
-                      float opacity, TextAlign align = TextAlign::Centre, FontWeight weight = FontWeight::Regular);
+                      float opacity, TextAlign align = TextAlign::Center, FontWeight weight = FontWeight::Regular);
 
     // A track filled up to value (clamped to 0..1) with a round knob at that point.
     static void Slider(DrawList& list, const Rect& area, float value, const glm::vec4& fillColour, ButtonLook look,

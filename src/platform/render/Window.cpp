@@ -73,7 +73,7 @@ void StartVideo() {
 
 Window::Window(const WindowSettings& settings) {
     StartVideo();
-    const bool es = settings.Api == GraphicsApi::Es30;
+    const bool es = settings.api == GraphicsApi::Es30;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -88,9 +88,9 @@ Window::Window(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= settings.Visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    const glm::ivec2 size = glm::max(settings.Size, glm::ivec2(1));
-    _window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    flags |= settings.visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
+    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (_window == nullptr) {
         const std::runtime_error failure = SdlFailure("cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -111,7 +111,7 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
-    if (settings.Sync == VerticalSync::On) {
+    if (settings.sync == VerticalSync::On) {
         // Adaptive sync where the driver has it, plain vsync otherwise.
         if (SDL_GL_SetSwapInterval(-1) != 0) {
             SDL_GL_SetSwapInterval(1);
@@ -135,7 +135,7 @@ std::vector<InputEvent> Window::PollEvents() {
         if (!Translate(event, translated)) {
             continue;
         }
-        if (translated.Kind == InputEventKind::KeyDown && translated.KeyCode == Key::F11) {
+        if (translated.kind == InputEventKind::KeyDown && translated.keyCode == Key::F11) {
             ToggleFullscreen();
         }
         events.push_back(translated);
@@ -147,26 +147,26 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
     result = InputEvent{};
     switch (event.type) {
         case SDL_QUIT:
-            result.Kind = InputEventKind::Close;
+            result.kind = InputEventKind::Close;
             return true;
         case SDL_APP_WILLENTERBACKGROUND:
-            result.Kind = InputEventKind::FocusLost;
+            result.kind = InputEventKind::FocusLost;
             return true;
         case SDL_APP_DIDENTERFOREGROUND:
-            result.Kind = InputEventKind::FocusGained;
+            result.kind = InputEventKind::FocusGained;
             return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    result.Kind = InputEventKind::FocusLost;
+                    result.kind = InputEventKind::FocusLost;
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    result.Kind = InputEventKind::FocusGained;
+                    result.kind = InputEventKind::FocusGained;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     _presentedSinceResize = false;
-                    result.Kind = InputEventKind::Resized;
-                    result.Size = DrawableSize();
+                    result.kind = InputEventKind::Resized;
+                    result.size = DrawableSize();
                     return true;
                 default:
                     return false;
@@ -177,36 +177,36 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 return false;
             }
-            result.Kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::PointerDown : InputEventKind::PointerUp;
-            result.Position = WindowToReference({float(event.button.x), float(event.button.y)});
+            result.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::PointerDown : InputEventKind::PointerUp;
+            result.position = WindowToReference({float(event.button.x), float(event.button.y)});
             return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) {
                 return false;
             }
-            result.Kind = InputEventKind::PointerMove;
-            result.Position = WindowToReference({float(event.motion.x), float(event.motion.y)});
+            result.kind = InputEventKind::PointerMove;
+            result.position = WindowToReference({float(event.motion.x), float(event.motion.y)});
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            result.Kind = event.type == SDL_FINGERDOWN ? InputEventKind::PointerDown
+            result.kind = event.type == SDL_FINGERDOWN ? InputEventKind::PointerDown
                           : event.type == SDL_FINGERUP ? InputEventKind::PointerUp
                                                        : InputEventKind::PointerMove;
-            result.Source = PointerSource::Touch;
-            result.PointerId = std::int64_t(event.tfinger.fingerId);
+            result.source = PointerSource::Touch;
+            result.pointerId = std::int64_t(event.tfinger.fingerId);
             // Finger positions are fractions of the window.
             const glm::vec2 window(WindowSize());
-            result.Position = WindowToReference({event.tfinger.x * window.x, event.tfinger.y * window.y});
+            result.position = WindowToReference({event.tfinger.x * window.x, event.tfinger.y * window.y});
             return true;
         }
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) {
                 return false;
             }
-            result.Kind = InputEventKind::KeyDown;
-            result.KeyCode = KeyOf(event.key.keysym.sym);
-            return result.KeyCode != Key::None;
+            result.kind = InputEventKind::KeyDown;
+            result.keyCode = KeyOf(event.key.keysym.sym);
+            return result.keyCode != Key::None;
         default:
             return false;
     }

@@ -24,12 +24,12 @@ enum class VerticalSync { On, Off };
 enum class WindowVisibility { Shown, Hidden };
 
 struct WindowSettings {
-    std::string Title = "Knife Game";
+    std::string title = "Knife Game";
     // Window size in screen units; on HiDPI screens the drawable has more pixels.
-    glm::ivec2 Size{540, 960};
-    GraphicsApi Api = GraphicsApi::DesktopCore33;
-    VerticalSync Sync = VerticalSync::On;
-    WindowVisibility Visibility = WindowVisibility::Shown;
+    glm::ivec2 size{540, 960};
+    GraphicsApi api = GraphicsApi::DesktopCore33;
+    VerticalSync sync = VerticalSync::On;
+    WindowVisibility visibility = WindowVisibility::Shown;
 };
 
 // There is no screen to show a window on: SDL found no video driver but its stand-ins that draw

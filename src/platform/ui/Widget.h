@@ -11,16 +11,6 @@ namespace platform {
 constexpr float ReferenceWidth = 540;
 constexpr float ReferenceHeight = 960;
 
-// A widget's rectangle by its corners, as the game's drawing and driver code still read it.
-// Deprecated: use Widget::Bounds() and Rect, which also decides what lies inside.
-struct WidgetRect {
-    Vec2 min{0, 0};
-    Vec2 max{0, 0};
-    Vec2 Center() const { return (min + max) * 0.5f; }
-    Vec2 Size() const { return max - min; }
-    operator Rect() const { return Rect::FromMinMax(min, max); }
-};
-
 struct PointerEvent {
     Vec2 position{0, 0};
     Vec2 delta{0, 0};      // since the last move, for drags
@@ -41,8 +31,6 @@ public:
 
     // Where the widget lies on screen; a press lands on it when Bounds().Contains the point.
     Rect Bounds() const;
-    // Deprecated spelling of Bounds() by corners.
-    WidgetRect ScreenRect() const;
     // The nearest widget on an ancestor object, or null for a widget placed on the screen.
     Widget* ParentWidget() const;
 
