@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak clean
+.PHONY: deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+
+# Every C++ file of ours, for the formatter.
+SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,7 +20,14 @@ build: deps
 play: build
 	./build/release/knife-game play
 
-test: test-release test-fuzz test-asan
+test: format-check test-release test-fuzz test-asan
+
+# The code as .clang-format states it: `make format` rewrites, `make format-check` (part of test) refuses a difference.
+format: deps
+	@clang-format -i $(SOURCES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES) && echo "format: every file as .clang-format says"
 
 test-release: build
 	ctest --preset release -j $(JOBS)
