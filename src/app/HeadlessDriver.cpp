@@ -18,7 +18,7 @@ constexpr int DragSteps = 6;
 
 GameObject* HeadlessDriver::FindWidgetObject(const std::string& name) const { return _host.FindWidget(name); }
 
-std::optional<platform::Vec2> HeadlessDriver::ReachableCentre(GameObject& object) const {
+std::optional<platform::Vec2> HeadlessDriver::ReachableCenter(GameObject& object) const {
     _host.Input().ArrangeLayouts();
     const platform::Vec2 point = object.GetComponent<platform::Widget>()->Bounds().Center();
     const platform::Widget* top = _host.Input().HitTest(point);
@@ -52,7 +52,7 @@ void HeadlessDriver::Press(const std::string& name) {
     _host.Input().Queue([this, name] {
         bool handled = false;
         GameObject* object = FindWidgetObject(name);
-        if (const auto point = object ? ReachableCentre(*object) : std::nullopt) {
+        if (const auto point = object ? ReachableCenter(*object) : std::nullopt) {
             const platform::ClickOutcome outcome = _host.Input().Click(*point);
             // Only a click that landed on the named widget (or inside it) and did something counts.
             GameObject* hit = outcome.target ? &outcome.target->Owner() : nullptr;
@@ -69,7 +69,7 @@ void HeadlessDriver::Drag(const std::string& name, float dx) {
     platform::Vec2 start{0, 0};
     _host.Input().Queue([&] {
         GameObject* object = FindWidgetObject(name);
-        const auto point = object ? ReachableCentre(*object) : std::nullopt;
+        const auto point = object ? ReachableCenter(*object) : std::nullopt;
         if (!point) {
             _host.Engine().Log("drag: no widget named " + name + " can be pressed on screen");
             return;

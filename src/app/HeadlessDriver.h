@@ -33,7 +33,7 @@ private:
     void Drag(const std::string& name, float dx);
     platform::GameObject* FindWidgetObject(const std::string& name) const;
     // The centre of the named widget when a press there lands on it (or on a widget inside it).
-    std::optional<platform::Vec2> ReachableCentre(platform::GameObject& object) const;
+    std::optional<platform::Vec2> ReachableCenter(platform::GameObject& object) const;
 
     GameHost& _host;
     std::string _scriptName;

@@ -87,12 +87,12 @@ void WidgetPainter::Slider(DrawList& list, const Rect& area, float value, const 
     const float trackHeight = std::max(area.size.y * 0.3f, 6.0f);
     const float knobSize = area.size.y;
     const float usable = std::max(area.size.x - knobSize, 0.0f);
-    const float knobCentreX = area.position.x + knobSize * 0.5f + usable * value;
+    const float knobCenterX = area.position.x + knobSize * 0.5f + usable * value;
     const Rect track{{area.position.x, area.Center().y - trackHeight * 0.5f}, {area.size.x, trackHeight}};
     list.AddRect({track, WithOpacity({0.0f, 0.0f, 0.0f, 0.35f}, opacity), trackHeight * 0.5f, 0.0f});
-    const Rect fill{track.position, {knobCentreX - area.position.x, trackHeight}};
+    const Rect fill{track.position, {knobCenterX - area.position.x, trackHeight}};
     list.AddRect({fill, WithOpacity(LookColour(fillColour, look), opacity), trackHeight * 0.5f, 0.0f});
-    const Rect knob{{knobCentreX - knobSize * 0.5f, area.position.y}, {knobSize, knobSize}};
+    const Rect knob{{knobCenterX - knobSize * 0.5f, area.position.y}, {knobSize, knobSize}};
     Rect knobShadow = knob;
     knobShadow.position.y += 3.0f;
     list.AddRect({knobShadow, WithOpacity({0.0f, 0.0f, 0.0f, 0.3f}, opacity), knobSize * 0.5f, 2.0f});
