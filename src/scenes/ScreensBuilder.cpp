@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "content/GameModels.h"
 #include "economy/Player.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Tween.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshBuilder.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -83,10 +83,10 @@ enum class CupBody { Whole, Breakable };
 GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody body) {
     GameObject& cup = scene.CreateObject(name, &parent);
     cup.SetLocalPosition(CupPosition);
-    CupStyle style;
+    GameModels::CupStyle style;
     style.Height = 1.1f;
     style.Radius = 0.42f;
-    const ModelData model = MeshBuilder::Cup(style);
+    const ModelData model = GameModels::Cup(style);
     if (body == CupBody::Whole) {
         auto* renderer = cup.AddComponent<MeshRenderer>();
         renderer->mesh = std::make_shared<MeshData>(model.Merged());
@@ -94,18 +94,18 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
         return cup;
     }
     const int debris = PhysicsSystem::NameToLayer("Debris");
-    for (const MeshPart& part : model.Parts) {
-        GameObject& piece = scene.CreateObject(part.Name, &cup);
-        piece.SetLocalPosition(part.Centre);
+    for (const MeshPart& part : model.parts) {
+        GameObject& piece = scene.CreateObject(part.name, &cup);
+        piece.SetLocalPosition(part.center);
         if (debris >= 0) piece.SetLayer(debris);
         auto* renderer = piece.AddComponent<MeshRenderer>();
-        renderer->mesh = std::make_shared<MeshData>(part.Mesh);
-        renderer->material = part.Surface;
-        renderer->colour = part.Colour;
+        renderer->mesh = std::make_shared<MeshData>(part.mesh);
+        renderer->material = part.surface;
+        renderer->colour = part.color;
         // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
         auto* collider = piece.AddComponent<BoxCollider>();
-        collider->SetSize(glm::max((part.Mesh.BoundsMax() - part.Mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
-        collider->SetCenter((part.Mesh.BoundsMax() + part.Mesh.BoundsMin()) * 0.5f);
+        collider->SetSize(glm::max((part.mesh.BoundsMax() - part.mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
+        collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
         auto* rigidbody = piece.AddComponent<Rigidbody>();
         rigidbody->SetIsKinematic(true);
         rigidbody->SetMass(0.3f);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/GameModels.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"
@@ -107,16 +108,16 @@ public:
         list.Backdrop.Style = BackgroundStyle::Gradient;
         Renderer& renderer = *RendererPointer;
 
-        const MeshHandle disc = renderer.UploadCached("disc", [] { return MeshBuilder::DiscTarget({}).Merged(); });
+        const MeshHandle disc = renderer.UploadCached("disc", [] { return GameModels::DiscTarget({}).Merged(); });
         list.Add({disc, Material::Wood, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, 2.5f, 0.0f})});
 
         // The knife stands with its tip up: a quarter turn about x takes +z to +y.
         const glm::mat4 knifePose = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, -3.0f, 0.0f}), glm::radians(-90.0f),
                                                 glm::vec3(1, 0, 0));
-        const ModelData knife = MeshBuilder::Knife({});
-        for (const MeshPart& part : knife.Parts) {
-            const MeshHandle mesh = renderer.UploadCached("knife." + part.Name, [&part] { return part.Mesh; });
-            list.Add({mesh, part.Surface, part.Colour, glm::translate(knifePose, part.Centre)});
+        const ModelData knife = GameModels::Knife({});
+        for (const MeshPart& part : knife.parts) {
+            const MeshHandle mesh = renderer.UploadCached("knife." + part.name, [&part] { return part.mesh; });
+            list.Add({mesh, part.surface, part.color, glm::translate(knifePose, part.center)});
         }
 
         const MeshHandle box = renderer.UploadCached("box", [] { return MeshBuilder::Box(glm::vec3(0.6f)); });
