@@ -112,7 +112,7 @@ ModelData GameModels::Apple(float radius) {
                          std::cos(latitude) * std::sin(v * 2.0f * Pi));
     };
     AddSurface(body, surface, outward, 18, 24, White);
-    model.parts.push_back(MakeCenteredPart("Body", std::move(body), Material::Fruit, AppleSkin));
+    model.parts.push_back(MakeCenteredPart("Body", std::move(body), Material::Glossy, AppleSkin));
 
     const glm::mat4 stemPose = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.78f * radius, 0)), 0.15f,
                                            glm::vec3(0, 0, 1)) * ZToY *
@@ -123,7 +123,7 @@ ModelData GameModels::Apple(float radius) {
     const glm::mat4 leafPose = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.22f * radius, 0.92f * radius, 0)),
                                            0.5f, glm::vec3(0, 0, 1)) *
                                glm::scale(glm::mat4(1.0f), glm::vec3(0.32f, 0.05f, 0.16f) * radius);
-    model.parts.push_back(MakeCenteredPart("Leaf", Transformed(MeshBuilder::Sphere(1.0f, 8, 12), leafPose), Material::Fruit,
+    model.parts.push_back(MakeCenteredPart("Leaf", Transformed(MeshBuilder::Sphere(1.0f, 8, 12), leafPose), Material::Glossy,
                                    glm::vec4(0.25f, 0.62f, 0.18f, 1.0f)));
     return model;
 }
@@ -153,7 +153,7 @@ ModelData GameModels::AppleHalves(float radius) {
                                 surface(float(i + 1) / outlineSteps, edge), cutNormal, AppleFlesh);
             }
         }
-        MeshPart part = MakeCenteredPart(side < 0 ? "Left" : "Right", std::move(half), Material::Fruit, White);
+        MeshPart part = MakeCenteredPart(side < 0 ? "Left" : "Right", std::move(half), Material::Glossy, White);
         model.parts.push_back(std::move(part));
     }
     return model;

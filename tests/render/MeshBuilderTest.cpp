@@ -1,8 +1,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,4 +113,19 @@ TEST(MeshData, AppendOffsetsIndicesAndKeepsColours) {
     EXPECT_EQ(merged.Positions[4], glm::vec3(6, 0, 0));
     EXPECT_EQ(merged.Colours[0], glm::vec4(1.0f));
     EXPECT_EQ(merged.Colours[3], glm::vec4(1, 0, 0, 1));
+}
+
+TEST(Material, NamesReadBackAndTheOlderFruitNameReadsAsGlossy) {
+    for (int i = 0; i < MaterialCount; ++i) {
+        const auto material = static_cast<Material>(i);
+        EXPECT_EQ(ParseMaterial(MaterialName(material)), material) << MaterialName(material);
+    }
+    const std::pair<std::string_view, std::optional<Material>> cases[] = {
+        {"glossy", Material::Glossy}, {"fruit", Material::Glossy}, {"wood", Material::Wood},
+        {"Glossy", std::nullopt},     {"", std::nullopt},          {"plastic", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(ParseMaterial(name), expected) << name;
+    }
+    EXPECT_EQ(MaterialName(Material::Glossy), "glossy");
 }
