@@ -1,4 +1,5 @@
 #include "scenes/ScreensBuilder.h"
+#include "scenes/GameSprites.h"
 #include "scenes/WidgetBuilding.h"
 
 #include <memory>
@@ -32,6 +33,10 @@ using namespace platform;
 using Project::Scripts::Handlers::KnifeHandler;
 
 namespace {
+
+// The renderer builds its atlas before any scene exists, so the game's pictures join the sprite
+// set as the program starts; building the screens registers them again, which changes nothing.
+const bool GameSpritesReady = (RegisterGameSprites(), true);
 
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
@@ -242,6 +247,7 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
 }  // namespace
 
 ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHandler) {
+    RegisterGameSprites();
     GameObject& canvas = scene.CreateObject(names::ScreensCanvas);
     // Asleep while it is wired, so that the screens and buttons wake with their references set also when built
     // into a scene already running.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/SpriteRasterizer.h"
+#include "scenes/GameSprites.h"
 
 using namespace platform;
 
@@ -38,6 +39,7 @@ TEST(GameSprites, EveryPictureKeepsItsPixels) {
         {"arrow", 0x86685fe179c89465ull}, {"play", 0x63fb304ce8d8a5ull}, {"music", 0x659b7bc0df8153e9ull}, {"sound", 0xd5da30d5eb6a35e5ull}, {"mute", 0xe2e8a04cb14733fdull}, {"close", 0xbd26fc3f4436e065ull}, {"check", 0xa32365b79e4a5ae1ull},
         {"gift", 0x354b65bf21edbec5ull}, {"knife", 0x1aedc7692d8a4695ull}, {"clock", 0xa8a5500bb862096dull}, {"hourglass", 0x40076975b2cdabc5ull}, {"skip", 0x511dd536b3f93d2dull},
     };
+    scenes::RegisterGameSprites();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto sprite = ParseSprite(c.name);

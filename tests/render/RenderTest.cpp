@@ -28,6 +28,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WidgetPainter.h"
+#include "scenes/GameSprites.h"
 #include "platform/render/Window.h"
 #include "render/TestDisplay.h"
 
@@ -97,6 +98,8 @@ public:
             settings.Api = api;
             settings.Sync = VerticalSync::Off;
             WindowPointer = std::make_unique<Window>(settings);
+            // The game's pictures are in the atlas only when added before the renderer is made.
+            scenes::RegisterGameSprites();
             RendererPointer = std::make_unique<Renderer>();
         } catch (const std::exception& failure) {
             Error = failure.what();
@@ -134,7 +137,7 @@ public:
         list.AddParticles(sparks);
 
         WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Centre, FontWeight::Bold);
-        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, Sprite::Coin, glm::vec4(1.0f), 1.0f);
+        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, ParseSprite("coin").value_or(Sprite::Circle), glm::vec4(1.0f), 1.0f);
         WidgetPainter::Button(list, ButtonArea, {0.2f, 0.7f, 0.3f, 1.0f}, ButtonLook::Normal, "PLAY", 1.0f);
     }
 
