@@ -72,9 +72,11 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
     if (name.empty()) return {ImageShape::PlainRectangle, Sprite::RoundedSquare, colour};
     if (name == "point") return {ImageShape::Picture, Sprite::Circle, colour};
     if (name == "boss") return {ImageShape::Picture, Sprite::Star, colour};
-    if (name == "knife_on") return {ImageShape::Picture, Sprite::Knife, colour};
+    if (name == "knife_on") name = "knife";
     // A knife not yet thrown shows as a dim outline of the lit one.
-    if (name == "knife_off") return {ImageShape::Picture, Sprite::Knife, {glm::vec3(colour) * 0.3f, colour.w * 0.85f}};
+    if (name == "knife_off") {
+        if (auto knife = ParseSprite("knife")) return {ImageShape::Picture, *knife, {glm::vec3(colour) * 0.3f, colour.w * 0.85f}};
+    }
     if (auto sprite = ParseSprite(name)) return {ImageShape::Picture, *sprite, colour};
     return {ImageShape::RoundedRectangle, Sprite::RoundedSquare, colour};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/GameModels.h"
 #include "content/PlayfieldLayout.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshBuilder.h"
 #include "playfield/Knife.h"
 #include "playfield/Obstacle.h"
 #include "playfield/ObstacleSpawner.h"
@@ -34,19 +34,19 @@ Material ToMaterial(BodyMaterial material) {
     return Material::Wood;
 }
 
-platform::KnifeShape ToShape(::KnifeShape shape) {
+GameModels::KnifeShape ToShape(::KnifeShape shape) {
     switch (shape) {
-        case ::KnifeShape::Classic: return platform::KnifeShape::Classic;
-        case ::KnifeShape::Cleaver: return platform::KnifeShape::Cleaver;
-        case ::KnifeShape::Dagger: return platform::KnifeShape::Dagger;
-        case ::KnifeShape::Machete: return platform::KnifeShape::Machete;
-        case ::KnifeShape::Kunai: return platform::KnifeShape::Kunai;
-        case ::KnifeShape::Sword: return platform::KnifeShape::Sword;
+        case ::KnifeShape::Classic: return GameModels::KnifeShape::Classic;
+        case ::KnifeShape::Cleaver: return GameModels::KnifeShape::Cleaver;
+        case ::KnifeShape::Dagger: return GameModels::KnifeShape::Dagger;
+        case ::KnifeShape::Machete: return GameModels::KnifeShape::Machete;
+        case ::KnifeShape::Kunai: return GameModels::KnifeShape::Kunai;
+        case ::KnifeShape::Sword: return GameModels::KnifeShape::Sword;
         // The two heavy shapes are drawn with the nearest blade we model.
-        case ::KnifeShape::Axe: return platform::KnifeShape::Cleaver;
-        case ::KnifeShape::Cutter: return platform::KnifeShape::Kunai;
+        case ::KnifeShape::Axe: return GameModels::KnifeShape::Cleaver;
+        case ::KnifeShape::Cutter: return GameModels::KnifeShape::Kunai;
     }
-    return platform::KnifeShape::Classic;
+    return GameModels::KnifeShape::Classic;
 }
 
 Quat RotationY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
@@ -56,16 +56,16 @@ Quat RotationZ(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec
 // by; debris turns it solid and dynamic.
 void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, int index) {
     GameObject& piece = scene.CreateObject("Piece" + std::to_string(index), &parent);
-    piece.SetLocalPosition(part.Centre);
+    piece.SetLocalPosition(part.center);
     piece.SetLayer(PhysicsSystem::NameToLayer("Debris"));
     auto* renderer = piece.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(part.Mesh);
-    renderer->material = part.Surface;
-    renderer->colour = part.Colour;
+    renderer->mesh = std::make_shared<MeshData>(part.mesh);
+    renderer->material = part.surface;
+    renderer->colour = part.color;
     auto* collider = piece.AddComponent<BoxCollider>();
-    const Vec3 extent = glm::max(part.Mesh.BoundsMax() - part.Mesh.BoundsMin(), Vec3(0.05f));
+    const Vec3 extent = glm::max(part.mesh.BoundsMax() - part.mesh.BoundsMin(), Vec3(0.05f));
     collider->SetSize(extent);
-    collider->SetCenter((part.Mesh.BoundsMax() + part.Mesh.BoundsMin()) * 0.5f);
+    collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
     collider->SetIsTrigger(true);
     auto* body = piece.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
@@ -135,18 +135,18 @@ GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data
     GameObject& root = scene.CreateObject("Body_" + data.Name + (boss ? "_Boss" : ""), &holder);
     root.AddComponent<TargetBase>();
     const glm::vec4 colour = ToColour(boss ? data.BossColor : data.Color);
-    DiscTargetStyle style;
+    GameModels::DiscTargetStyle style;
     style.Radius = data.Radius;
     style.Thickness = data.Thickness;
     style.PieceCount = data.PieceCount;
     style.Surface = ToMaterial(data.Material);
     style.Colour = colour;
     style.RimColour = Darker(colour, 0.6f);
-    const ModelData model = MeshBuilder::DiscTarget(style);
+    const ModelData model = GameModels::DiscTarget(style);
     GameObject& pieces = scene.CreateObject("Pieces", &root);
     // A Flat disc lies on its side: its face looks up.
     if (data.Kind == BodyKind::Flat) pieces.SetLocalEuler({90, 0, 0});
-    for (std::size_t i = 0; i < model.Parts.size(); ++i) AddPiece(scene, pieces, model.Parts[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, model.parts[i], int(i));
 
     const float half = layout::KnifeColliderLength / 2;
     AddPoints(scene, root, "Obstacles", "Slot", GroupOr(data.ObstacleSlots, 0), PointKind::ObstacleSlot,
@@ -163,9 +163,9 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
     root.AddComponent<TargetBase>();
     const glm::vec4 colour = ToColour(boss ? data.BossColor : data.Color);
     const int divisions = std::clamp(int(std::lround(std::sqrt(float(data.PieceCount)))), 2, 4);
-    const ModelData model = MeshBuilder::CubeTarget(data.EdgeSize, divisions, ToMaterial(data.Material), colour);
+    const ModelData model = GameModels::CubeTarget(data.EdgeSize, divisions, ToMaterial(data.Material), colour);
     GameObject& pieces = scene.CreateObject("Pieces", &root);
-    for (std::size_t i = 0; i < model.Parts.size(); ++i) AddPiece(scene, pieces, model.Parts[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, model.parts[i], int(i));
     const float half = layout::KnifeColliderLength / 2;
     for (int face = 0; face < 6; ++face) {
         const std::string prefix = "Face" + std::to_string(face);
@@ -196,14 +196,14 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     root.AddComponent<BoxCollider>()->SetSize(
         {layout::KnifeColliderWidth, layout::KnifeColliderThickness, layout::KnifeColliderLength});
 
-    KnifeStyle style;
+    GameModels::KnifeStyle style;
     style.Shape = ToShape(look.Shape);
     style.BladeLength = look.BladeLength;
     style.BladeWidth = look.BladeWidth;
     style.HandleLength = std::max(0.3f, layout::KnifeColliderLength - look.BladeLength);
     style.BladeColour = ToColour(look.BladeColor);
     style.HandleColour = ToColour(look.HandleColor);
-    const MeshData merged = MeshBuilder::Knife(style).Merged();
+    const MeshData merged = GameModels::Knife(style).Merged();
     GameObject& model = scene.CreateObject("Model", &root);
     // The tip shows a little ahead of the collider's front face.
     model.SetLocalPosition({0, 0, layout::KnifeColliderLength / 2 + layout::KnifeEmbed - look.BladeLength});

@@ -1,16 +1,17 @@
 #include "scenes/ScreensBuilder.h"
+#include "scenes/GameSprites.h"
 #include "scenes/WidgetBuilding.h"
 
 #include <memory>
 #include <string>
 
+#include "content/GameModels.h"
 #include "economy/Player.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Tween.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshBuilder.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -32,6 +33,10 @@ using namespace platform;
 using Project::Scripts::Handlers::KnifeHandler;
 
 namespace {
+
+// The renderer builds its atlas before any scene exists, so the game's pictures join the sprite
+// set as the program starts; building the screens registers them again, which changes nothing.
+const bool GameSpritesReady = (RegisterGameSprites(), true);
 
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
@@ -83,10 +88,10 @@ enum class CupBody { Whole, Breakable };
 GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody body) {
     GameObject& cup = scene.CreateObject(name, &parent);
     cup.SetLocalPosition(CupPosition);
-    CupStyle style;
+    GameModels::CupStyle style;
     style.Height = 1.1f;
     style.Radius = 0.42f;
-    const ModelData model = MeshBuilder::Cup(style);
+    const ModelData model = GameModels::Cup(style);
     if (body == CupBody::Whole) {
         auto* renderer = cup.AddComponent<MeshRenderer>();
         renderer->mesh = std::make_shared<MeshData>(model.Merged());
@@ -94,18 +99,18 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
         return cup;
     }
     const int debris = PhysicsSystem::NameToLayer("Debris");
-    for (const MeshPart& part : model.Parts) {
-        GameObject& piece = scene.CreateObject(part.Name, &cup);
-        piece.SetLocalPosition(part.Centre);
+    for (const MeshPart& part : model.parts) {
+        GameObject& piece = scene.CreateObject(part.name, &cup);
+        piece.SetLocalPosition(part.center);
         if (debris >= 0) piece.SetLayer(debris);
         auto* renderer = piece.AddComponent<MeshRenderer>();
-        renderer->mesh = std::make_shared<MeshData>(part.Mesh);
-        renderer->material = part.Surface;
-        renderer->colour = part.Colour;
+        renderer->mesh = std::make_shared<MeshData>(part.mesh);
+        renderer->material = part.surface;
+        renderer->colour = part.color;
         // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
         auto* collider = piece.AddComponent<BoxCollider>();
-        collider->SetSize(glm::max((part.Mesh.BoundsMax() - part.Mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
-        collider->SetCenter((part.Mesh.BoundsMax() + part.Mesh.BoundsMin()) * 0.5f);
+        collider->SetSize(glm::max((part.mesh.BoundsMax() - part.mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
+        collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
         auto* rigidbody = piece.AddComponent<Rigidbody>();
         rigidbody->SetIsKinematic(true);
         rigidbody->SetMass(0.3f);
@@ -242,6 +247,7 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
 }  // namespace
 
 ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHandler) {
+    RegisterGameSprites();
     GameObject& canvas = scene.CreateObject(names::ScreensCanvas);
     // Asleep while it is wired, so that the screens and buttons wake with their references set also when built
     // into a scene already running.

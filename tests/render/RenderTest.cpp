@@ -22,11 +22,13 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/GameModels.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WidgetPainter.h"
+#include "scenes/GameSprites.h"
 #include "platform/render/Window.h"
 #include "render/TestDisplay.h"
 
@@ -96,6 +98,8 @@ public:
             settings.api = api;
             settings.sync = VerticalSync::Off;
             WindowPointer = std::make_unique<Window>(settings);
+            // The game's pictures are in the atlas only when added before the renderer is made.
+            scenes::RegisterGameSprites();
             RendererPointer = std::make_unique<Renderer>();
         } catch (const std::exception& failure) {
             Error = failure.what();
@@ -107,16 +111,16 @@ public:
         list.backdrop.style = BackgroundStyle::Gradient;
         Renderer& renderer = *RendererPointer;
 
-        const MeshHandle disc = renderer.UploadCached("disc", [] { return MeshBuilder::DiscTarget({}).Merged(); });
+        const MeshHandle disc = renderer.UploadCached("disc", [] { return GameModels::DiscTarget({}).Merged(); });
         list.Add({disc, Material::Wood, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, 2.5f, 0.0f})});
 
         // The knife stands with its tip up: a quarter turn about x takes +z to +y.
         const glm::mat4 knifePose = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, -3.0f, 0.0f}), glm::radians(-90.0f),
                                                 glm::vec3(1, 0, 0));
-        const ModelData knife = MeshBuilder::Knife({});
-        for (const MeshPart& part : knife.Parts) {
-            const MeshHandle mesh = renderer.UploadCached("knife." + part.Name, [&part] { return part.Mesh; });
-            list.Add({mesh, part.Surface, part.Colour, glm::translate(knifePose, part.Centre)});
+        const ModelData knife = GameModels::Knife({});
+        for (const MeshPart& part : knife.parts) {
+            const MeshHandle mesh = renderer.UploadCached("knife." + part.name, [&part] { return part.mesh; });
+            list.Add({mesh, part.surface, part.color, glm::translate(knifePose, part.center)});
         }
 
         const MeshHandle box = renderer.UploadCached("box", [] { return MeshBuilder::Box(glm::vec3(0.6f)); });
@@ -133,7 +137,7 @@ public:
         list.AddParticles(sparks);
 
         WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Center, FontWeight::Bold);
-        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, Sprite::Coin, glm::vec4(1.0f), 1.0f);
+        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, ParseSprite("coin").value_or(Sprite::Circle), glm::vec4(1.0f), 1.0f);
         WidgetPainter::Button(list, ButtonArea, {0.2f, 0.7f, 0.3f, 1.0f}, ButtonLook::Normal, "PLAY", 1.0f);
     }
 

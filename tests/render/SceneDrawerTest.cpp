@@ -11,6 +11,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/SceneCamera.h"
+#include "content/GameModels.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
@@ -92,7 +93,7 @@ TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
     _engine.SetBuildList({{"Field",
                            [](Scene& scene) {
                                scene.CreateObject("Camera").AddComponent<SceneCamera>();
-                               auto disc = std::make_shared<MeshData>(MeshBuilder::DiscTarget({}).Merged());
+                               auto disc = std::make_shared<MeshData>(GameModels::DiscTarget({}).Merged());
                                GameObject& holder = scene.CreateObject("Templates");
                                holder.SetActive(false);
                                for (GameObject* parent : {&holder, (GameObject*)nullptr, (GameObject*)nullptr}) {

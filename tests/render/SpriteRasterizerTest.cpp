@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/render/SpriteRasterizer.h"
+#include "scenes/GameSprites.h"
 
 using namespace platform;
 
@@ -13,8 +17,14 @@ glm::u8vec4 Sample(const RgbaImage& image, float u, float v) {
 }  // namespace
 
 TEST(SpriteRasterizer, EverySpriteIsPremultipliedVisibleAndKeepsItsCornersClear) {
+    scenes::RegisterGameSprites();
+    int named = 0;
     for (int i = 0; i < SpriteCount; ++i) {
         const auto sprite = static_cast<Sprite>(i);
+        if (SpriteName(sprite).empty()) {
+            continue;  // a free cell
+        }
+        ++named;
         SCOPED_TRACE(std::string(SpriteName(sprite)));
         EXPECT_EQ(ParseSprite(SpriteName(sprite)), sprite);
         const RgbaImage image = SpriteRasterizer::Rasterize(sprite, Size);
@@ -32,6 +42,7 @@ TEST(SpriteRasterizer, EverySpriteIsPremultipliedVisibleAndKeepsItsCornersClear)
             EXPECT_EQ(image.At(x, y).w, 0);
         }
     }
+    EXPECT_GE(named, BuiltInSpriteCount + 4);
     EXPECT_EQ(ParseSprite("unicorn"), std::nullopt);
 }
 
@@ -56,10 +67,11 @@ TEST(SpriteRasterizer, ShapesHaveTheirInkWhereTheyShouldAndNowhereElse) {
         EXPECT_GT(Sample(image, c.Inked.x, c.Inked.y).w, 200);
         EXPECT_LT(Sample(image, c.Clear.x, c.Clear.y).w, 20);
     }
-    const glm::u8vec4 coin = Sample(SpriteRasterizer::Rasterize(Sprite::Coin, Size), 0.5f, 0.2f);
+    scenes::RegisterGameSprites();
+    const glm::u8vec4 coin = Sample(SpriteRasterizer::Rasterize(*ParseSprite("coin"), Size), 0.5f, 0.2f);
     EXPECT_GT(coin.x, 200);
     EXPECT_GT(coin.x, coin.z + 100) << "gold, not white";
-    const glm::u8vec4 apple = Sample(SpriteRasterizer::Rasterize(Sprite::Apple, Size), 0.5f, 0.7f);
+    const glm::u8vec4 apple = Sample(SpriteRasterizer::Rasterize(*ParseSprite("apple"), Size), 0.5f, 0.7f);
     EXPECT_GT(apple.x, 3 * apple.y) << "red";
 }
 
@@ -74,4 +86,50 @@ TEST(SpriteRasterizer, AtlasPutsEachSpriteInItsCell) {
             ASSERT_EQ(atlas.At((index % 8) * 32 + x, (index / 8) * 32 + y), gear.At(x, y));
         }
     }
+}
+
+TEST(SpriteRasterizer, RegisteredPicturesTakeFreeCellsByNameAndRepaintInPlace) {
+    scenes::RegisterGameSprites();
+    const auto coin = ParseSprite("coin");
+    ASSERT_TRUE(coin.has_value());
+    EXPECT_GE(static_cast<int>(*coin), BuiltInSpriteCount);
+    EXPECT_EQ(SpriteName(*coin), "coin");
+    // Registering the game's pictures again keeps them where they are.
+    scenes::RegisterGameSprites();
+    EXPECT_EQ(ParseSprite("coin"), coin);
+
+    const auto square = [](SpriteCanvas& canvas) {
+        canvas.Fill([](glm::vec2 p) { return BoxDistance(p, glm::vec2(0.5f), glm::vec2(0.3f)); }, glm::vec4(1.0f));
+    };
+    const auto dot = [](SpriteCanvas& canvas) {
+        canvas.Fill([](glm::vec2 p) { return CircleDistance(p, glm::vec2(0.5f), 0.1f); }, glm::vec4(1.0f));
+    };
+    const auto test = SpriteRasterizer::Register("test-square", square);
+    ASSERT_TRUE(test.has_value());
+    EXPECT_EQ(ParseSprite("test-square"), test);
+    EXPECT_GT(Sample(SpriteRasterizer::Rasterize(*test, Size), 0.25f, 0.25f).w, 200);
+    EXPECT_EQ(SpriteRasterizer::Register("test-square", dot), test);
+    EXPECT_EQ(Sample(SpriteRasterizer::Rasterize(*test, Size), 0.25f, 0.25f).w, 0) << "repainted";
+
+    // Built-in names and empty names are not taken over; a picture without a painter is refused.
+    EXPECT_EQ(SpriteRasterizer::Register("gear", square), std::nullopt);
+    EXPECT_EQ(SpriteRasterizer::Register("", square), std::nullopt);
+    EXPECT_EQ(SpriteRasterizer::Register("test-none", SpritePainter{}), std::nullopt);
+    EXPECT_EQ(ParseSprite("gear"), Sprite::Gear);
+
+    // Once every cell is taken a new name is refused and nothing already there moves.
+    std::vector<Sprite> added;
+    for (int i = 0; i < SpriteCount; ++i) {
+        if (auto sprite = SpriteRasterizer::Register("test-fill-" + std::to_string(i), dot)) added.push_back(*sprite);
+    }
+    EXPECT_LT(int(added.size()), SpriteCount);
+    EXPECT_EQ(SpriteRasterizer::Register("test-one-more", dot), std::nullopt);
+    for (const Sprite sprite : added) {
+        EXPECT_LT(static_cast<int>(sprite), SpriteCount);
+    }
+    EXPECT_EQ(ParseSprite("coin"), coin);
+
+    // Out of range gives a clear image rather than reading past the set.
+    const RgbaImage outside = SpriteRasterizer::Rasterize(static_cast<Sprite>(SpriteCount + 5), Size);
+    EXPECT_EQ(Sample(outside, 0.5f, 0.5f).w, 0);
 }

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-constexpr std::array<std::string_view, MaterialCount> Names = {"wood", "metal", "fruit", "paper", "stone", "ice"};
+constexpr std::array<std::string_view, MaterialCount> Names = {"wood", "metal", "glossy", "paper", "stone", "ice"};
 }
 
 std::string_view MaterialName(Material material) {
@@ -17,6 +17,9 @@ std::optional<Material> ParseMaterial(std::string_view name) {
         if (Names[i] == name) {
             return static_cast<Material>(i);
         }
+    }
+    if (name == "fruit") {
+        return Material::Glossy;
     }
     return std::nullopt;
 }

@@ -9,7 +9,7 @@ namespace platform {
 enum class Material {
     Wood,   // warm, rough, with a fine grain
     Metal,  // strong, tight highlight and a sky reflection
-    Fruit,  // glossy
+    Glossy, // smooth and shiny, like fruit skin or lacquer
     Paper,  // matte
     Stone,  // rough, speckled
     Ice,    // cold, glossy, bright at grazing angles
@@ -17,7 +17,8 @@ enum class Material {
 
 inline constexpr int MaterialCount = 6;
 
-// The lower-case name used in content files: "wood", "metal", "fruit", "paper", "stone", "ice".
+// The lower-case name used in content files: "wood", "metal", "glossy", "paper", "stone", "ice".
+// "fruit", the older name of "glossy", still reads as Glossy.
 std::string_view MaterialName(Material material);
 std::optional<Material> ParseMaterial(std::string_view name);
 

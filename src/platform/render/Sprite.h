@@ -5,13 +5,11 @@
 
 namespace platform {
 
-// Procedural images for widgets. Most are white so an image's colour tints them; Coin, Apple
-// and Gift carry their own colours (draw them with a white tint).
+// Procedural images for widgets, white so an image's colour tints them. A game adds pictures of
+// its own with SpriteRasterizer::Register; they take the values from BuiltInSpriteCount on.
 enum class Sprite {
     Circle,
     RoundedSquare,
-    Coin,
-    Apple,
     Gear,
     Star,
     Lock,
@@ -22,16 +20,17 @@ enum class Sprite {
     Mute,
     Close,
     Check,
-    Gift,
-    Knife,
     Clock,
     Hourglass,
     Skip,
 };
 
-inline constexpr int SpriteCount = 19;
+inline constexpr int BuiltInSpriteCount = 15;
+// Every atlas cell, built-in or free for a registered picture.
+inline constexpr int SpriteCount = 24;
 
-// Lower-case names for content files: "circle", "rounded-square", "coin", ...
+// Lower-case names for content files: "circle", "rounded-square", "gear", ..., and the names
+// registered pictures were given. A free cell has the empty name.
 std::string_view SpriteName(Sprite sprite);
 std::optional<Sprite> ParseSprite(std::string_view name);
 

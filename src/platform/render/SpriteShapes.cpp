@@ -1,0 +1,91 @@
+#include "platform/render/SpriteShapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace platform {
+
+float CircleDistance(glm::vec2 p, glm::vec2 centre, float radius) { return glm::length(p - centre) - radius; }
+
+float BoxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float corner) {
+    const glm::vec2 q = glm::abs(p - centre) - half + corner;
+    return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - corner;
+}
+
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
+    const glm::vec2 pa = p - a;
+    const glm::vec2 ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - radius;
+}
+
+// After the well-known even-odd form.
+float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& points) {
+    float distance = glm::dot(p - points[0], p - points[0]);
+    float sign = 1.0f;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i, ++i) {
+        const glm::vec2 e = points[j] - points[i];
+        const glm::vec2 w = p - points[i];
+        const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        distance = std::min(distance, glm::dot(b, b));
+        const bool c1 = p.y >= points[i].y;
+        const bool c2 = p.y < points[j].y;
+        const bool c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
+            sign = -sign;
+        }
+    }
+    return sign * std::sqrt(distance);
+}
+
+glm::vec2 Rotate(glm::vec2 p, glm::vec2 centre, float radians) {
+    const glm::vec2 d = p - centre;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return centre + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+}
+
+std::vector<glm::vec2> StarPoints(glm::vec2 centre, float outer, float inner, int tips) {
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < tips * 2; ++i) {
+        const float angle = -glm::half_pi<float>() + glm::pi<float>() * float(i) / float(tips);
+        const float radius = i % 2 == 0 ? outer : inner;
+        points.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    return points;
+}
+
+SpriteCanvas::SpriteCanvas(int size) : _size(size), _pixels(std::size_t(size) * size, glm::vec4(0.0f)) {}
+
+void SpriteCanvas::Fill(const SpriteShape& shape, const glm::vec4& colour) {
+    for (int y = 0; y < _size; ++y) {
+        for (int x = 0; x < _size; ++x) {
+            const glm::vec2 p((float(x) + 0.5f) / float(_size), (float(y) + 0.5f) / float(_size));
+            const float coverage = std::clamp(0.5f - shape(p) * float(_size), 0.0f, 1.0f);
+            const float alpha = coverage * colour.w;
+            if (alpha <= 0.0f) {
+                continue;
+            }
+            glm::vec4& dst = _pixels[std::size_t(y) * _size + x];
+            const float outAlpha = alpha + dst.w * (1.0f - alpha);
+            const glm::vec3 rgb = (glm::vec3(colour) * alpha + glm::vec3(dst) * dst.w * (1.0f - alpha)) / outAlpha;
+            dst = glm::vec4(rgb, outAlpha);
+        }
+    }
+}
+
+RgbaImage SpriteCanvas::Image() const {
+    RgbaImage image(_size, _size);
+    for (int y = 0; y < _size; ++y) {
+        for (int x = 0; x < _size; ++x) {
+            const glm::vec4 c = _pixels[std::size_t(y) * _size + x];
+            const glm::vec4 premultiplied(glm::vec3(c) * c.w, c.w);
+            image.Set(x, y, glm::u8vec4(glm::clamp(premultiplied, 0.0f, 1.0f) * 255.0f + 0.5f));
+        }
+    }
+    return image;
+}
+
+}  // namespace platform
