@@ -16,6 +16,7 @@
 #include "app/SceneDrawer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
+#include "scenes/GameSprites.h"
 #include "platform/render/WidgetPainter.h"
 #include "platform/render/Window.h"
 
@@ -266,6 +267,8 @@ int WindowedRunner::Run(std::ostream& errors) {
     std::unique_ptr<platform::Renderer> renderer;
     try {
         window = std::make_unique<platform::Window>(platform::WindowSettings{});
+        // The renderer paints its sprite atlas once, so the game's pictures are added first.
+        scenes::RegisterGameSprites();
         renderer = std::make_unique<platform::Renderer>();
     } catch (const platform::NoDisplayError& failure) {
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

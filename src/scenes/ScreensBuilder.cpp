@@ -34,10 +34,6 @@ using Project::Scripts::Handlers::KnifeHandler;
 
 namespace {
 
-// The renderer builds its atlas before any scene exists, so the game's pictures join the sprite
-// set as the program starts; building the screens registers them again, which changes nothing.
-const bool GameSpritesReady = (RegisterGameSprites(), true);
-
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
 
