@@ -54,7 +54,7 @@ void SaveFileSave(benchmark::State& state) {
         ++record.PlayerData.Money;
         auto saved = file.Save(record);
         if (!saved) {
-            state.SkipWithError(saved.Error().Message.c_str());
+            state.SkipWithError(saved.Error().message.c_str());
             break;
         }
     }

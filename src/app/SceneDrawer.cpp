@@ -62,7 +62,7 @@ enum class ImageShape { PlainRectangle, RoundedRectangle, Picture };
 struct ImageLook {
     ImageShape shape = ImageShape::RoundedRectangle;
     Sprite sprite = Sprite::RoundedSquare;
-    glm::vec4 colour{1.0f};
+    glm::vec4 color{1.0f};
 };
 
 // What an image's sprite name draws. The names of the game's own pictures map onto our
@@ -103,13 +103,13 @@ void AddImage(const Image& image, float opacity, DrawList& list) {
     const ImageLook look = LookOf(image.sprite, ToVec4(image.color));
     switch (look.shape) {
         case ImageShape::PlainRectangle:
-            WidgetPainter::Panel(list, area, look.colour, opacity, 0.0f);
+            WidgetPainter::Panel(list, area, look.color, opacity, 0.0f);
             break;
         case ImageShape::RoundedRectangle:
-            WidgetPainter::Panel(list, area, look.colour, opacity, std::min(area.size.x, area.size.y) * 0.2f);
+            WidgetPainter::Panel(list, area, look.color, opacity, std::min(area.size.x, area.size.y) * 0.2f);
             break;
         case ImageShape::Picture:
-            WidgetPainter::Image(list, area, look.sprite, look.colour, opacity);
+            WidgetPainter::Image(list, area, look.sprite, look.color, opacity);
             break;
     }
 }
@@ -192,7 +192,7 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
             }
             if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
                 renderer && renderer->Enabled() && renderer->mesh)
-                list.Add({MeshFor(renderer->mesh), renderer->material, renderer->colour, object.LocalToWorld()});
+                list.Add({MeshFor(renderer->mesh), renderer->material, renderer->color, object.LocalToWorld()});
             if (const ParticleBurst* burst = object.GetComponent<ParticleBurst>(); burst && burst->Enabled()) {
                 // The same object always sprays the same way, so its particles move smoothly
                 // from frame to frame although they are made anew each time from the age.
@@ -200,7 +200,7 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
                 ParticleSystem particles(id.index * 2654435761u ^ id.generation, std::size_t(std::max(burst->count, 0)));
                 ParticleEmission spray;
                 spray.position = object.Position();
-                spray.color = ToVec4(burst->colour);
+                spray.color = ToVec4(burst->color);
                 spray.count = burst->count;
                 spray.speed = burst->speed;
                 spray.lifetime = burst->lifetime;

@@ -40,16 +40,16 @@ ModelData GameModels::DiscTarget(const DiscTargetStyle& style) {
     const int pieceCount = std::clamp(style.PieceCount, 1, 64);
     const int ringCount = std::clamp(style.RingCount, 1, 16);
     SectorShape shape;
-    shape.OuterRadius = style.Radius;
-    shape.Thickness = style.Thickness;
+    shape.outerRadius = style.Radius;
+    shape.thickness = style.Thickness;
     for (int ring = 0; ring + 1 < ringCount; ++ring) {
-        shape.BandColours.push_back(ring % 2 == 0 ? style.Colour : glm::mix(style.Colour, style.RimColour, 0.22f));
+        shape.bandColors.push_back(ring % 2 == 0 ? style.Colour : glm::mix(style.Colour, style.RimColour, 0.22f));
     }
-    shape.BandColours.push_back(style.RimColour);  // the bark
+    shape.bandColors.push_back(style.RimColour);  // the bark
     ModelData model;
     for (int i = 0; i < pieceCount; ++i) {
-        shape.StartDegrees = 360.0f * float(i) / float(pieceCount);
-        shape.EndDegrees = 360.0f * float(i + 1) / float(pieceCount);
+        shape.startDegrees = 360.0f * float(i) / float(pieceCount);
+        shape.endDegrees = 360.0f * float(i + 1) / float(pieceCount);
         MeshPart part = MeshBuilder::Sector(shape);
         part.name = "Piece" + std::to_string(i);
         part.surface = style.Surface;
@@ -309,12 +309,12 @@ ModelData GameModels::Wheel(const WheelStyle& style) {
     ModelData model;
     for (std::size_t i = 0; i < colours.size(); ++i) {
         SectorShape shape;
-        shape.InnerRadius = 0.0f;
-        shape.OuterRadius = style.Radius;
-        shape.Thickness = style.Thickness;
-        shape.StartDegrees = style.StartDegrees + step * float(i);
-        shape.EndDegrees = shape.StartDegrees + step;
-        shape.BandColours = {colours[i], colours[i], colours[i], Shade(colours[i], 0.8f)};
+        shape.innerRadius = 0.0f;
+        shape.outerRadius = style.Radius;
+        shape.thickness = style.Thickness;
+        shape.startDegrees = style.StartDegrees + step * float(i);
+        shape.endDegrees = shape.startDegrees + step;
+        shape.bandColors = {colours[i], colours[i], colours[i], Shade(colours[i], 0.8f)};
         MeshPart part = MeshBuilder::Sector(shape);
         part.name = "Section" + std::to_string(i);
         part.surface = Material::Wood;
@@ -340,12 +340,12 @@ ModelData GameModels::Cup(const CupStyle& style) {
     const glm::mat4 bowlPose = at({0, baseHeight + stemHeight + bowlHeight * 0.5f, 0}) * ZToY;
     for (int i = 0; i < staveCount; ++i) {
         SectorShape shape;
-        shape.OuterRadius = bottomScale * radius;
-        shape.InnerRadius = bottomScale * radius - wall;
-        shape.BackScale = 1.0f / bottomScale;
-        shape.Thickness = bowlHeight;
-        shape.StartDegrees = 360.0f * float(i) / float(staveCount);
-        shape.EndDegrees = 360.0f * float(i + 1) / float(staveCount);
+        shape.outerRadius = bottomScale * radius;
+        shape.innerRadius = bottomScale * radius - wall;
+        shape.backScale = 1.0f / bottomScale;
+        shape.thickness = bowlHeight;
+        shape.startDegrees = 360.0f * float(i) / float(staveCount);
+        shape.endDegrees = 360.0f * float(i + 1) / float(staveCount);
         MeshPart sector = MeshBuilder::Sector(shape);
         MeshData placed = Transformed(sector.mesh, bowlPose * at(sector.center));
         model.parts.push_back(MakeCenteredPart("Stave" + std::to_string(i), std::move(placed), style.Surface, style.Colour));

@@ -61,7 +61,7 @@ void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, int index)
     auto* renderer = piece.AddComponent<MeshRenderer>();
     renderer->mesh = std::make_shared<MeshData>(part.mesh);
     renderer->material = part.surface;
-    renderer->colour = part.color;
+    renderer->color = part.color;
     auto* collider = piece.AddComponent<BoxCollider>();
     const Vec3 extent = glm::max(part.mesh.BoundsMax() - part.mesh.BoundsMin(), Vec3(0.05f));
     collider->SetSize(extent);
@@ -214,7 +214,7 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     GameObject& effect = scene.CreateObject("Sparks" + std::to_string(index), &holder);
     auto* burst = effect.AddComponent<ParticleBurst>();
     const glm::vec4 sparks = ToColour(look.StuckEffectColor);
-    burst->colour = {sparks.x, sparks.y, sparks.z, 1};
+    burst->color = {sparks.x, sparks.y, sparks.z, 1};
     knife->_stuckEffect = Ref<GameObject>(effect);
     return *knife;
 }
@@ -226,7 +226,7 @@ GameObject& BuildKnifePreview(Scene& scene, GameObject& holder, const Knife& kni
     auto* renderer = preview.AddComponent<MeshRenderer>();
     renderer->mesh = source->mesh;
     renderer->material = source->material;
-    renderer->colour = source->colour;
+    renderer->color = source->color;
     return preview;
 }
 

@@ -63,7 +63,7 @@ void DataManager::Save() {
     }
     platform::Result<void> written = _saveFile->Save(GameData);
     if (!written) {
-        LogLine(written.Error().Message);
+        LogLine(written.Error().message);
         return;
     }
     // The trace is a diagnostic too: the file is written whatever becomes of its record.

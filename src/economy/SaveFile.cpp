@@ -20,11 +20,11 @@ struct ReadOutcome {
 ReadOutcome ReadRecord(const platform::Storage& storage, std::string_view name) {
     auto text = storage.Read(name);
     if (!text) {
-        if (text.Error().Code == ENOENT) return ReadOutcome{std::nullopt, true, {}, {}};
-        return ReadOutcome{std::nullopt, false, platform::EscapeInvalidUtf8(text.Error().Message), {}};
+        if (text.Error().code == ENOENT) return ReadOutcome{std::nullopt, true, {}, {}};
+        return ReadOutcome{std::nullopt, false, platform::EscapeInvalidUtf8(text.Error().message), {}};
     }
     auto reading = ReadGameData(text.Value());
-    if (!reading) return ReadOutcome{std::nullopt, false, reading.Error().Message, {}};
+    if (!reading) return ReadOutcome{std::nullopt, false, reading.Error().message, {}};
     ReadOutcome outcome{std::move(reading.Value().Data), false, {}, {}};
     std::vector<std::string> lines = std::move(reading.Value().Notes);
     for (std::string& line : HoldToRange(*outcome.Data)) lines.push_back(std::move(line));
@@ -51,8 +51,8 @@ std::string KeepAside(const platform::Storage& storage, std::string_view name,
         std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         auto renamed = storage.RenameNoReplace(name, target);
         if (renamed) return "kept it as " + target;
-        if (renamed.Error().Code != EEXIST) {
-            return "could not keep it aside (" + platform::EscapeInvalidUtf8(renamed.Error().Message) + ")";
+        if (renamed.Error().code != EEXIST) {
+            return "could not keep it aside (" + platform::EscapeInvalidUtf8(renamed.Error().message) + ")";
         }
     }
     return "could not keep it aside (every name " + base + "-N is taken)";
@@ -109,7 +109,7 @@ platform::Result<void> SaveFile::Save(const GameData& data) {
     // A failed copy only leaves an older backup in place; the save itself matters more, so go on.
     if (_fileIsGood) (void)_storage.KeepCopy(FileName, BackupName, platform::Storage::FolderFlush::WithNextWrite);
     auto written = _storage.Write(FileName, text);
-    if (!written) return platform::Error{written.Error().Code, "could not save the game: " + written.Error().Message};
+    if (!written) return platform::Error{written.Error().code, "could not save the game: " + written.Error().message};
     _fileIsGood = true;
     return {};
 }

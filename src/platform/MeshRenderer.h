@@ -14,7 +14,7 @@ class MeshRenderer : public Cloneable<MeshRenderer> {
 public:
     std::shared_ptr<const MeshData> mesh;
     Material material = Material::Wood;
-    glm::vec4 colour{1, 1, 1, 1};
+    glm::vec4 color{1, 1, 1, 1};
 };
 
 }  // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 // The renderer draws the particles from the age; nothing here depends on drawing.
 class ParticleBurst : public Cloneable<ParticleBurst> {
 public:
-    Color colour{1, 1, 1, 1};
+    Color color{1, 1, 1, 1};
     int count = 12;
     float speed = 3;
     float lifetime = 0.5f;

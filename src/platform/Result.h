@@ -6,11 +6,11 @@
 
 namespace platform {
 
-// What went wrong, for a person to read. Code is the errno value where the failure came from the system
+// What went wrong, for a person to read. `code` is the errno value where the failure came from the system
 // (ENOENT for a missing file, EINVAL for a rejected argument), 0 otherwise.
 struct Error {
-    int Code = 0;
-    std::string Message;
+    int code = 0;
+    std::string message;
 };
 
 // Either a value or an Error; used instead of exceptions across the engine's file and text APIs.

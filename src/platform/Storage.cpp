@@ -187,7 +187,7 @@ Result<void> Storage::Write(std::string_view name, std::string_view text) const 
         ::unlinkat(folderFd, temporary.c_str(), 0);
         return SystemError(code, action, _dataDir / name);
     };
-    if (auto written = WriteAll(file.Get(), text); !written) return fail(written.Error().Code, "cannot write");
+    if (auto written = WriteAll(file.Get(), text); !written) return fail(written.Error().code, "cannot write");
     if (::fsync(file.Get()) != 0) return fail(errno, "cannot flush");
     if (int closeError = file.Close(); closeError != 0) return fail(closeError, "cannot write");
     if (::renameat(folderFd, temporary.c_str(), folderFd, std::string(name).c_str()) != 0) {

@@ -102,7 +102,7 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
         auto* renderer = piece.AddComponent<MeshRenderer>();
         renderer->mesh = std::make_shared<MeshData>(part.mesh);
         renderer->material = part.surface;
-        renderer->colour = part.color;
+        renderer->color = part.color;
         // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
         auto* collider = piece.AddComponent<BoxCollider>();
         collider->SetSize(glm::max((part.mesh.BoundsMax() - part.mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));

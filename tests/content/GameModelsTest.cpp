@@ -51,10 +51,10 @@ ModelPrint PrintOf(const ModelData& model) {
         print.Add(part.center);
         print.Add(part.color);
         print.Add(std::int64_t(part.surface));
-        for (const glm::vec3& p : part.mesh.Positions) print.Add(p);
-        for (const glm::vec3& n : part.mesh.Normals) print.Add(n);
-        for (const glm::vec4& c : part.mesh.Colours) print.Add(c);
-        for (std::uint32_t i : part.mesh.Indices) print.Add(std::int64_t(i));
+        for (const glm::vec3& p : part.mesh.positions) print.Add(p);
+        for (const glm::vec3& n : part.mesh.normals) print.Add(n);
+        for (const glm::vec4& c : part.mesh.colors) print.Add(c);
+        for (std::uint32_t i : part.mesh.indices) print.Add(std::int64_t(i));
         result.vertices += part.mesh.VertexCount();
     }
     result.hash = print.hash;
@@ -140,9 +140,9 @@ TEST(GameModels, DiscTargetPiecesTogetherMakeTheWholeDisc) {
     // The outermost ring carries the bark colour.
     const MeshPart& piece = model.parts[0];
     bool barkOnRim = false;
-    for (std::size_t i = 0; i < piece.mesh.Positions.size(); ++i) {
-        const glm::vec3 p = piece.mesh.Positions[i] + piece.center;
-        if (std::hypot(p.x, p.y) > style.Radius - 1e-3f && piece.mesh.Colours[i] == style.RimColour) {
+    for (std::size_t i = 0; i < piece.mesh.positions.size(); ++i) {
+        const glm::vec3 p = piece.mesh.positions[i] + piece.center;
+        if (std::hypot(p.x, p.y) > style.Radius - 1e-3f && piece.mesh.colors[i] == style.RimColour) {
             barkOnRim = true;
         }
     }
@@ -195,7 +195,7 @@ TEST(GameModels, WheelSectionsFollowEachOtherFromTheStartAngle) {
         ASSERT_NE(section, nullptr);
         const float expected = glm::radians(90.0f + 60.0f * (float(i) + 0.5f));
         EXPECT_NEAR(std::atan2(section->center.y, section->center.x), std::atan2(std::sin(expected), std::cos(expected)), 1e-4f);
-        EXPECT_EQ(section->mesh.Colours.front(), style.SectionColours[std::size_t(i)]);
+        EXPECT_EQ(section->mesh.colors.front(), style.SectionColours[std::size_t(i)]);
     }
 }
 
@@ -222,7 +222,7 @@ TEST(GameModels, CupStandsOnTheFloorAndWidensUpwards) {
     EXPECT_NEAR(merged.BoundsMax().y, 2.0f, 1e-4f);
     float widthAtTop = 0.0f;
     float widthLow = 0.0f;
-    for (const glm::vec3& p : merged.Positions) {
+    for (const glm::vec3& p : merged.positions) {
         const float radius = std::hypot(p.x, p.z);
         if (p.y > 1.99f) {
             widthAtTop = std::max(widthAtTop, radius);

@@ -53,7 +53,7 @@ TEST(GameDataTest, FirstPlayRecordIsWrittenExactly) {
 TEST(GameDataTest, PlayedRecordIsWrittenExactlyAndReadsBackEqual) {
     EXPECT_EQ(SerializeGameData(PlayedRecord()), PlayedText);
     auto parsed = ParseGameData(PlayedText);
-    ASSERT_TRUE(parsed) << parsed.Error().Message;
+    ASSERT_TRUE(parsed) << parsed.Error().message;
     EXPECT_EQ(parsed.Value(), PlayedRecord());
     EXPECT_EQ(parsed.Value().ShopData.OpenedKnives, (std::vector<int>{0, 29, 29, 45}));
 }
@@ -73,7 +73,7 @@ TEST(GameDataTest, FloatsUseTheShortestTextThatReadsBackTheSame) {
         std::string text = SerializeGameData(data);
         EXPECT_NE(text.find(R"("SoundVolume":)" + c.Text + ","), std::string::npos) << text;
         auto parsed = ParseGameData(text);
-        ASSERT_TRUE(parsed) << parsed.Error().Message;
+        ASSERT_TRUE(parsed) << parsed.Error().message;
         EXPECT_EQ(parsed.Value().SettingsData.SoundVolume, c.Value) << c.Text;
     }
 }
@@ -96,13 +96,13 @@ TEST(GameDataTest, ReaderToleratesWhatOthersMightWrite) {
     };
     for (const Case& c : cases) {
         auto parsed = ParseGameData(c.Text);
-        ASSERT_TRUE(parsed) << c.Label << ": " << parsed.Error().Message;
+        ASSERT_TRUE(parsed) << c.Label << ": " << parsed.Error().message;
         EXPECT_EQ(parsed.Value(), PlayedRecord()) << c.Label;
     }
 
     // An integer where a float belongs is a number all the same.
     auto wholeVolume = ParseGameData(Replaced(FirstPlayText, R"("SoundVolume":1.0)", R"("SoundVolume":1)"));
-    ASSERT_TRUE(wholeVolume) << wholeVolume.Error().Message;
+    ASSERT_TRUE(wholeVolume) << wholeVolume.Error().message;
     EXPECT_EQ(wholeVolume.Value().SettingsData.SoundVolume, 1.0f);
 }
 
@@ -116,12 +116,12 @@ TEST(GameDataTest, MissingNullOrEmptyDateReadsAsNoDate) {
     expected.DailyGiftsData.Date.clear();
     for (const std::string& text : texts) {
         auto parsed = ParseGameData(text);
-        ASSERT_TRUE(parsed) << text << ": " << parsed.Error().Message;
+        ASSERT_TRUE(parsed) << text << ": " << parsed.Error().message;
         EXPECT_EQ(parsed.Value(), expected) << text;
     }
     // The empty record writes its absent date as "" and reads back the same.
     auto empty = ParseGameData(SerializeGameData(GameData{}));
-    ASSERT_TRUE(empty) << empty.Error().Message;
+    ASSERT_TRUE(empty) << empty.Error().message;
     EXPECT_EQ(empty.Value(), GameData{});
 }
 
@@ -174,7 +174,7 @@ TEST(GameDataTest, ReaderNamesWhatIsWrong) {
     for (const Case& c : cases) {
         auto parsed = ParseGameData(Replaced(PlayedText, c.From, c.To));
         ASSERT_FALSE(parsed) << c.Message;
-        EXPECT_EQ(parsed.Error().Message, c.Message);
+        EXPECT_EQ(parsed.Error().message, c.Message);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(GameDataTest, TextThatIsNotARecordIsRefused) {
     for (const Case& c : cases) {
         auto parsed = ParseGameData(c.Text);
         ASSERT_FALSE(parsed) << c.Text;
-        EXPECT_TRUE(parsed.Error().Message.starts_with(c.Start)) << parsed.Error().Message;
+        EXPECT_TRUE(parsed.Error().message.starts_with(c.Start)) << parsed.Error().message;
     }
 }
 

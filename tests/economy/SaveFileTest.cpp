@@ -377,9 +377,9 @@ TEST(SaveFileTest, FailedSaveIsReportedAndLeavesTheFilesAsTheyWere) {
         saved = file.Save(Record(3));
     }
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.Error().Code, EFBIG);
-    EXPECT_TRUE(saved.Error().Message.starts_with("could not save the game: cannot write")) << saved.Error().Message;
-    EXPECT_NE(saved.Error().Message.find("File too large"), std::string::npos) << saved.Error().Message;
+    EXPECT_EQ(saved.Error().code, EFBIG);
+    EXPECT_TRUE(saved.Error().message.starts_with("could not save the game: cannot write")) << saved.Error().message;
+    EXPECT_NE(saved.Error().message.find("File too large"), std::string::npos) << saved.Error().message;
     EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
     EXPECT_EQ(folder.Get("GameData.json"), SerializeGameData(Record(2)));
     EXPECT_NE(folder.Get("GameData.json.bak"), "");
@@ -406,8 +406,8 @@ TEST(SaveFileTest, DataFolderThatIsAFileFailsEveryWayWithoutCrashing) {
 
     platform::Result<void> saved = file.Save(loaded.Data);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.Error().Code, ENOTDIR);
-    EXPECT_NE(saved.Error().Message.find("Not a directory"), std::string::npos) << saved.Error().Message;
+    EXPECT_EQ(saved.Error().code, ENOTDIR);
+    EXPECT_NE(saved.Error().message.find("Not a directory"), std::string::npos) << saved.Error().message;
     EXPECT_EQ(folder.Get("data"), "not a folder");
 }
 

@@ -29,7 +29,7 @@ TEST(StorageTest, WriteThenReadGivesTheExactBytesAndReplacesTheOldFile) {
     for (const std::string& text : texts) {
         ASSERT_TRUE(storage.Write("GameData.json", text)) << text.size();
         auto read = storage.Read("GameData.json");
-        ASSERT_TRUE(read) << read.Error().Message;
+        ASSERT_TRUE(read) << read.Error().message;
         EXPECT_EQ(read.Value(), text);
         EXPECT_EQ(folder.Get("GameData.json"), text);
         EXPECT_EQ(folder.Names(), Names{"GameData.json"});
@@ -39,7 +39,7 @@ TEST(StorageTest, WriteThenReadGivesTheExactBytesAndReplacesTheOldFile) {
 TEST(StorageTest, FirstWriteCreatesTheFolderWithItsParents) {
     ScratchFolder folder;
     Storage storage(folder.Path() / "share" / "knife-game");
-    EXPECT_EQ(storage.Read("GameData.json").Error().Code, ENOENT);
+    EXPECT_EQ(storage.Read("GameData.json").Error().code, ENOENT);
     ASSERT_TRUE(storage.Write("GameData.json", "{}"));
     EXPECT_EQ(ScratchFolder::NamesIn(folder.Path() / "share" / "knife-game"), Names{"GameData.json"});
 }
@@ -57,13 +57,13 @@ TEST(StorageTest, NamesThatCouldLeaveTheFolderAreRefused) {
         SCOPED_TRACE(name);
         auto read = storage.Read(name);
         ASSERT_FALSE(read);
-        EXPECT_EQ(read.Error().Code, EINVAL);
-        EXPECT_NE(read.Error().Message.find("refused file name"), std::string::npos) << read.Error().Message;
-        EXPECT_EQ(storage.Write(name, "x").Error().Code, EINVAL);
-        EXPECT_EQ(storage.KeepCopy("GameData.json", name).Error().Code, EINVAL);
-        EXPECT_EQ(storage.KeepCopy(name, "copy").Error().Code, EINVAL);
-        EXPECT_EQ(storage.RenameNoReplace("GameData.json", name).Error().Code, EINVAL);
-        EXPECT_EQ(storage.Remove(name).Error().Code, EINVAL);
+        EXPECT_EQ(read.Error().code, EINVAL);
+        EXPECT_NE(read.Error().message.find("refused file name"), std::string::npos) << read.Error().message;
+        EXPECT_EQ(storage.Write(name, "x").Error().code, EINVAL);
+        EXPECT_EQ(storage.KeepCopy("GameData.json", name).Error().code, EINVAL);
+        EXPECT_EQ(storage.KeepCopy(name, "copy").Error().code, EINVAL);
+        EXPECT_EQ(storage.RenameNoReplace("GameData.json", name).Error().code, EINVAL);
+        EXPECT_EQ(storage.Remove(name).Error().code, EINVAL);
     }
     EXPECT_EQ(folder.Names(), (Names{"data", "inside"}));
     EXPECT_EQ(ScratchFolder::NamesIn(folder.Path() / "data"), Names{"GameData.json"});
@@ -90,9 +90,9 @@ TEST(StorageTest, ReadsThatCannotSucceedSayWhy) {
         SCOPED_TRACE(c.Name);
         auto read = storage.Read(c.Name);
         ASSERT_FALSE(read);
-        EXPECT_EQ(read.Error().Code, c.Code);
-        EXPECT_NE(read.Error().Message.find((folder.Path() / c.Name).string()), std::string::npos);
-        EXPECT_NE(read.Error().Message.find(c.Reason), std::string::npos) << read.Error().Message;
+        EXPECT_EQ(read.Error().code, c.Code);
+        EXPECT_NE(read.Error().message.find((folder.Path() / c.Name).string()), std::string::npos);
+        EXPECT_NE(read.Error().message.find(c.Reason), std::string::npos) << read.Error().message;
     }
 }
 
@@ -146,8 +146,8 @@ TEST(StorageTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
             written = Storage(dataDir).Write("GameData.json", std::string(200, 'n'));
         }
         ASSERT_FALSE(written);
-        EXPECT_EQ(written.Error().Code, c.Code) << written.Error().Message;
-        EXPECT_NE(written.Error().Message.find(c.Reason), std::string::npos) << written.Error().Message;
+        EXPECT_EQ(written.Error().code, c.Code) << written.Error().message;
+        EXPECT_NE(written.Error().message.find(c.Reason), std::string::npos) << written.Error().message;
         EXPECT_EQ(ScratchFolder::NamesIn(dataDir), before);
         EXPECT_EQ(folder.Get("data/GameData.json"), oldText);
     }
@@ -156,7 +156,7 @@ TEST(StorageTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
 TEST(StorageTest, KeptCopyIsALinkThatLaterWritesLeaveAlone) {
     ScratchFolder folder;
     Storage storage(folder.Path());
-    EXPECT_EQ(storage.KeepCopy("GameData.json", "GameData.json.bak").Error().Code, ENOENT);
+    EXPECT_EQ(storage.KeepCopy("GameData.json", "GameData.json.bak").Error().code, ENOENT);
 
     ASSERT_TRUE(storage.Write("GameData.json", "first"));
     ASSERT_TRUE(storage.KeepCopy("GameData.json", "GameData.json.bak"));
@@ -181,11 +181,11 @@ TEST(StorageTest, RenameNoReplaceNeverOverwrites) {
     ASSERT_TRUE(storage.RenameNoReplace("a", "c"));
     auto clash = storage.RenameNoReplace("b", "c");
     ASSERT_FALSE(clash);
-    EXPECT_EQ(clash.Error().Code, EEXIST);
+    EXPECT_EQ(clash.Error().code, EEXIST);
     EXPECT_EQ(folder.Names(), (Names{"b", "c"}));
     EXPECT_EQ(folder.Get("b"), "B");
     EXPECT_EQ(folder.Get("c"), "A");
-    EXPECT_EQ(storage.RenameNoReplace("a", "d").Error().Code, ENOENT);
+    EXPECT_EQ(storage.RenameNoReplace("a", "d").Error().code, ENOENT);
 }
 
 TEST(StorageTest, RemovesOnlyTheLeftoverTemporariesOfTheGivenName) {
@@ -199,7 +199,7 @@ TEST(StorageTest, RemovesOnlyTheLeftoverTemporariesOfTheGivenName) {
     EXPECT_EQ(folder.Names(), (Names{"GameData.json", "GameData.json.bak.tmp-a1b2c3", "GameData.json.tmp-toolong",
                                      "Other.tmp-a1b2c3"}));
     ASSERT_TRUE(storage.Remove("GameData.json"));
-    EXPECT_EQ(storage.Remove("GameData.json").Error().Code, ENOENT);
+    EXPECT_EQ(storage.Remove("GameData.json").Error().code, ENOENT);
 }
 
 // Sets or clears an environment variable for the life of the object.

@@ -26,9 +26,9 @@ TEST(ReferenceLayout, FitsThePortraitCanvasCentredWithBars) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Drawable.x << "x" << c.Drawable.y);
         const ReferenceLayout layout = ReferenceLayout::Fit(c.Drawable);
-        EXPECT_EQ(layout.ViewportOrigin, c.Origin);
-        EXPECT_EQ(layout.ViewportSize, c.Size);
-        EXPECT_FLOAT_EQ(layout.Scale, c.Scale);
+        EXPECT_EQ(layout.viewportOrigin, c.Origin);
+        EXPECT_EQ(layout.viewportSize, c.Size);
+        EXPECT_FLOAT_EQ(layout.scale, c.Scale);
         const glm::vec2 corner = layout.ToReference(glm::vec2(c.Origin));
         EXPECT_NEAR(corner.x, 0.0f, 1e-3f);
         EXPECT_NEAR(corner.y, 0.0f, 1e-3f);

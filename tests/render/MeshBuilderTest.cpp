@@ -56,22 +56,22 @@ TEST(MeshBuilder, SectorStaysWithinItsAnglesAndRadiiAndCentresOnItsMiddle) {
         {{0.0f, 2.0f, 270.0f, 360.0f, 0.1f, 1.0f, {}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Shape.StartDegrees);
+        SCOPED_TRACE(c.Shape.startDegrees);
         const MeshPart part = MeshBuilder::Sector(c.Shape);
-        const float middle = glm::radians((c.Shape.StartDegrees + c.Shape.EndDegrees) * 0.5f);
+        const float middle = glm::radians((c.Shape.startDegrees + c.Shape.endDegrees) * 0.5f);
         EXPECT_NEAR(std::atan2(part.center.y, part.center.x), std::atan2(std::sin(middle), std::cos(middle)), 1e-4f);
-        for (const glm::vec3& local : part.mesh.Positions) {
+        for (const glm::vec3& local : part.mesh.positions) {
             const glm::vec3 p = local + part.center;
             const float radius = std::hypot(p.x, p.y);
-            EXPECT_LE(radius, c.Shape.OuterRadius + 1e-4f);
-            EXPECT_GE(radius, c.Shape.InnerRadius - 1e-4f);
-            EXPECT_LE(std::abs(p.z), c.Shape.Thickness * 0.5f + 1e-5f);
+            EXPECT_LE(radius, c.Shape.outerRadius + 1e-4f);
+            EXPECT_GE(radius, c.Shape.innerRadius - 1e-4f);
+            EXPECT_LE(std::abs(p.z), c.Shape.thickness * 0.5f + 1e-5f);
             if (radius > 1e-4f) {
                 float angle = glm::degrees(std::atan2(p.y, p.x));
-                while (angle < c.Shape.StartDegrees - 1e-2f) {
+                while (angle < c.Shape.startDegrees - 1e-2f) {
                     angle += 360.0f;
                 }
-                EXPECT_LE(angle, c.Shape.EndDegrees + 1e-2f);
+                EXPECT_LE(angle, c.Shape.endDegrees + 1e-2f);
             }
         }
     }
@@ -85,10 +85,10 @@ TEST(MeshData, ValidateNamesWhatIsWrong) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"missing normal", [](MeshData& m) { m.Normals.pop_back(); }, "normals"},
-        {"colour count", [](MeshData& m) { m.Colours.push_back(glm::vec4(1.0f)); }, "colours"},
-        {"index out of range", [](MeshData& m) { m.Indices[4] = 999; }, "index 999 is out of range"},
-        {"partial triangle", [](MeshData& m) { m.Indices.push_back(0); }, "multiple of three"},
+        {"missing normal", [](MeshData& m) { m.normals.pop_back(); }, "normals"},
+        {"colour count", [](MeshData& m) { m.colors.push_back(glm::vec4(1.0f)); }, "colours"},
+        {"index out of range", [](MeshData& m) { m.indices[4] = 999; }, "index 999 is out of range"},
+        {"partial triangle", [](MeshData& m) { m.indices.push_back(0); }, "multiple of three"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Fault);
@@ -100,19 +100,19 @@ TEST(MeshData, ValidateNamesWhatIsWrong) {
 
 TEST(MeshData, AppendOffsetsIndicesAndKeepsColours) {
     MeshData uncoloured;
-    uncoloured.Positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    uncoloured.Normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    uncoloured.Indices = {0, 1, 2};
+    uncoloured.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    uncoloured.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    uncoloured.indices = {0, 1, 2};
     MeshData coloured = uncoloured;
     coloured.Paint({1, 0, 0, 1});
 
     MeshData merged = uncoloured;
     merged.Append(coloured, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)));
     EXPECT_EQ(merged.Validate(), "");
-    EXPECT_EQ(merged.Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(merged.Positions[4], glm::vec3(6, 0, 0));
-    EXPECT_EQ(merged.Colours[0], glm::vec4(1.0f));
-    EXPECT_EQ(merged.Colours[3], glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(merged.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(merged.positions[4], glm::vec3(6, 0, 0));
+    EXPECT_EQ(merged.colors[0], glm::vec4(1.0f));
+    EXPECT_EQ(merged.colors[3], glm::vec4(1, 0, 0, 1));
 }
 
 TEST(Material, NamesReadBackAndTheOlderFruitNameReadsAsGlossy) {

@@ -26,10 +26,10 @@ inline PointKey KeyOf(const glm::vec3& p) {
 
 inline float SignedVolume(const MeshData& mesh) {
     float volume = 0.0f;
-    for (std::size_t i = 0; i < mesh.Indices.size(); i += 3) {
-        const glm::vec3& a = mesh.Positions[mesh.Indices[i]];
-        const glm::vec3& b = mesh.Positions[mesh.Indices[i + 1]];
-        const glm::vec3& c = mesh.Positions[mesh.Indices[i + 2]];
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const glm::vec3& a = mesh.positions[mesh.indices[i]];
+        const glm::vec3& b = mesh.positions[mesh.indices[i + 1]];
+        const glm::vec3& c = mesh.positions[mesh.indices[i + 2]];
         volume += glm::dot(a, glm::cross(b, c)) / 6.0f;
     }
     return volume;
@@ -39,10 +39,10 @@ inline float SignedVolume(const MeshData& mesh) {
 // closed and its triangles agree on which side is outside.
 inline std::string FirstUnmatchedEdge(const MeshData& mesh) {
     std::map<std::pair<PointKey, PointKey>, int> edges;
-    for (std::size_t i = 0; i < mesh.Indices.size(); i += 3) {
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
         for (int k = 0; k < 3; ++k) {
-            const PointKey from = KeyOf(mesh.Positions[mesh.Indices[i + k]]);
-            const PointKey to = KeyOf(mesh.Positions[mesh.Indices[i + (k + 1) % 3]]);
+            const PointKey from = KeyOf(mesh.positions[mesh.indices[i + k]]);
+            const PointKey to = KeyOf(mesh.positions[mesh.indices[i + (k + 1) % 3]]);
             edges[{from, to}] += 1;
         }
     }
@@ -57,9 +57,9 @@ inline std::string FirstUnmatchedEdge(const MeshData& mesh) {
 }
 
 inline glm::vec3 FaceNormal(const MeshData& mesh, std::size_t firstIndex) {
-    const glm::vec3& a = mesh.Positions[mesh.Indices[firstIndex]];
-    const glm::vec3& b = mesh.Positions[mesh.Indices[firstIndex + 1]];
-    const glm::vec3& c = mesh.Positions[mesh.Indices[firstIndex + 2]];
+    const glm::vec3& a = mesh.positions[mesh.indices[firstIndex]];
+    const glm::vec3& b = mesh.positions[mesh.indices[firstIndex + 1]];
+    const glm::vec3& c = mesh.positions[mesh.indices[firstIndex + 2]];
     return glm::cross(b - a, c - a);
 }
 
@@ -68,16 +68,16 @@ inline glm::vec3 FaceNormal(const MeshData& mesh, std::size_t firstIndex) {
 inline void ExpectClosedOutwardSurface(const MeshData& mesh) {
     EXPECT_EQ(mesh.Validate(), "");
     ASSERT_GT(mesh.TriangleCount(), 0u);
-    EXPECT_EQ(mesh.Colours.size(), mesh.Positions.size());
-    for (const glm::vec3& normal : mesh.Normals) {
+    EXPECT_EQ(mesh.colors.size(), mesh.positions.size());
+    for (const glm::vec3& normal : mesh.normals) {
         ASSERT_NEAR(glm::length(normal), 1.0f, 1e-4f);
     }
     EXPECT_EQ(FirstUnmatchedEdge(mesh), "");
     EXPECT_GT(SignedVolume(mesh), 0.0f) << "triangles wind inwards";
     // The vertex normals (used for lighting) lean the same way as the face they belong to.
-    for (std::size_t i = 0; i < mesh.Indices.size(); i += 3) {
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
         const glm::vec3 face = FaceNormal(mesh, i);
-        const glm::vec3 shading = mesh.Normals[mesh.Indices[i]] + mesh.Normals[mesh.Indices[i + 1]] + mesh.Normals[mesh.Indices[i + 2]];
+        const glm::vec3 shading = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
         ASSERT_GT(glm::dot(face, shading), 0.0f) << "triangle " << i / 3;
     }
 }

@@ -254,7 +254,7 @@ TEST_F(RenderTest, WideWindowLetterboxesTheSameScene) {
     window.SetSize({1080, 960});
     ASSERT_TRUE(WaitForDrawable(window, {1080, 960})) << "window never reached 1080 x 960";
     const ReferenceLayout layout = window.Layout();
-    EXPECT_EQ(layout.ViewportOrigin, glm::ivec2(270, 0));
+    EXPECT_EQ(layout.viewportOrigin, glm::ivec2(270, 0));
     EXPECT_FALSE(window.IsFrameSizeSettled());
     _scene->RenderOnce();
     ASSERT_TRUE(window.IsFrameSizeSettled());
@@ -381,7 +381,7 @@ TEST_F(RenderTest, ReleasedMeshHandlesStopDrawing) {
     EXPECT_FALSE(renderer.IsValid(box)) << "but the old handle stays dead";
 
     MeshData broken = MeshBuilder::Box(glm::vec3(1.0f));
-    broken.Indices.push_back(12345);
+    broken.indices.push_back(12345);
     EXPECT_TRUE(renderer.Upload(broken).IsEmpty());
 
     // A released mesh in the draw list is skipped: the scene renders as if it were absent.

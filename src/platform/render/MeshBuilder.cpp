@@ -29,10 +29,10 @@ MeshData ModelData::Merged() const {
     MeshData result;
     for (const MeshPart& part : parts) {
         MeshData coloured = part.mesh;
-        if (coloured.Colours.empty()) {
+        if (coloured.colors.empty()) {
             coloured.Paint(White);
         }
-        for (glm::vec4& colour : coloured.Colours) {
+        for (glm::vec4& colour : coloured.colors) {
             colour *= part.color;
         }
         result.Append(coloured, glm::translate(glm::mat4(1.0f), part.center));
@@ -112,8 +112,8 @@ MeshData MeshBuilder::Torus(float majorRadius, float minorRadius, int segments, 
 }
 
 MeshPart MeshBuilder::Sector(const SectorShape& shape) {
-    float start = shape.StartDegrees;
-    float end = shape.EndDegrees;
+    float start = shape.startDegrees;
+    float end = shape.endDegrees;
     if (end < start) {
         std::swap(start, end);
     }
@@ -121,13 +121,13 @@ MeshPart MeshBuilder::Sector(const SectorShape& shape) {
     if (end - start < 0.01f) {
         end = start + 0.01f;
     }
-    const float outer = std::max(shape.OuterRadius, 1e-3f);
-    const float inner = std::clamp(shape.InnerRadius, 0.0f, outer * 0.999f);
-    const float halfThickness = std::max(shape.Thickness, 1e-4f) * 0.5f;
-    const float backScale = std::max(shape.BackScale, 1e-3f);
+    const float outer = std::max(shape.outerRadius, 1e-3f);
+    const float inner = std::clamp(shape.innerRadius, 0.0f, outer * 0.999f);
+    const float halfThickness = std::max(shape.thickness, 1e-4f) * 0.5f;
+    const float backScale = std::max(shape.backScale, 1e-3f);
     const bool fullTurn = end - start > 359.99f;
     const int arcSteps = std::max(1, int(std::ceil((end - start) / 10.0f)));
-    const std::vector<glm::vec4> bands = shape.BandColours.empty() ? std::vector<glm::vec4>{White} : shape.BandColours;
+    const std::vector<glm::vec4> bands = shape.bandColors.empty() ? std::vector<glm::vec4>{White} : shape.bandColors;
     const int bandCount = int(bands.size());
 
     const auto angleAt = [&](int step) { return Radians(start + (end - start) * float(step) / float(arcSteps)); };

@@ -35,15 +35,15 @@ struct ModelData {
 // centred on z = 0. An inner radius of 0 gives a pie slice. BackScale scales both radii at the
 // back face (z = +thickness/2), which turns the ring into part of a cone.
 struct SectorShape {
-    float InnerRadius = 0.0f;
-    float OuterRadius = 1.0f;
-    float StartDegrees = 0.0f;
-    float EndDegrees = 90.0f;
-    float Thickness = 0.2f;
-    float BackScale = 1.0f;
+    float innerRadius = 0.0f;
+    float outerRadius = 1.0f;
+    float startDegrees = 0.0f;
+    float endDegrees = 90.0f;
+    float thickness = 0.2f;
+    float backScale = 1.0f;
     // Colours of the front and back faces in bands from the inner to the outer radius; empty
     // paints the faces white. The rim takes the last band's colour.
-    std::vector<glm::vec4> BandColours;
+    std::vector<glm::vec4> bandColors;
 };
 
 // Procedural meshes, all centred on their origin unless said otherwise. Segment counts are

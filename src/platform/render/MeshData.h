@@ -11,16 +11,16 @@ namespace platform {
 // Geometry in the mesh's own space. Triangles wind counter-clockwise seen from outside (the
 // cross product of their edges points along the outward normal).
 struct MeshData {
-    std::vector<glm::vec3> Positions;
-    std::vector<glm::vec3> Normals;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
     // Either empty (the draw colour alone) or one colour per position, multiplied with the draw colour.
-    std::vector<glm::vec4> Colours;
-    std::vector<std::uint32_t> Indices;
+    std::vector<glm::vec4> colors;
+    std::vector<std::uint32_t> indices;
 
-    std::size_t VertexCount() const { return Positions.size(); }
-    std::size_t TriangleCount() const { return Indices.size() / 3; }
+    std::size_t VertexCount() const { return positions.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
 
-    // Appends another mesh moved by transform; normals follow the rotation part. Colours are
+    // Appends another mesh moved by transform; normals follow the rotation part. colors are
     // filled with white on whichever side has none, so mixed meshes keep their vertex colours.
     void Append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
 

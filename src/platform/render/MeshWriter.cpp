@@ -15,13 +15,13 @@ void MeshWriter::Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, g
         std::swap(b, c);
         std::swap(nb, nc);
     }
-    const auto base = static_cast<std::uint32_t>(_mesh.Positions.size());
+    const auto base = static_cast<std::uint32_t>(_mesh.positions.size());
     for (const auto& [position, normal] : {std::pair{a, na}, std::pair{b, nb}, std::pair{c, nc}}) {
-        _mesh.Positions.push_back(position);
-        _mesh.Normals.push_back(glm::normalize(normal));
-        _mesh.Colours.push_back(color);
+        _mesh.positions.push_back(position);
+        _mesh.normals.push_back(glm::normalize(normal));
+        _mesh.colors.push_back(color);
     }
-    _mesh.Indices.insert(_mesh.Indices.end(), {base, base + 1, base + 2});
+    _mesh.indices.insert(_mesh.indices.end(), {base, base + 1, base + 2});
 }
 
 void MeshWriter::Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,

@@ -7,22 +7,22 @@ namespace platform {
 
 ReferenceLayout ReferenceLayout::Fit(glm::ivec2 drawableSize) {
     ReferenceLayout layout;
-    layout.DrawableSize = glm::max(drawableSize, glm::ivec2(1));
-    const float scale = std::min(float(layout.DrawableSize.x) / ReferenceWidth, float(layout.DrawableSize.y) / ReferenceHeight);
-    layout.ViewportSize = glm::clamp(glm::ivec2(int(std::lround(ReferenceWidth * scale)), int(std::lround(ReferenceHeight * scale))),
-                                     glm::ivec2(1), layout.DrawableSize);
-    layout.ViewportOrigin = (layout.DrawableSize - layout.ViewportSize) / 2;
+    layout.drawableSize = glm::max(drawableSize, glm::ivec2(1));
+    const float scale = std::min(float(layout.drawableSize.x) / ReferenceWidth, float(layout.drawableSize.y) / ReferenceHeight);
+    layout.viewportSize = glm::clamp(glm::ivec2(int(std::lround(ReferenceWidth * scale)), int(std::lround(ReferenceHeight * scale))),
+                                     glm::ivec2(1), layout.drawableSize);
+    layout.viewportOrigin = (layout.drawableSize - layout.viewportSize) / 2;
     // The rounded viewport defines the scale, so both mappings agree with what is drawn.
-    layout.Scale = float(layout.ViewportSize.x) / ReferenceWidth;
+    layout.scale = float(layout.viewportSize.x) / ReferenceWidth;
     return layout;
 }
 
 glm::vec2 ReferenceLayout::ToReference(glm::vec2 drawablePixel) const {
-    return (drawablePixel - glm::vec2(ViewportOrigin)) / Scale;
+    return (drawablePixel - glm::vec2(viewportOrigin)) / scale;
 }
 
 glm::vec2 ReferenceLayout::ToDrawable(glm::vec2 reference) const {
-    return reference * Scale + glm::vec2(ViewportOrigin);
+    return reference * scale + glm::vec2(viewportOrigin);
 }
 
 bool ReferenceLayout::IsInside(glm::vec2 reference) {

@@ -10,12 +10,12 @@ struct ReferenceLayout {
     static constexpr float ReferenceWidth = 540.0f;
     static constexpr float ReferenceHeight = 960.0f;
 
-    glm::ivec2 DrawableSize{540, 960};
+    glm::ivec2 drawableSize{540, 960};
     // The content rectangle in drawable pixels, origin at the top left.
-    glm::ivec2 ViewportOrigin{0, 0};
-    glm::ivec2 ViewportSize{540, 960};
+    glm::ivec2 viewportOrigin{0, 0};
+    glm::ivec2 viewportSize{540, 960};
     // Drawable pixels per reference unit.
-    float Scale = 1.0f;
+    float scale = 1.0f;
 
     // A zero or negative size is treated as 1 x 1, so a minimised window gives no division by zero.
     static ReferenceLayout Fit(glm::ivec2 drawableSize);

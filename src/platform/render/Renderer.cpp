@@ -328,15 +328,15 @@ Renderer::~Renderer() {
 }
 
 MeshHandle Renderer::Upload(const MeshData& mesh) {
-    if (!mesh.Validate().empty() || mesh.Indices.empty()) {
+    if (!mesh.Validate().empty() || mesh.indices.empty()) {
         return {};
     }
     std::vector<float> vertices;
-    vertices.reserve(mesh.Positions.size() * 10);
-    for (std::size_t i = 0; i < mesh.Positions.size(); ++i) {
-        const glm::vec4 colour = mesh.Colours.empty() ? glm::vec4(1.0f) : mesh.Colours[i];
-        const float vertex[10] = {mesh.Positions[i].x, mesh.Positions[i].y, mesh.Positions[i].z,
-                                  mesh.Normals[i].x,   mesh.Normals[i].y,   mesh.Normals[i].z,
+    vertices.reserve(mesh.positions.size() * 10);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const glm::vec4 colour = mesh.colors.empty() ? glm::vec4(1.0f) : mesh.colors[i];
+        const float vertex[10] = {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
+                                  mesh.normals[i].x,   mesh.normals[i].y,   mesh.normals[i].z,
                                   colour.x,            colour.y,            colour.z,            colour.w};
         vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
@@ -349,13 +349,13 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
     gl::BindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices.size() * sizeof(std::uint32_t)), mesh.Indices.data(),
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                    GL_STATIC_DRAW);
     SetAttribute(0, 3, 10, 0);
     SetAttribute(1, 3, 10, 3);
     SetAttribute(2, 4, 10, 6);
     gl::BindVertexArray(0);
-    slot.indexCount = GLsizei(mesh.Indices.size());
+    slot.indexCount = GLsizei(mesh.indices.size());
     return _meshes.Insert(slot);
 }
 
@@ -388,15 +388,15 @@ std::size_t Renderer::MeshCount() const { return _meshes.Size(); }
 
 void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Disable(GL_SCISSOR_TEST);
-    gl::Viewport(0, 0, layout.DrawableSize.x, layout.DrawableSize.y);
+    gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // GL counts rows from the bottom; the layout counts them from the top.
-    const GLint viewportY = layout.DrawableSize.y - layout.ViewportOrigin.y - layout.ViewportSize.y;
-    gl::Viewport(layout.ViewportOrigin.x, viewportY, layout.ViewportSize.x, layout.ViewportSize.y);
-    gl::Scissor(layout.ViewportOrigin.x, viewportY, layout.ViewportSize.x, layout.ViewportSize.y);
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+    gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
 
     DrawBackground(list.backdrop, layout);
@@ -544,13 +544,13 @@ void Renderer::Flush2D(GLuint texture) {
 }
 
 void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout) {
-    const int pixelSize = std::max(1, int(std::lround(command.size * layout.Scale)));
+    const int pixelSize = std::max(1, int(std::lround(command.size * layout.scale)));
     std::vector<std::string> lines;
     std::stringstream stream(command.text);
     for (std::string line; std::getline(stream, line, '\n');) {
         lines.push_back(line);
     }
-    const float lineHeight = float(_text->LineSkip(pixelSize, command.weight)) / layout.Scale;
+    const float lineHeight = float(_text->LineSkip(pixelSize, command.weight)) / layout.scale;
     float top = command.anchor.y - lineHeight * float(lines.size()) * 0.5f;
     const glm::vec4 colour = Premultiplied(command.color);
     for (const std::string& line : lines) {
@@ -559,7 +559,7 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
             if (_overlayTexture != texture->texture) {
                 Flush2D(texture->texture);
             }
-            const glm::vec2 size = glm::vec2(texture->pixelSize) / layout.Scale;
+            const glm::vec2 size = glm::vec2(texture->pixelSize) / layout.scale;
             float left = command.anchor.x;
             if (command.align == TextAlign::Center) {
                 left -= size.x * 0.5f;
@@ -567,7 +567,7 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
                 left -= size.x;
             }
             // Whole device pixels keep glyphs crisp.
-            const glm::vec2 origin = glm::round(glm::vec2(left, top + (lineHeight - size.y) * 0.5f) * layout.Scale) / layout.Scale;
+            const glm::vec2 origin = glm::round(glm::vec2(left, top + (lineHeight - size.y) * 0.5f) * layout.scale) / layout.scale;
             const glm::vec2 corners[4] = {origin, origin + glm::vec2(size.x, 0), origin + size, origin + glm::vec2(0, size.y)};
             const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             AddQuad2D(corners, uvs, size * 0.5f, 0.0f, 0.0f, colour, 1.0f);
@@ -583,7 +583,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _overlayProgram->Use();
     gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), ReferenceLayout::ReferenceWidth, ReferenceLayout::ReferenceHeight);
-    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f / layout.Scale);
+    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f / layout.scale);
     gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(_overlayVertexArray);
@@ -595,7 +595,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             const glm::vec2 p = rect->area.position;
             const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
             // Grown by the softness so a soft edge has room to fade outside the rectangle.
-            const float grow = rect->softness * 0.5f + 1.0f / layout.Scale;
+            const float grow = rect->softness * 0.5f + 1.0f / layout.scale;
             const glm::vec2 corners[4] = {p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
             const glm::vec2 uvs[4] = {};
             AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
@@ -628,7 +628,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
 }
 
 RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
-    RgbaImage image(layout.DrawableSize.x, layout.DrawableSize.y);
+    RgbaImage image(layout.drawableSize.x, layout.drawableSize.y);
     std::vector<std::uint8_t> rows(image.pixels.size());
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -643,15 +643,15 @@ RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
 }
 
 glm::vec2 Renderer::MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout) {
-    const int pixelSize = std::max(1, int(std::lround(size * layout.Scale)));
+    const int pixelSize = std::max(1, int(std::lround(size * layout.scale)));
     glm::vec2 result(0.0f);
     std::stringstream stream(text);
     int lineCount = 0;
     for (std::string line; std::getline(stream, line, '\n');) {
-        result.x = std::max(result.x, float(_text->Measure(line, pixelSize, weight).x) / layout.Scale);
+        result.x = std::max(result.x, float(_text->Measure(line, pixelSize, weight).x) / layout.scale);
         ++lineCount;
     }
-    result.y = float(lineCount * _text->LineSkip(pixelSize, weight)) / layout.Scale;
+    result.y = float(lineCount * _text->LineSkip(pixelSize, weight)) / layout.scale;
     return result;
 }
 
