@@ -23,8 +23,7 @@ struct BusyScene {
     std::vector<BodyId> pieces;
     float angle = 0.0f;
 
-    BusyScene()
-    {
+    BusyScene() {
         BodyDescription floor;
         floor.motion = BodyMotion::Kinematic;
         floor.pose.position = {0.0f, -4.0f, 20.0f};
@@ -50,8 +49,7 @@ struct BusyScene {
         }
     }
 
-    void Step()
-    {
+    void Step() {
         angle += 2.0f;
         glm::quat turn = glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 0.0f, 1.0f));
         for (BodyId body : turning) {
@@ -63,8 +61,7 @@ struct BusyScene {
     }
 };
 
-void StepWhileDebrisFlies(benchmark::State& state)
-{
+void StepWhileDebrisFlies(benchmark::State& state) {
     auto scene = std::make_unique<BusyScene>();
     int steps = 0;
     for (auto _ : state) {
@@ -81,8 +78,7 @@ void StepWhileDebrisFlies(benchmark::State& state)
 }
 BENCHMARK(StepWhileDebrisFlies)->Unit(benchmark::kMicrosecond);
 
-void StepWithDebrisHeaped(benchmark::State& state)
-{
+void StepWithDebrisHeaped(benchmark::State& state) {
     BusyScene scene;
     for (int step = 0; step < 600; ++step) {
         scene.Step();
@@ -101,8 +97,7 @@ struct BusyObjects {
     std::vector<GameObject*> turning;
     float angle = 0.0f;
 
-    BusyObjects()
-    {
+    BusyObjects() {
         GameObject& floor = engine.CreateObject("Floor");
         floor.SetPosition({0.0f, -4.0f, 20.0f});
         floor.AddComponent<BoxCollider>()->SetSize({60.0f, 0.5f, 60.0f});
@@ -119,8 +114,8 @@ struct BusyObjects {
         std::vector<Rigidbody*> pieces;
         for (int index = 0; index < 300; ++index) {
             GameObject& piece = engine.CreateObject("Piece");
-            piece.SetPosition({float(index % 10) * 0.3f - 1.5f, float((index / 10) % 10) * 0.3f,
-                               10.0f + float(index / 100) * 0.3f});
+            piece.SetPosition(
+                {float(index % 10) * 0.3f - 1.5f, float((index / 10) % 10) * 0.3f, 10.0f + float(index / 100) * 0.3f});
             pieces.push_back(piece.AddComponent<Rigidbody>());
             piece.AddComponent<BoxCollider>()->SetSize({0.25f, 0.25f, 0.25f});
         }
@@ -130,8 +125,7 @@ struct BusyObjects {
         }
     }
 
-    void Step()
-    {
+    void Step() {
         angle += 2.0f;
         for (GameObject* target : turning) {
             target->SetLocalEuler({0.0f, 0.0f, angle});
@@ -140,8 +134,7 @@ struct BusyObjects {
     }
 };
 
-void SystemStepWhileDebrisFlies(benchmark::State& state)
-{
+void SystemStepWhileDebrisFlies(benchmark::State& state) {
     auto scene = std::make_unique<BusyObjects>();
     int steps = 0;
     for (auto _ : state) {
@@ -158,8 +151,7 @@ void SystemStepWhileDebrisFlies(benchmark::State& state)
 }
 BENCHMARK(SystemStepWhileDebrisFlies)->Unit(benchmark::kMicrosecond);
 
-void SystemStepWithDebrisHeaped(benchmark::State& state)
-{
+void SystemStepWithDebrisHeaped(benchmark::State& state) {
     BusyObjects scene;
     for (int step = 0; step < 600; ++step) {
         scene.Step();
@@ -170,6 +162,6 @@ void SystemStepWithDebrisHeaped(benchmark::State& state)
 }
 BENCHMARK(SystemStepWithDebrisHeaped)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -78,8 +78,8 @@ void BM_BusiestPlayFrame(benchmark::State& state) {
     for (auto _ : state) field.host->Step(1.0 / 60);
     state.counters["objects"] = objects;
     // Per cent of a 60 Hz frame: elapsed / iterations / (1/60 s) * 100.
-    state.counters["frame_budget_%"] = benchmark::Counter(
-        1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frame_budget_%"] =
+        benchmark::Counter(1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -89,7 +89,9 @@ void BM_FramesWhileDebrisFlies(benchmark::State& state) {
     BusyField field;
     for (auto _ : state) {
         state.PauseTiming();
-        if (field.host->Engine().ActiveScene().Find("Handlers")
+        if (field.host->Engine()
+                .ActiveScene()
+                .Find("Handlers")
                 ->GetComponent<Project::Scripts::Handlers::TargetHandler>()
                 ->Targets()
                 .empty())

@@ -69,8 +69,8 @@ void PlainWriteAndFlush(benchmark::State& state) {
         ++record.PlayerData.Money;
         std::string text = SerializeGameData(record);  // the save pays for this too
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-            ::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0 ||
+            ::close(fd) != 0) {
             state.SkipWithError("plain write failed");
             break;
         }

@@ -15,9 +15,9 @@
 #include "economy/SaveFile.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/SafeText.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
-#include "platform/SafeText.h"
 
 namespace {
 

@@ -43,7 +43,8 @@ std::filesystem::path DefaultContentDir() {
 HostOptions MakeHostOptions(const CommonOptions& common, RunMode mode) {
     HostOptions options;
     options.mode = mode;
-    options.dataDir = common.dataDir.empty() ? platform::Storage::DefaultDataDir() : std::filesystem::path(common.dataDir);
+    options.dataDir =
+        common.dataDir.empty() ? platform::Storage::DefaultDataDir() : std::filesystem::path(common.dataDir);
     options.contentDir = common.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(common.contentDir);
     options.seed = common.seed;
     options.ads = common.ads;

@@ -2,15 +2,15 @@
 
 #include <iostream>
 
+#include "content/ContentLoader.h"
+#include "content/TemplateBuilder.h"
 #include "platform/Analytics.h"
 #include "platform/Services.h"
-#include "content/ContentLoader.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "scenes/GameScenes.h"
-#include "content/TemplateBuilder.h"
 #include "services/AsyncLoader.h"
 #include "services/SoundLibrary.h"
 
@@ -120,7 +120,8 @@ void GameHost::TapPlayArea() {
 
 void GameHost::Step(double seconds) {
     if (_virtualClock)
-        _virtualClock->Advance(std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
+        _virtualClock->Advance(
+            std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
     _engine->Step(seconds);
 }
 

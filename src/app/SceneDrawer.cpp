@@ -26,7 +26,6 @@ namespace {
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-
 // The sort order of the canvas at the root of the widget's tree.
 int CanvasOrder(const GameObject& object) {
     const GameObject* root = &object;
@@ -75,7 +74,8 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
     if (name == "knife_on") name = "knife";
     // A knife not yet thrown shows as a dim outline of the lit one.
     if (name == "knife_off") {
-        if (auto knife = ParseSprite("knife")) return {ImageShape::Picture, *knife, {glm::vec3(colour) * 0.3f, colour.w * 0.85f}};
+        if (auto knife = ParseSprite("knife"))
+            return {ImageShape::Picture, *knife, {glm::vec3(colour) * 0.3f, colour.w * 0.85f}};
     }
     if (auto sprite = ParseSprite(name)) return {ImageShape::Picture, *sprite, colour};
     return {ImageShape::RoundedRectangle, Sprite::RoundedSquare, colour};
@@ -102,15 +102,11 @@ void AddImage(const Image& image, float opacity, DrawList& list) {
     const platform::Rect area = image.Bounds();
     const ImageLook look = LookOf(image.sprite, ToVec4(image.color));
     switch (look.shape) {
-        case ImageShape::PlainRectangle:
-            WidgetPainter::Panel(list, area, look.color, opacity, 0.0f);
-            break;
+        case ImageShape::PlainRectangle: WidgetPainter::Panel(list, area, look.color, opacity, 0.0f); break;
         case ImageShape::RoundedRectangle:
             WidgetPainter::Panel(list, area, look.color, opacity, std::min(area.size.x, area.size.y) * 0.2f);
             break;
-        case ImageShape::Picture:
-            WidgetPainter::Image(list, area, look.sprite, look.color, opacity);
-            break;
+        case ImageShape::Picture: WidgetPainter::Image(list, area, look.sprite, look.color, opacity); break;
     }
 }
 
@@ -197,7 +193,8 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
                 // The same object always sprays the same way, so its particles move smoothly
                 // from frame to frame although they are made anew each time from the age.
                 const ObjectId id = object.Id();
-                ParticleSystem particles(id.index * 2654435761u ^ id.generation, std::size_t(std::max(burst->count, 0)));
+                ParticleSystem particles(id.index * 2654435761u ^ id.generation,
+                                         std::size_t(std::max(burst->count, 0)));
                 ParticleEmission spray;
                 spray.position = object.Position();
                 spray.color = ToVec4(burst->color);
@@ -264,7 +261,9 @@ void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
     const platform::Rect track{{90, height * 0.62f}, {width - 180, 18}};
     list.AddRect({track, {0.0f, 0.0f, 0.0f, 0.45f}, 9.0f, 0.0f});
     const float filled = std::clamp(progress, 0.0f, 1.0f) * track.size.x;
-    if (filled > 0) list.AddRect({{track.position, {std::max(filled, 18.0f), track.size.y}}, {1.0f, 0.78f, 0.2f, 1.0f}, 9.0f, 0.0f});
+    if (filled > 0)
+        list.AddRect(
+            {{track.position, {std::max(filled, 18.0f), track.size.y}}, {1.0f, 0.78f, 0.2f, 1.0f}, 9.0f, 0.0f});
 }
 
 void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list) {

@@ -33,7 +33,9 @@ bool IsOneOf(const std::string& value, std::initializer_list<const char*> option
     return false;
 }
 
-std::string Quoted(const std::string& text) { return std::string("'").append(platform::PrintableText(text)).append("'"); }
+std::string Quoted(const std::string& text) {
+    return std::string("'").append(platform::PrintableText(text)).append("'");
+}
 
 std::string Whole(double value) { return std::to_string(std::llround(value)); }
 
@@ -144,7 +146,8 @@ std::string CheckScriptAgainstOptions(const std::vector<ScriptCommand>& commands
                                       bool manualAds) {
     for (const ScriptCommand& command : commands)
         if (command.name == "ad" && !manualAds)
-            return fileName + ":" + std::to_string(command.line) + ": scripted advertisement outcomes need --ads manual";
+            return fileName + ":" + std::to_string(command.line) +
+                   ": scripted advertisement outcomes need --ads manual";
     return "";
 }
 

@@ -25,7 +25,7 @@ struct ScriptParse {
 // any test or replay needs and keeps every count and clock sum well inside what they can hold.
 struct ScriptLimits {
     static constexpr double MostWaitSeconds = 86'400;
-    static constexpr double MostFrames = 5'184'000;  // a day of frames of 1/60 s
+    static constexpr double MostFrames = 5'184'000;              // a day of frames of 1/60 s
     static constexpr double MostClockStepSeconds = 315'576'000;  // ten years of 365.25 days
     static constexpr double MostDragPixels = 100'000;
     // A script is a text of a few hundred lines; anything past this is not one.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,9 +16,9 @@
 #include "app/SceneDrawer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
-#include "scenes/GameSprites.h"
 #include "platform/render/WidgetPainter.h"
 #include "platform/render/Window.h"
+#include "scenes/GameSprites.h"
 
 namespace app {
 
@@ -99,17 +99,14 @@ void Session::Route(const InputEvent& event) {
             if (event.keyCode == platform::Key::F11 || event.keyCode == platform::Key::None) return;
             input.Queue([&input, key = event.keyCode] { input.KeyDown(key); });
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
 void Session::HandleEvents(bool playerInput) {
     for (const InputEvent& event : _window.PollEvents()) {
         switch (event.kind) {
-            case InputEventKind::Close:
-                _closed = true;
-                break;
+            case InputEventKind::Close: _closed = true; break;
             case InputEventKind::FocusLost:
                 if (playerInput && !_paused) {
                     _paused = true;
@@ -162,10 +159,13 @@ void Session::DrawFrame() {
     const platform::ReferenceLayout layout = _window.Layout();
     _drawer.Fill(_host.Engine(), _host.Input(), _list);
     if (_paused) {
-        _list.AddRect({{{0, 0}, {platform::ReferenceLayout::ReferenceWidth, platform::ReferenceLayout::ReferenceHeight}},
-                       {0.0f, 0.0f, 0.0f, 0.55f}, 0.0f, 0.0f});
-        platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f, platform::TextAlign::Center,
-                                       platform::FontWeight::Bold);
+        _list.AddRect(
+            {{{0, 0}, {platform::ReferenceLayout::ReferenceWidth, platform::ReferenceLayout::ReferenceHeight}},
+             {0.0f, 0.0f, 0.0f, 0.55f},
+             0.0f,
+             0.0f});
+        platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f,
+                                       platform::TextAlign::Center, platform::FontWeight::Bold);
     }
     _renderer.Render(_list, layout);
     TakeScreenshotIfDue();

@@ -43,14 +43,14 @@ struct TargetConfigData {
 
 struct MarkLevelData {
     int Reward = 0;
-    int KnifeReward = 0;  // 0: no knife
+    int KnifeReward = 0;                  // 0: no knife
     std::vector<TargetConfigData> Marks;  // 1 to 5, nearest first, the last is the boss
 };
 
 struct CubeLevelData {
     int Reward = 0;
     int KnifeReward = 0;
-    std::string Body;  // empty: a cube without a body
+    std::string Body;                     // empty: a cube without a body
     std::vector<TargetConfigData> Cubes;  // exactly 6 faces, in play order
 };
 
@@ -96,7 +96,7 @@ struct KnifeLook {
     ColorRgb HandleColor;
     float BladeLength = 1.0f;  // world units
     float BladeWidth = 0.2f;
-    ColorRgb StuckEffectColor;  // the burst shown when the knife sticks
+    ColorRgb StuckEffectColor;                     // the burst shown when the knife sticks
     glm::vec3 ObstacleRotation{0.0f, 0.0f, 0.0f};  // Euler degrees, local to the slot, when placed as an obstacle
 };
 

@@ -101,9 +101,7 @@ ContentLoadResult LoadContent(const std::filesystem::path& dir) {
     return result;
 }
 
-std::string FormatError(const ContentError& error) {
-    return error.File + ": " + error.Path + ": " + error.Reason;
-}
+std::string FormatError(const ContentError& error) { return error.File + ": " + error.Path + ": " + error.Reason; }
 
 std::vector<std::string> FormatErrors(const ContentLoadResult& result) {
     std::vector<std::string> lines;

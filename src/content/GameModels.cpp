@@ -19,7 +19,8 @@ const glm::vec4 White{1.0f};
 
 const glm::mat4 ZToY = glm::rotate(glm::mat4(1.0f), -Pi / 2.0f, glm::vec3(1, 0, 0));
 
-constexpr std::array<std::string_view, 6> KnifeShapeNames = {"classic", "cleaver", "dagger", "machete", "kunai", "sword"};
+constexpr std::array<std::string_view, 6> KnifeShapeNames = {"classic", "cleaver", "dagger",
+                                                             "machete", "kunai",   "sword"};
 
 }  // namespace
 
@@ -90,7 +91,8 @@ namespace {
 glm::vec3 AppleSurface(float radius, float latitude, float longitude) {
     const float fromTop = Pi / 2.0f - latitude;
     const float fromBottom = latitude + Pi / 2.0f;
-    const float dimple = 0.22f * std::exp(-fromTop * fromTop / 0.12f) - 0.10f * std::exp(-fromBottom * fromBottom / 0.10f);
+    const float dimple =
+        0.22f * std::exp(-fromTop * fromTop / 0.12f) - 0.10f * std::exp(-fromBottom * fromBottom / 0.10f);
     return radius * glm::vec3(std::cos(latitude) * std::cos(longitude), 0.92f * std::sin(latitude) - dimple,
                               std::cos(latitude) * std::sin(longitude));
 }
@@ -114,17 +116,19 @@ ModelData GameModels::Apple(float radius) {
     AddSurface(body, surface, outward, 18, 24, White);
     model.parts.push_back(MakeCenteredPart("Body", std::move(body), Material::Glossy, AppleSkin));
 
-    const glm::mat4 stemPose = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.78f * radius, 0)), 0.15f,
-                                           glm::vec3(0, 0, 1)) * ZToY *
-                               glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 0.2f * radius));
-    model.parts.push_back(MakeCenteredPart("Stem", Transformed(MeshBuilder::Cylinder(0.06f * radius, 0.45f * radius, 8), stemPose),
-                                   Material::Wood, glm::vec4(0.40f, 0.25f, 0.12f, 1.0f)));
+    const glm::mat4 stemPose =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.78f * radius, 0)), 0.15f, glm::vec3(0, 0, 1)) *
+        ZToY * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 0.2f * radius));
+    model.parts.push_back(
+        MakeCenteredPart("Stem", Transformed(MeshBuilder::Cylinder(0.06f * radius, 0.45f * radius, 8), stemPose),
+                         Material::Wood, glm::vec4(0.40f, 0.25f, 0.12f, 1.0f)));
 
-    const glm::mat4 leafPose = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.22f * radius, 0.92f * radius, 0)),
-                                           0.5f, glm::vec3(0, 0, 1)) *
-                               glm::scale(glm::mat4(1.0f), glm::vec3(0.32f, 0.05f, 0.16f) * radius);
-    model.parts.push_back(MakeCenteredPart("Leaf", Transformed(MeshBuilder::Sphere(1.0f, 8, 12), leafPose), Material::Glossy,
-                                   glm::vec4(0.25f, 0.62f, 0.18f, 1.0f)));
+    const glm::mat4 leafPose =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0.22f * radius, 0.92f * radius, 0)), 0.5f,
+                    glm::vec3(0, 0, 1)) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(0.32f, 0.05f, 0.16f) * radius);
+    model.parts.push_back(MakeCenteredPart("Leaf", Transformed(MeshBuilder::Sphere(1.0f, 8, 12), leafPose),
+                                           Material::Glossy, glm::vec4(0.25f, 0.62f, 0.18f, 1.0f)));
     return model;
 }
 
@@ -168,15 +172,22 @@ std::vector<glm::vec2> BladeOutline(GameModels::KnifeShape shape, float length, 
     const float w = halfWidth;
     switch (shape) {
         case GameModels::KnifeShape::Classic:
-            return {{w, 0}, {w, 0.78f * l}, {0.75f * w, 0.9f * l}, {0.45f * w, l}, {0.0f, 0.95f * l},
-                    {-0.5f * w, 0.86f * l}, {-0.85f * w, 0.7f * l}, {-w, 0.5f * l}, {-w, 0}};
+            return {{w, 0},
+                    {w, 0.78f * l},
+                    {0.75f * w, 0.9f * l},
+                    {0.45f * w, l},
+                    {0.0f, 0.95f * l},
+                    {-0.5f * w, 0.86f * l},
+                    {-0.85f * w, 0.7f * l},
+                    {-w, 0.5f * l},
+                    {-w, 0}};
         case GameModels::KnifeShape::Cleaver:
             return {{1.8f * w, 0}, {1.8f * w, 0.9f * l}, {1.6f * w, l}, {-1.8f * w, l}, {-1.8f * w, 0}};
         case GameModels::KnifeShape::Dagger:
             return {{w, 0}, {0.8f * w, 0.75f * l}, {0.0f, l}, {-0.8f * w, 0.75f * l}, {-w, 0}};
         case GameModels::KnifeShape::Machete:
-            return {{0.8f * w, 0}, {0.9f * w, 0.6f * l}, {1.2f * w, 0.86f * l}, {0.5f * w, l}, {-1.1f * w, 0.92f * l},
-                    {-1.1f * w, 0.6f * l}, {-0.9f * w, 0.2f * l}, {-0.9f * w, 0}};
+            return {{0.8f * w, 0},          {0.9f * w, 0.6f * l},  {1.2f * w, 0.86f * l}, {0.5f * w, l},
+                    {-1.1f * w, 0.92f * l}, {-1.1f * w, 0.6f * l}, {-0.9f * w, 0.2f * l}, {-0.9f * w, 0}};
         case GameModels::KnifeShape::Kunai:
             return {{0.25f * w, 0}, {1.1f * w, 0.3f * l}, {0.0f, l}, {-1.1f * w, 0.3f * l}, {-0.25f * w, 0}};
         case GameModels::KnifeShape::Sword:
@@ -186,7 +197,8 @@ std::vector<glm::vec2> BladeOutline(GameModels::KnifeShape shape, float length, 
 }
 
 bool IsDoubleEdged(GameModels::KnifeShape shape) {
-    return shape == GameModels::KnifeShape::Dagger || shape == GameModels::KnifeShape::Kunai || shape == GameModels::KnifeShape::Sword;
+    return shape == GameModels::KnifeShape::Dagger || shape == GameModels::KnifeShape::Kunai ||
+           shape == GameModels::KnifeShape::Sword;
 }
 
 // The outline extruded along y, thinner towards the cutting edge.
@@ -232,8 +244,9 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
     const float thickness = std::max(0.035f, 0.16f * halfWidth * 2.0f);
     ModelData model;
 
-    model.parts.push_back(MakeCenteredPart("Blade", ExtrudeBlade(BladeOutline(style.Shape, length, halfWidth), thickness, style.Shape),
-                                   Material::Metal, style.BladeColour));
+    model.parts.push_back(
+        MakeCenteredPart("Blade", ExtrudeBlade(BladeOutline(style.Shape, length, halfWidth), thickness, style.Shape),
+                         Material::Metal, style.BladeColour));
 
     float guardWidth = 3.0f * halfWidth;
     if (style.Shape == KnifeShape::Sword) {
@@ -245,27 +258,32 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
     }
     constexpr float guardDepth = 0.06f;
     const glm::mat4 guardPose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth * 0.5f));
-    model.parts.push_back(MakeCenteredPart("Guard", Transformed(MeshBuilder::Box(glm::vec3(guardWidth, thickness * 2.2f, guardDepth)), guardPose),
-                                   Material::Metal, style.GuardColour));
+    model.parts.push_back(MakeCenteredPart(
+        "Guard", Transformed(MeshBuilder::Box(glm::vec3(guardWidth, thickness * 2.2f, guardDepth)), guardPose),
+        Material::Metal, style.GuardColour));
 
-    const float handleRadius = style.Shape == KnifeShape::Kunai ? 0.35f * halfWidth : std::clamp(0.5f * halfWidth, 0.03f, 0.09f);
+    const float handleRadius =
+        style.Shape == KnifeShape::Kunai ? 0.35f * halfWidth : std::clamp(0.5f * halfWidth, 0.03f, 0.09f);
     const glm::mat4 handlePose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth - handleLength * 0.5f));
     const Material handleSurface = style.Shape == KnifeShape::Kunai ? Material::Paper : Material::Wood;
-    model.parts.push_back(MakeCenteredPart("Handle", Transformed(MeshBuilder::Cylinder(handleRadius, handleLength, 16), handlePose),
-                                   handleSurface, style.HandleColour));
+    model.parts.push_back(
+        MakeCenteredPart("Handle", Transformed(MeshBuilder::Cylinder(handleRadius, handleLength, 16), handlePose),
+                         handleSurface, style.HandleColour));
 
     const float handleEnd = -guardDepth - handleLength;
     if (style.Shape == KnifeShape::Kunai) {
         const float ringRadius = 2.2f * handleRadius;
         const glm::mat4 ringPose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, handleEnd - ringRadius)) *
                                    glm::rotate(glm::mat4(1.0f), Pi / 2.0f, glm::vec3(1, 0, 0));
-        model.parts.push_back(MakeCenteredPart("Pommel", Transformed(MeshBuilder::Torus(ringRadius, 0.3f * ringRadius, 20, 8), ringPose),
-                                       Material::Metal, style.GuardColour));
+        model.parts.push_back(
+            MakeCenteredPart("Pommel", Transformed(MeshBuilder::Torus(ringRadius, 0.3f * ringRadius, 20, 8), ringPose),
+                             Material::Metal, style.GuardColour));
     } else if (style.Shape == KnifeShape::Sword || style.Shape == KnifeShape::Dagger) {
         const float pommelRadius = 1.4f * handleRadius;
         const glm::mat4 pommelPose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, handleEnd - 0.7f * pommelRadius));
-        model.parts.push_back(MakeCenteredPart("Pommel", Transformed(MeshBuilder::Sphere(pommelRadius, 8, 12), pommelPose), Material::Metal,
-                                       style.GuardColour));
+        model.parts.push_back(MakeCenteredPart("Pommel",
+                                               Transformed(MeshBuilder::Sphere(pommelRadius, 8, 12), pommelPose),
+                                               Material::Metal, style.GuardColour));
     }
     return model;
 }
@@ -276,19 +294,24 @@ ModelData GameModels::GiftBox(const glm::vec3& size, const glm::vec4& boxColour,
     const float lidHeight = s.y - bodyHeight;
     const auto at = [](const glm::vec3& offset) { return glm::translate(glm::mat4(1.0f), offset); };
     ModelData model;
-    model.parts.push_back(MakeCenteredPart("Box", Transformed(MeshBuilder::Box(glm::vec3(s.x, bodyHeight, s.z)), at({0, bodyHeight * 0.5f, 0})),
-                                   Material::Paper, boxColour));
+    model.parts.push_back(MakeCenteredPart(
+        "Box", Transformed(MeshBuilder::Box(glm::vec3(s.x, bodyHeight, s.z)), at({0, bodyHeight * 0.5f, 0})),
+        Material::Paper, boxColour));
     model.parts.push_back(MakeCenteredPart("Lid",
-                                   Transformed(MeshBuilder::Box(glm::vec3(1.06f * s.x, lidHeight, 1.06f * s.z)),
-                                               at({0, bodyHeight + lidHeight * 0.5f, 0})),
-                                   Material::Paper, Shade(boxColour, 1.08f)));
+                                           Transformed(MeshBuilder::Box(glm::vec3(1.06f * s.x, lidHeight, 1.06f * s.z)),
+                                                       at({0, bodyHeight + lidHeight * 0.5f, 0})),
+                                           Material::Paper, Shade(boxColour, 1.08f)));
     const float ribbonHeight = 1.02f * s.y;
-    model.parts.push_back(MakeCenteredPart("RibbonX",
-                                   Transformed(MeshBuilder::Box(glm::vec3(1.1f * s.x, ribbonHeight, 0.18f * s.z)), at({0, ribbonHeight * 0.5f, 0})),
-                                   Material::Paper, ribbonColour));
-    model.parts.push_back(MakeCenteredPart("RibbonZ",
-                                   Transformed(MeshBuilder::Box(glm::vec3(0.18f * s.x, ribbonHeight, 1.1f * s.z)), at({0, ribbonHeight * 0.5f, 0})),
-                                   Material::Paper, ribbonColour));
+    model.parts.push_back(
+        MakeCenteredPart("RibbonX",
+                         Transformed(MeshBuilder::Box(glm::vec3(1.1f * s.x, ribbonHeight, 0.18f * s.z)),
+                                     at({0, ribbonHeight * 0.5f, 0})),
+                         Material::Paper, ribbonColour));
+    model.parts.push_back(
+        MakeCenteredPart("RibbonZ",
+                         Transformed(MeshBuilder::Box(glm::vec3(0.18f * s.x, ribbonHeight, 1.1f * s.z)),
+                                     at({0, ribbonHeight * 0.5f, 0})),
+                         Material::Paper, ribbonColour));
     MeshData bow;
     const float loop = 0.16f * std::min(s.x, s.z);
     for (float side : {-1.0f, 1.0f}) {
@@ -303,7 +326,8 @@ ModelData GameModels::GiftBox(const glm::vec3& size, const glm::vec4& boxColour,
 ModelData GameModels::Wheel(const WheelStyle& style) {
     std::vector<glm::vec4> colours = style.SectionColours;
     if (colours.empty()) {
-        colours = {{0.93f, 0.33f, 0.30f, 1}, {0.98f, 0.86f, 0.35f, 1}, {0.36f, 0.72f, 0.93f, 1}, {0.45f, 0.82f, 0.45f, 1}};
+        colours = {
+            {0.93f, 0.33f, 0.30f, 1}, {0.98f, 0.86f, 0.35f, 1}, {0.36f, 0.72f, 0.93f, 1}, {0.45f, 0.82f, 0.45f, 1}};
     }
     const float step = 360.0f / float(colours.size());
     ModelData model;
@@ -320,8 +344,9 @@ ModelData GameModels::Wheel(const WheelStyle& style) {
         part.surface = Material::Wood;
         model.parts.push_back(std::move(part));
     }
-    model.parts.push_back(MakeCenteredPart("Hub", MeshBuilder::Cylinder(0.15f * style.Radius, 1.4f * style.Thickness, 24), Material::Metal,
-                                   style.HubColour));
+    model.parts.push_back(MakeCenteredPart("Hub",
+                                           MeshBuilder::Cylinder(0.15f * style.Radius, 1.4f * style.Thickness, 24),
+                                           Material::Metal, style.HubColour));
     return model;
 }
 
@@ -348,14 +373,17 @@ ModelData GameModels::Cup(const CupStyle& style) {
         shape.endDegrees = 360.0f * float(i + 1) / float(staveCount);
         MeshPart sector = MeshBuilder::Sector(shape);
         MeshData placed = Transformed(sector.mesh, bowlPose * at(sector.center));
-        model.parts.push_back(MakeCenteredPart("Stave" + std::to_string(i), std::move(placed), style.Surface, style.Colour));
+        model.parts.push_back(
+            MakeCenteredPart("Stave" + std::to_string(i), std::move(placed), style.Surface, style.Colour));
     }
 
-    MeshData stem = Transformed(MeshBuilder::Cylinder(0.12f * radius, stemHeight, 16), at({0, baseHeight + stemHeight * 0.5f, 0}) * ZToY);
-    stem.Append(MeshBuilder::Cylinder(bottomScale * radius, wall, 24), at({0, baseHeight + stemHeight + wall * 0.5f, 0}) * ZToY);
+    MeshData stem = Transformed(MeshBuilder::Cylinder(0.12f * radius, stemHeight, 16),
+                                at({0, baseHeight + stemHeight * 0.5f, 0}) * ZToY);
+    stem.Append(MeshBuilder::Cylinder(bottomScale * radius, wall, 24),
+                at({0, baseHeight + stemHeight + wall * 0.5f, 0}) * ZToY);
     model.parts.push_back(MakeCenteredPart("Stem", std::move(stem), style.Surface, style.Colour));
-    model.parts.push_back(MakeCenteredPart("Base", Transformed(MeshBuilder::Cylinder(0.7f * radius, baseHeight, 24), at({0, baseHeight * 0.5f, 0}) * ZToY),
-                                   style.Surface, Shade(style.Colour, 0.85f)));
+    model.parts.push_back(MakeCenteredPart(
+        "Base", Transformed(MeshBuilder::Cylinder(0.7f * radius, baseHeight, 24), at({0, baseHeight * 0.5f, 0}) * ZToY),
+        style.Surface, Shade(style.Colour, 0.85f)));
     return model;
 }
-

@@ -65,7 +65,8 @@ public:
 
     static platform::ModelData DiscTarget(const DiscTargetStyle& style);
     // A cube of divisions^3 blocks ("Block0", ...); hidden inner blocks are left out.
-    static platform::ModelData CubeTarget(float size, int divisions, platform::Material surface, const glm::vec4& colour);
+    static platform::ModelData CubeTarget(float size, int divisions, platform::Material surface,
+                                          const glm::vec4& colour);
     // Poles on y: "Body", "Stem", "Leaf".
     static platform::ModelData Apple(float radius);
     // The apple cut through x = 0: "Left" and "Right", each with its flesh-coloured cut face.
@@ -73,7 +74,8 @@ public:
     // Parts "Blade", "Guard", "Handle" and, for some shapes, "Pommel".
     static platform::ModelData Knife(const KnifeStyle& style);
     // Parts "Box", "Lid", "RibbonX", "RibbonZ", "Bow"; the box stands on y = 0.
-    static platform::ModelData GiftBox(const glm::vec3& size, const glm::vec4& boxColour, const glm::vec4& ribbonColour);
+    static platform::ModelData GiftBox(const glm::vec3& size, const glm::vec4& boxColour,
+                                       const glm::vec4& ribbonColour);
     static platform::ModelData Wheel(const WheelStyle& style);
     static platform::ModelData Cup(const CupStyle& style);
 };

@@ -115,8 +115,8 @@ bool JsonFieldReader::ExpectObject(const json& value, const std::string& path,
     }
     for (const auto& [key, member] : value.items()) {
         if (std::find(allowedKeys.begin(), allowedKeys.end(), key) == allowedKeys.end()) {
-            Error(Child(path, key), "unknown field; expected one of " +
-                                        JoinNames(std::span<const std::string_view>(allowedKeys.begin(), allowedKeys.size())));
+            Error(Child(path, key), "unknown field; expected one of " + JoinNames(std::span<const std::string_view>(
+                                                                            allowedKeys.begin(), allowedKeys.size())));
         }
     }
     return true;
@@ -150,8 +150,7 @@ const json* JsonFieldReader::Member(const json& object, std::string_view key, co
     return &*found;
 }
 
-std::optional<int> JsonFieldReader::IntValue(const json& value, const std::string& path, long long min,
-                                             long long max) {
+std::optional<int> JsonFieldReader::IntValue(const json& value, const std::string& path, long long min, long long max) {
     const std::string range = "must be between " + std::to_string(min) + " and " + std::to_string(max) + ", got ";
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
@@ -245,8 +244,8 @@ int JsonFieldReader::Int(const json& object, std::string_view key, const std::st
     return IntValue(*member, Child(path, key), min, max).value_or(fallback);
 }
 
-float JsonFieldReader::Float(const json& object, std::string_view key, const std::string& path, double min,
-                             double max, float fallback, Presence presence, LowerBound lowerBound) {
+float JsonFieldReader::Float(const json& object, std::string_view key, const std::string& path, double min, double max,
+                             float fallback, Presence presence, LowerBound lowerBound) {
     const json* member = Member(object, key, path, presence);
     if (member == nullptr) {
         return fallback;

@@ -46,8 +46,8 @@ KnifeLook ReadKnife(const json& value, const std::string& path, JsonFieldReader&
     knife.StuckEffectColor = reader.Color(value, "stuckEffectColor", path, knife.StuckEffectColor, Presence::Required);
     knife.BladeLength = reader.Float(value, "bladeLength", path, 0.0, 3.0, knife.BladeLength, Presence::Required,
                                      LowerBound::Exclusive);
-    knife.BladeWidth = reader.Float(value, "bladeWidth", path, 0.0, 1.0, knife.BladeWidth, Presence::Required,
-                                    LowerBound::Exclusive);
+    knife.BladeWidth =
+        reader.Float(value, "bladeWidth", path, 0.0, 1.0, knife.BladeWidth, Presence::Required, LowerBound::Exclusive);
     if (const json* rotation = reader.Member(value, "obstacleRotation", path, Presence::Optional)) {
         const std::string rotationPath = JsonFieldReader::Child(path, "obstacleRotation");
         if (!rotation->is_array() || rotation->size() != 3) {
@@ -94,8 +94,7 @@ std::vector<KnifeLook> ReadKnivesFile(const json& root, JsonFieldReader& reader)
                                      std::to_string(list->size()));
     }
     std::map<std::string, std::size_t> indexOfName;
-    std::map<std::tuple<KnifeShape, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                        std::uint8_t>,
+    std::map<std::tuple<KnifeShape, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t>,
              std::size_t>
         indexOfLook;
     for (std::size_t index = 0; index < list->size(); ++index) {

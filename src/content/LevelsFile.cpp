@@ -84,7 +84,6 @@ public:
     }
 
 private:
-
     std::optional<float> ReadTangent(const json& key, std::string_view name, const std::string& path) {
         const json* tangent = _reader.Member(key, name, path, Presence::Optional);
         if (tangent == nullptr) {
@@ -134,8 +133,10 @@ private:
         const float start = curve.Evaluate(0.0f);
         const float end = curve.Evaluate(1.0f);
         if (std::fabs(start) > EasingEndTolerance || std::fabs(end - 1.0f) > EasingEndTolerance) {
-            _reader.Error(path, "an easing curve must give 0 at time 0 and 1 at time 1 (so a step turns its whole "
-                                "angle), got " + Reader::Describe(start) + " and " + Reader::Describe(end));
+            _reader.Error(path,
+                          "an easing curve must give 0 at time 0 and 1 at time 1 (so a step turns its whole "
+                          "angle), got " +
+                              Reader::Describe(start) + " and " + Reader::Describe(end));
             return std::nullopt;
         }
         return curve;
@@ -148,8 +149,9 @@ private:
         for (const auto& [name, keys] : value.items()) {
             const std::string curvePath = Reader::Child(path, name);
             if (!IsName(name)) {
-                _reader.Error(curvePath, "a curve name must start with a letter and hold only letters, digits, '_' "
-                                         "and '-' (at most 40)");
+                _reader.Error(curvePath,
+                              "a curve name must start with a letter and hold only letters, digits, '_' "
+                              "and '-' (at most 40)");
                 _tables.brokenCurves.insert(name);
                 continue;
             }
@@ -160,7 +162,6 @@ private:
             }
         }
     }
-
 
     std::vector<float> ReadAngles(const json& value, const std::string& path, int minimum, int maximum) {
         std::vector<float> angles;
@@ -208,12 +209,12 @@ private:
             return groups;
         }
         if (value->size() != static_cast<std::size_t>(CubeFaceCount)) {
-            _reader.Error(groupsPath, "a cube body must hold exactly 6 groups, one per face, got " +
-                                          std::to_string(value->size()));
+            _reader.Error(groupsPath,
+                          "a cube body must hold exactly 6 groups, one per face, got " + std::to_string(value->size()));
         }
         for (std::size_t face = 0; face < std::min(value->size(), static_cast<std::size_t>(CubeFaceCount)); ++face) {
-            groups.push_back(ReadAngles((*value)[face], Reader::Index(groupsPath, face), minimumPerGroup,
-                                        MaximumSlotsPerGroup));
+            groups.push_back(
+                ReadAngles((*value)[face], Reader::Index(groupsPath, face), minimumPerGroup, MaximumSlotsPerGroup));
         }
         return groups;
     }
@@ -228,9 +229,9 @@ private:
                         if (body.Kind == BodyKind::Cube) {
                             slotPath = Reader::Index(slotPath, group);
                         }
-                        _reader.Error(Reader::Index(slotPath, slot),
-                                      "lies within 10 degrees of the obstacle slot at " + Reader::Describe(obstacle) +
-                                          " of the same group");
+                        _reader.Error(Reader::Index(slotPath, slot), "lies within 10 degrees of the obstacle slot at " +
+                                                                         Reader::Describe(obstacle) +
+                                                                         " of the same group");
                         break;
                     }
                 }
@@ -267,16 +268,16 @@ private:
             _reader.ExpectObject(value, path,
                                  {"kind", "edgeSize", "pieceCount", "material", "color", "bossColor", "obstacleSlots",
                                   "appleSlots", "giftSlots"});
-            body.EdgeSize = _reader.Float(value, "edgeSize", path, 0.0, 10.0, 0.0f, Presence::Required,
-                                          LowerBound::Exclusive);
+            body.EdgeSize =
+                _reader.Float(value, "edgeSize", path, 0.0, 10.0, 0.0f, Presence::Required, LowerBound::Exclusive);
         } else {
             _reader.ExpectObject(value, path,
                                  {"kind", "radius", "thickness", "pieceCount", "material", "color", "bossColor",
                                   "obstacleSlots", "appleSlots", "giftSlots"});
-            body.Radius = _reader.Float(value, "radius", path, 0.0, 10.0, 0.0f, Presence::Required,
-                                        LowerBound::Exclusive);
-            body.Thickness = _reader.Float(value, "thickness", path, 0.0, 5.0, 0.0f, Presence::Required,
-                                           LowerBound::Exclusive);
+            body.Radius =
+                _reader.Float(value, "radius", path, 0.0, 10.0, 0.0f, Presence::Required, LowerBound::Exclusive);
+            body.Thickness =
+                _reader.Float(value, "thickness", path, 0.0, 5.0, 0.0f, Presence::Required, LowerBound::Exclusive);
         }
         body.PieceCount = _reader.Int(value, "pieceCount", path, 2, 64, 2, Presence::Required);
         if (const json* material = _reader.Member(value, "material", path, Presence::Required)) {
@@ -315,8 +316,9 @@ private:
         for (const auto& [name, body] : value.items()) {
             const std::string bodyPath = Reader::Child(path, name);
             if (!IsName(name)) {
-                _reader.Error(bodyPath, "a body name must start with a letter and hold only letters, digits, '_' "
-                                        "and '-' (at most 40)");
+                _reader.Error(bodyPath,
+                              "a body name must start with a letter and hold only letters, digits, '_' "
+                              "and '-' (at most 40)");
                 _tables.brokenBodies.insert(name);
                 continue;
             }
@@ -327,7 +329,6 @@ private:
             }
         }
     }
-
 
     std::vector<RotateStepData> ReadRotation(const json& config, const std::string& path) {
         std::vector<RotateStepData> steps;
@@ -347,8 +348,8 @@ private:
             }
             RotateStepData data;
             data.Angle = _reader.Float(step, "angle", stepPath, -36000.0, 36000.0, 0.0f, Presence::Required);
-            data.Duration = _reader.Float(step, "duration", stepPath, 0.0, 600.0, 1.0f, Presence::Required,
-                                          LowerBound::Exclusive);
+            data.Duration =
+                _reader.Float(step, "duration", stepPath, 0.0, 600.0, 1.0f, Presence::Required, LowerBound::Exclusive);
             data.EaseCurve = platform::AnimationCurve::Linear();
             if (const json* curve = _reader.Member(step, "curve", stepPath, Presence::Optional)) {
                 const std::string curvePath = Reader::Child(stepPath, "curve");
@@ -367,8 +368,8 @@ private:
                         data.EaseCurve = std::move(*inline_);
                     }
                 } else {
-                    _reader.Error(curvePath, "must be a curve name or an array of keys, got " +
-                                                 Reader::Describe(*curve));
+                    _reader.Error(curvePath,
+                                  "must be a curve name or an array of keys, got " + Reader::Describe(*curve));
                 }
             }
             steps.push_back(std::move(data));
@@ -416,9 +417,8 @@ private:
         if (!_reader.ExpectObject(value, path,
                                   isFace ? std::initializer_list<std::string_view>{"obstacleCount", "hitToBreak",
                                                                                    "experience", "rotation"}
-                                         : std::initializer_list<std::string_view>{"body", "obstacleCount",
-                                                                                   "hitToBreak", "experience",
-                                                                                   "rotation"})) {
+                                         : std::initializer_list<std::string_view>{
+                                               "body", "obstacleCount", "hitToBreak", "experience", "rotation"})) {
             return config;
         }
         const BodyData* body = isFace ? cubeBody : ReadTargetBody(value, path, mode, config.Body);
@@ -430,7 +430,7 @@ private:
                 config.ObstacleCount = *count;
                 const std::size_t group = isFace ? static_cast<std::size_t>(face) : 0;
                 if (body != nullptr && group < body->ObstacleSlots.size() &&
-                           *count > static_cast<int>(body->ObstacleSlots[group].size())) {
+                    *count > static_cast<int>(body->ObstacleSlots[group].size())) {
                     _reader.Error(obstaclePath,
                                   "body \"" + body->Name + "\" has only " +
                                       std::to_string(body->ObstacleSlots[group].size()) +
@@ -483,8 +483,8 @@ private:
                 const std::string targetsPath = Reader::Child(levelPath, "targets");
                 if (_reader.ExpectArray(*targetList, targetsPath)) {
                     if (targetList->empty() || targetList->size() > static_cast<std::size_t>(MaximumTargetsPerLevel)) {
-                        _reader.Error(targetsPath, "a level must hold 1 to 5 targets, got " +
-                                                       std::to_string(targetList->size()));
+                        _reader.Error(targetsPath,
+                                      "a level must hold 1 to 5 targets, got " + std::to_string(targetList->size()));
                     }
                     const std::size_t checked =
                         std::min(targetList->size(), static_cast<std::size_t>(MaximumTargetsPerLevel));
@@ -524,22 +524,23 @@ private:
                     data.Body = bodyValue->get<std::string>();
                     body = LookUpBody(data.Body, bodyPath, BodyKind::Cube);
                 } else {
-                    _reader.Error(bodyPath, "must be the name of a cube body (a cube without a body cannot be "
-                                            "struck, so its level could never be won), got " +
-                                                Reader::Describe(*bodyValue));
+                    _reader.Error(bodyPath,
+                                  "must be the name of a cube body (a cube without a body cannot be "
+                                  "struck, so its level could never be won), got " +
+                                      Reader::Describe(*bodyValue));
                 }
             }
             if (const json* faces = _reader.Member(level, "faces", levelPath, Presence::Required)) {
                 const std::string facesPath = Reader::Child(levelPath, "faces");
                 if (_reader.ExpectArray(*faces, facesPath)) {
                     if (faces->size() != static_cast<std::size_t>(CubeFaceCount)) {
-                        _reader.Error(facesPath, "a cube level must hold exactly 6 faces, got " +
-                                                     std::to_string(faces->size()));
+                        _reader.Error(facesPath,
+                                      "a cube level must hold exactly 6 faces, got " + std::to_string(faces->size()));
                     }
                     const std::size_t checked = std::min(faces->size(), static_cast<std::size_t>(CubeFaceCount));
                     for (std::size_t face = 0; face < checked; ++face) {
-                        data.Cubes.push_back(ReadConfig((*faces)[face], Reader::Index(facesPath, face),
-                                                        BodyKind::Cube, body, static_cast<int>(face)));
+                        data.Cubes.push_back(ReadConfig((*faces)[face], Reader::Index(facesPath, face), BodyKind::Cube,
+                                                        body, static_cast<int>(face)));
                     }
                 }
             }

@@ -170,12 +170,14 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
     for (int face = 0; face < 6; ++face) {
         const std::string prefix = "Face" + std::to_string(face);
         const std::size_t group = std::size_t(face);
-        AddPoints(scene, root, prefix + "Obstacles", "Slot", GroupOr(data.ObstacleSlots, group), PointKind::ObstacleSlot,
-                  [&](float angle) { return CubePoint(data, face, angle, half); });
+        AddPoints(scene, root, prefix + "Obstacles", "Slot", GroupOr(data.ObstacleSlots, group),
+                  PointKind::ObstacleSlot, [&](float angle) { return CubePoint(data, face, angle, half); });
         AddPoints(scene, root, prefix + "AppleSpawns", "AppleSpawn", GroupOr(data.AppleSlots, group),
-                  PointKind::SpawnPoint, [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
+                  PointKind::SpawnPoint,
+                  [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
         AddPoints(scene, root, prefix + "GiftSpawns", "GiftSpawn", GroupOr(data.GiftSlots, group),
-                  PointKind::SpawnPoint, [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
+                  PointKind::SpawnPoint,
+                  [&](float angle) { return CubePoint(data, face, angle, CollectibleStandoff); });
     }
     return root;
 }

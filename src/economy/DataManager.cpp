@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "platform/Engine.h"
+#include "platform/SafeText.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
-#include "platform/SafeText.h"
 #include "services/MetricaManager.h"
 
 namespace {
@@ -19,8 +19,7 @@ void LogLine(const std::string& line) noexcept {
             platform::Engine::Current().Log(text);
         else
             std::cerr << text << '\n';
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ void Player::LoadMoney() const {
 }
 
 void Player::SetMoney(long long money) {
-    _money = static_cast<int>(std::clamp<long long>(money, std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
+    _money = static_cast<int>(
+        std::clamp<long long>(money, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     DataManager::GameData.PlayerData.Money = _money;
     DataManager::Save();
     IsMoneyChanged.Raise();

@@ -39,16 +39,12 @@ float AnimationCurve::Evaluate(float x) const {
            (u3 - u2) * m1;
 }
 
-AnimationCurve AnimationCurve::Linear() {
-    return AnimationCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
-}
+AnimationCurve AnimationCurve::Linear() { return AnimationCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}}); }
 
 AnimationCurve AnimationCurve::EaseInOut() {
     return AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
 }
 
-AnimationCurve AnimationCurve::Constant(float value) {
-    return AnimationCurve({{0.0f, value, 0.0f, 0.0f}});
-}
+AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0.0f, value, 0.0f, 0.0f}}); }
 
 }  // namespace platform

@@ -65,8 +65,8 @@ std::optional<Clock::TimePoint> ParseUniversalSortable(std::string_view text) {
                                      std::chrono::day(static_cast<unsigned>(*day))};
     if (*year < 1 || !date.ok()) return std::nullopt;
 
-    auto moment = std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-                  Seconds(*second);
+    auto moment =
+        std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) + Seconds(*second);
     // The clock counts nanoseconds in 64 bits; refuse what it cannot hold rather than wrap around.
     constexpr auto earliest = std::chrono::ceil<Seconds>(Clock::TimePoint::min().time_since_epoch());
     constexpr auto latest = std::chrono::floor<Seconds>(Clock::TimePoint::max().time_since_epoch());

@@ -56,8 +56,7 @@ bool CoroutineScheduler::Resume(std::uint64_t id, Routine::Handle handle) {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& error) {
             what = error.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         promise.error = nullptr;
         if (Engine::HasCurrent()) Engine::Current().ReportError("timed sequence: " + what);
         alive = false;
@@ -120,12 +119,8 @@ void CoroutineScheduler::Advance(double scaledDelta, double realDelta) {
                 ready = promise.remaining <= tolerance;
                 break;
             case WaitKind::NextFrame:
-            case WaitKind::None:
-                ready = true;
-                break;
-            case WaitKind::Until:
-                ready = !promise.until || promise.until();
-                break;
+            case WaitKind::None: ready = true; break;
+            case WaitKind::Until: ready = !promise.until || promise.until(); break;
         }
         if (ready) Resume(id, handle);
     }

@@ -56,8 +56,7 @@ float Evaluate(Ease ease, float u) {
         case Ease::InCirc: return 1 - std::sqrt(1 - u * u);
         case Ease::OutCirc: return std::sqrt(1 - (u - 1) * (u - 1));
         case Ease::InOutCirc:
-            return u < 0.5f ? (1 - std::sqrt(1 - 4 * u * u)) / 2
-                            : (std::sqrt(1 - std::pow(-2 * u + 2, 2.0f)) + 1) / 2;
+            return u < 0.5f ? (1 - std::sqrt(1 - 4 * u * u)) / 2 : (std::sqrt(1 - std::pow(-2 * u + 2, 2.0f)) + 1) / 2;
         case Ease::InElastic: return -std::pow(2.0f, 10 * u - 10) * std::sin((u * 10 - 10.75f) * elastic);
         case Ease::OutElastic: return std::pow(2.0f, -10 * u) * std::sin((u * 10 - 0.75f) * elastic) + 1;
         case Ease::InOutElastic:

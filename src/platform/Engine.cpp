@@ -155,7 +155,8 @@ void Engine::RunUpdates() {
     }
     for (ObjectId id : _frameComponents) {
         auto* component = static_cast<Component*>(ObjectRegistry::Instance().Resolve(id));
-        if (!component || !component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed()) continue;
+        if (!component || !component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed())
+            continue;
         Guard(*component, "Update", [&] { component->Update(); });
     }
 }

@@ -44,8 +44,8 @@ struct SceneDefinition {
 // and the small static facades (Time, Random, Tween).
 //
 // Frame order: pending Start calls; input; fixed steps (physics, with contacts and trigger
-// entries); Start calls of components enabled meanwhile, then Update in scene order; timed sequences; tweens; end-of-frame destruction;
-// scene activation; rendering.
+// entries); Start calls of components enabled meanwhile, then Update in scene order; timed sequences; tweens;
+// end-of-frame destruction; scene activation; rendering.
 class Engine {
 public:
     explicit Engine(std::uint64_t seed = 1);

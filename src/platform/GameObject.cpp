@@ -78,8 +78,8 @@ void GameObject::SetLocalScale(const Vec3& scale) {
 }
 
 Mat4 GameObject::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1), _localScale);
+    Mat4 local =
+        glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
     return _parent ? _parent->LocalToWorld() * local : local;
 }
 

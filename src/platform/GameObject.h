@@ -29,7 +29,10 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; ++_layerVersion; }
+    void SetLayer(int layer) {
+        _layer = layer;
+        ++_layerVersion;
+    }
     // Changes on every SetLayer, so systems that cache the layer can notice.
     std::uint32_t LayerVersion() const { return _layerVersion; }
 
@@ -66,9 +69,7 @@ public:
     Vec3 LossyScale() const;
     Mat4 LocalToWorld() const;
     Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
-    Vec3 InverseTransformPoint(const Vec3& world) const {
-        return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
-    }
+    Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1)); }
     // Changes whenever this object's or an ancestor's transform may have changed.
     std::uint64_t TransformVersion() const;
 

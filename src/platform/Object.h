@@ -55,8 +55,7 @@ public:
     Ref(T* object) : _id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Instance().Resolve(_id)); }
     // Use as an object: throws MissingReference when the handle is empty or its object gone.

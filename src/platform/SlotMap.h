@@ -104,7 +104,9 @@ public:
             if (_slots[index].value) Erase(MakeId(index, _slots[index].generation));
     }
 
-    static std::uint32_t NextGeneration(std::uint32_t generation) { return generation == UINT32_MAX ? 1 : generation + 1; }
+    static std::uint32_t NextGeneration(std::uint32_t generation) {
+        return generation == UINT32_MAX ? 1 : generation + 1;
+    }
 
 private:
     struct Slot {

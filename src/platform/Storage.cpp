@@ -253,7 +253,8 @@ Result<void> Storage::RenameNoReplace(std::string_view from, std::string_view to
 
     if (::renameat2(folderFd, source.c_str(), folderFd, target.c_str(), RENAME_NOREPLACE) != 0) {
         int code = errno;
-        if (code != EINVAL && code != ENOSYS) return SystemError(code, "cannot rename " + source + " to", _dataDir / to);
+        if (code != EINVAL && code != ENOSYS)
+            return SystemError(code, "cannot rename " + source + " to", _dataDir / to);
         // The file system lacks the no-replace flag; a link refuses an existing target just the same.
         if (::linkat(folderFd, source.c_str(), folderFd, target.c_str(), 0) != 0) {
             return SystemError(errno, "cannot rename " + source + " to", _dataDir / to);

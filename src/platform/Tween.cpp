@@ -9,9 +9,7 @@
 
 namespace platform {
 
-bool TweenHandle::IsActive() const {
-    return Engine::HasCurrent() && Engine::Current().Tweens().IsActive(*this);
-}
+bool TweenHandle::IsActive() const { return Engine::HasCurrent() && Engine::Current().Tweens().IsActive(*this); }
 
 void TweenHandle::Kill() const {
     if (Engine::HasCurrent()) Engine::Current().Tweens().Kill(*this);
@@ -161,7 +159,9 @@ Vec3 Tween::RotationChange(const Vec3& fromEuler, const Vec3& toEuler, RotateMod
     return change;
 }
 
-TweenBuilder Tween::Move(GameObject& object, const Vec3& to, float duration) { return MoveImpl(object, to, duration, true); }
+TweenBuilder Tween::Move(GameObject& object, const Vec3& to, float duration) {
+    return MoveImpl(object, to, duration, true);
+}
 TweenBuilder Tween::LocalMove(GameObject& object, const Vec3& to, float duration) {
     return MoveImpl(object, to, duration, false);
 }
@@ -181,9 +181,8 @@ TweenBuilder Tween::Scale(GameObject& object, const Vec3& to, float duration) {
 }
 
 TweenBuilder Tween::Float(const Object& owner, float from, float to, float duration, std::function<void(float)> set) {
-    return TweenBuilder(Service().Create(owner.Id(), duration, [from, to, set = std::move(set)](float t) {
-        set(from + (to - from) * t);
-    }));
+    return TweenBuilder(Service().Create(owner.Id(), duration,
+                                         [from, to, set = std::move(set)](float t) { set(from + (to - from) * t); }));
 }
 
 }  // namespace platform

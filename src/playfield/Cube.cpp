@@ -11,7 +11,8 @@ void Cube::Awake() { Rotator = Ref<TargetRotator>(Owner().GetComponent<TargetRot
 void Cube::SpawnTargetBase(const MarkConfig*, const CubeLevel* level, const FlatConfig*) {
     if (!level || !level->_base) return;
     _currentCubeLevel = *level;
-    TargetBase& body = Engine::Current().Instantiate(*level->_base, Owner().Position(), EulerToQuat({0, 0, 0}), &Owner());
+    TargetBase& body =
+        Engine::Current().Instantiate(*level->_base, Owner().Position(), EulerToQuat({0, 0, 0}), &Owner());
     SetBase(Ref<TargetBase>(body));
     EdgeCount = _maxEdgeCount;
     const auto& faces = *_currentCubeLevel.Cubes;

@@ -6,5 +6,6 @@
 void FlatSpawner::SpawnLevel() {
     const auto flats = LevelManager::CurrentFlatLevel().Flats;
     TryCleanTargets();
-    for (std::size_t i = 0; i < flats->size(); ++i) SpawnAt(int(i)).SpawnTargetBase(nullptr, nullptr, (*flats)[i].get());
+    for (std::size_t i = 0; i < flats->size(); ++i)
+        SpawnAt(int(i)).SpawnTargetBase(nullptr, nullptr, (*flats)[i].get());
 }

@@ -12,7 +12,9 @@ using namespace platform;
 void LevelProgressDisplayer::ShowLevelDisplay() {
     const ProgressData& progress = DataManager::GameData.ProgressData;
     const int mode = progress.CurrentGamemod;
-    const int index = mode == 2 ? progress.CurrentFlatLevel : mode == 1 ? progress.CurrentCubeLevel : progress.CurrentMarkLevel;
+    const int index = mode == 2   ? progress.CurrentFlatLevel
+                      : mode == 1 ? progress.CurrentCubeLevel
+                                  : progress.CurrentMarkLevel;
     _levelText->text = std::to_string(index + 1);
     Engine& engine = Engine::Current();
     for (const Ref<Image>& point : _points)

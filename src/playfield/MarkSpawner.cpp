@@ -6,5 +6,6 @@
 void MarkSpawner::SpawnLevel() {
     const auto marks = LevelManager::CurrentMarkLevel().Marks;
     TryCleanTargets();
-    for (std::size_t i = 0; i < marks->size(); ++i) SpawnAt(int(i)).SpawnTargetBase((*marks)[i].get(), nullptr, nullptr);
+    for (std::size_t i = 0; i < marks->size(); ++i)
+        SpawnAt(int(i)).SpawnTargetBase((*marks)[i].get(), nullptr, nullptr);
 }

@@ -25,7 +25,8 @@ public:
 
     virtual void BreakTarget() = 0;
     // Each kind uses its own argument; spawners pass null for the others.
-    virtual void SpawnTargetBase(const MarkConfig* markConfig, const CubeLevel* level, const FlatConfig* flatConfig) = 0;
+    virtual void SpawnTargetBase(const MarkConfig* markConfig, const CubeLevel* level,
+                                 const FlatConfig* flatConfig) = 0;
 
     // Counts one hit of a knife that has just stuck.
     void TakeHit();

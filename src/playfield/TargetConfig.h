@@ -15,7 +15,9 @@ using RotateProgramme = std::shared_ptr<const std::vector<RotateDefinition>>;
 class CubeConfig {
 public:
     CubeConfig(int obstacleCount, int hitToBreak, int experience, RotateProgramme rotateDefinitions)
-        : _obstacleCount(obstacleCount), _hitToBreak(hitToBreak), _experience(experience),
+        : _obstacleCount(obstacleCount),
+          _hitToBreak(hitToBreak),
+          _experience(experience),
           _rotateDefinitions(std::move(rotateDefinitions)) {}
     int ObstacleCount() const { return _obstacleCount; }
     int HitToBreak() const { return _hitToBreak; }

@@ -21,9 +21,7 @@ const std::vector<Ref<Target>>& TargetHandler::Targets() const {
     return _spawners.at(std::size_t(Gamemod()))->Targets();
 }
 
-int TargetHandler::CurrentHitToBreak() const {
-    return _currentTarget ? _currentTarget->HitToBreak() : _lastHitToBreak;
-}
+int TargetHandler::CurrentHitToBreak() const { return _currentTarget ? _currentTarget->HitToBreak() : _lastHitToBreak; }
 
 void TargetHandler::OnEnable() {
     Need(_targetMover, "_targetMover").IsTargetChanged.Add(this, &TargetHandler::OnTargetChanged);

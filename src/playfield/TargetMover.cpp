@@ -26,8 +26,7 @@ void TargetMover::ReportWhenDone() {
     const TweenHandle mover = _mover;
     Engine::Current().Tweens().SetOnComplete(mover, [self, mover] {
         TargetMover* targetMover = self.Get();
-        if (!targetMover || !(targetMover->_mover == mover))
-            return;
+        if (!targetMover || !(targetMover->_mover == mover)) return;
         targetMover->IsTargetChanged.Raise();
     });
 }

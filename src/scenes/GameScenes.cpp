@@ -3,18 +3,18 @@
 #include <stdexcept>
 
 #include "economy/DataManager.h"
+#include "platform/Services.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputRouter.h"
 #include "playfield/HitScoreDisplayer.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/LevelProgressDisplayer.h"
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
 #include "scenes/LoadingScene.h"
-#include "screens/UIScreen.h"
-#include "platform/Services.h"
-#include "platform/ui/InputRouter.h"
 #include "scenes/MainScene.h"
-#include "platform/ads/SimulatedAdNetwork.h"
+#include "screens/UIScreen.h"
 
 namespace scenes {
 
@@ -39,8 +39,7 @@ const ContentData& Content() {
 }
 
 std::vector<platform::SceneDefinition> GameScenes() {
-    return {{"Loading", BuildLoadingScene},
-            {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
+    return {{"Loading", BuildLoadingScene}, {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
 }
 
 bool CloseTopScreen() {

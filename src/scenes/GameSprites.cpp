@@ -24,36 +24,58 @@ void PaintCoin(SpriteCanvas& canvas) {
 }
 
 void PaintApple(SpriteCanvas& canvas) {
-    canvas.Fill([](glm::vec2 p) {
-        return Union(CircleDistance(p, {0.38f, 0.56f}, 0.27f), CircleDistance(p, {0.62f, 0.56f}, 0.27f));
-    }, {0.86f, 0.13f, 0.11f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return Union(CircleDistance(p, {0.38f, 0.56f}, 0.27f), CircleDistance(p, {0.62f, 0.56f}, 0.27f));
+        },
+        {0.86f, 0.13f, 0.11f, 1});
     canvas.Fill([](glm::vec2 p) { return CircleDistance(p, {0.36f, 0.46f}, 0.07f); }, {1.0f, 0.55f, 0.5f, 0.6f});
-    canvas.Fill([](glm::vec2 p) { return SegmentDistance(p, {0.5f, 0.33f}, {0.55f, 0.12f}, 0.03f); },
-                {0.40f, 0.25f, 0.12f, 1});
-    canvas.Fill([](glm::vec2 p) {
-        // An ellipse, tilted: distance in its stretched space, scaled back by its short axis.
-        const glm::vec2 q = Rotate(p, {0.68f, 0.2f}, -0.5f) - glm::vec2(0.68f, 0.2f);
-        return (glm::length(q / glm::vec2(0.14f, 0.065f)) - 1.0f) * 0.065f;
-    }, {0.27f, 0.65f, 0.20f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return SegmentDistance(p, {0.5f, 0.33f}, {0.55f, 0.12f}, 0.03f);
+        },
+        {0.40f, 0.25f, 0.12f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            // An ellipse, tilted: distance in its stretched space, scaled back by its short axis.
+            const glm::vec2 q = Rotate(p, {0.68f, 0.2f}, -0.5f) - glm::vec2(0.68f, 0.2f);
+            return (glm::length(q / glm::vec2(0.14f, 0.065f)) - 1.0f) * 0.065f;
+        },
+        {0.27f, 0.65f, 0.20f, 1});
 }
 
 void PaintGift(SpriteCanvas& canvas) {
-    canvas.Fill([](glm::vec2 p) { return BoxDistance(p, {0.5f, 0.64f}, {0.36f, 0.28f}, 0.03f); }, {0.85f, 0.2f, 0.35f, 1});
-    canvas.Fill([](glm::vec2 p) { return BoxDistance(p, {0.5f, 0.38f}, {0.41f, 0.07f}, 0.02f); }, {0.95f, 0.3f, 0.45f, 1});
-    canvas.Fill([](glm::vec2 p) {
-        const float bows = Union(std::abs(CircleDistance(p, {0.38f, 0.21f}, 0.09f)) - 0.03f,
-                                 std::abs(CircleDistance(p, {0.62f, 0.21f}, 0.09f)) - 0.03f);
-        return Union(Union(BoxDistance(p, {0.5f, 0.62f}, {0.06f, 0.32f}), BoxDistance(p, {0.5f, 0.38f}, {0.41f, 0.035f})), bows);
-    }, {1.0f, 0.85f, 0.25f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.64f}, {0.36f, 0.28f}, 0.03f);
+        },
+        {0.85f, 0.2f, 0.35f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.38f}, {0.41f, 0.07f}, 0.02f);
+        },
+        {0.95f, 0.3f, 0.45f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            const float bows = Union(std::abs(CircleDistance(p, {0.38f, 0.21f}, 0.09f)) - 0.03f,
+                                     std::abs(CircleDistance(p, {0.62f, 0.21f}, 0.09f)) - 0.03f);
+            return Union(
+                Union(BoxDistance(p, {0.5f, 0.62f}, {0.06f, 0.32f}), BoxDistance(p, {0.5f, 0.38f}, {0.41f, 0.035f})),
+                bows);
+        },
+        {1.0f, 0.85f, 0.25f, 1});
 }
 
 void PaintKnife(SpriteCanvas& canvas) {
-    canvas.Fill([](glm::vec2 p) {
-        const float blade = PolygonDistance(p, {{0.42f, 0.58f}, {0.42f, 0.2f}, {0.5f, 0.06f}, {0.6f, 0.22f}, {0.6f, 0.58f}});
-        const float guard = BoxDistance(p, {0.51f, 0.61f}, {0.16f, 0.03f}, 0.015f);
-        const float handle = BoxDistance(p, {0.51f, 0.78f}, {0.06f, 0.16f}, 0.04f);
-        return Union(Union(blade, guard), handle);
-    }, White);
+    canvas.Fill(
+        [](glm::vec2 p) {
+            const float blade =
+                PolygonDistance(p, {{0.42f, 0.58f}, {0.42f, 0.2f}, {0.5f, 0.06f}, {0.6f, 0.22f}, {0.6f, 0.58f}});
+            const float guard = BoxDistance(p, {0.51f, 0.61f}, {0.16f, 0.03f}, 0.015f);
+            const float handle = BoxDistance(p, {0.51f, 0.78f}, {0.06f, 0.16f}, 0.04f);
+            return Union(Union(blade, guard), handle);
+        },
+        White);
 }
 
 }  // namespace

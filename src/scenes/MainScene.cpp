@@ -37,17 +37,17 @@
 #include "playfield/TargetHandler.h"
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
+#include "scenes/ScreensBuilder.h"
+#include "scenes/WidgetBuilding.h"
+#include "screens/StartScreen.h"
 #include "services/MetricaManager.h"
 #include "services/SoundLibrary.h"
 #include "services/SoundManager.h"
-#include "screens/StartScreen.h"
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
-#include "scenes/ScreensBuilder.h"
-#include "scenes/WidgetBuilding.h"
 
 namespace scenes {
 
@@ -171,9 +171,8 @@ Field BuildField(Scene& scene, const TargetTemplates& targets, const PlayfieldTe
     GameObject& knifeSpawnerObject = scene.CreateObject("KnifeSpawner", &field);
     knifeSpawnerObject.SetPosition({0, layout::KnifeY, 0});
     auto* knifeSpawner = knifeSpawnerObject.AddComponent<KnifeSpawner>();
-    return {&field, mover,
-            {Ref<TargetSpawner>(mark), Ref<TargetSpawner>(cube), Ref<TargetSpawner>(flat)},
-            knifeSpawner};
+    return {
+        &field, mover, {Ref<TargetSpawner>(mark), Ref<TargetSpawner>(cube), Ref<TargetSpawner>(flat)}, knifeSpawner};
 }
 
 // The mode's picture, behind the world.
@@ -214,7 +213,8 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     Widgetise<HorizontalLayout>(points, {0, 28}, {360, 28}).spacing = 12;
     progress->_container = Ref<GameObject>(points);
     progress->_pointTemplate = Ref<Image>(ImageTemplate(scene, templatesHolder, "Point", "point", {26, 26}, PointGrey));
-    progress->_bossTemplate = Ref<Image>(ImageTemplate(scene, templatesHolder, "BossPoint", "boss", {38, 38}, PointGrey));
+    progress->_bossTemplate =
+        Ref<Image>(ImageTemplate(scene, templatesHolder, "BossPoint", "boss", {38, 38}, PointGrey));
     progress->_enabledColor = {1.0f, 0.78f, 0.2f, 1};
 
     GameObject& coins = scene.CreateObject("Coins", &hud);

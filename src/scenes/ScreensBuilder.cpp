@@ -53,8 +53,7 @@ const Vec3 PreviewPosition{0, 1.9f, 0.4f};
 enum class Backdrop { None, Blocking };
 enum class Visibility { Hidden, Shown };
 
-GameObject& ScreenObject(Scene& scene, GameObject& canvas, const char* name, Backdrop backdrop,
-                         Visibility visibility) {
+GameObject& ScreenObject(Scene& scene, GameObject& canvas, const char* name, Backdrop backdrop, Visibility visibility) {
     GameObject& object = scene.CreateObject(name, &canvas);
     Panel& panel = Widgetise<Panel>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
     const bool shown = visibility == Visibility::Shown;

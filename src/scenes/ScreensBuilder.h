@@ -33,7 +33,8 @@ struct ScreenHandles {
 // it after the save record, the sound players and the level catalogue have been placed in the scene: the settings
 // screen applies the stored volumes when it starts. `player` receives the double reward's coins; `knifeHandler`
 // resumes play after a second life.
-ScreenHandles BuildScreens(platform::Scene& scene, Player& player, Project::Scripts::Handlers::KnifeHandler& knifeHandler);
+ScreenHandles BuildScreens(platform::Scene& scene, Player& player,
+                           Project::Scripts::Handlers::KnifeHandler& knifeHandler);
 
 // The scene names of the screens and of the widgets a script presses or reads.
 namespace names {

@@ -5,8 +5,8 @@
 
 int CurrentLevelCoinReward() {
     switch (DataManager::GameData.ProgressData.CurrentGamemod) {
-    case 2: return LevelManager::CurrentFlatLevel().Reward;
-    case 1: return LevelManager::CurrentCubeLevel().Reward;
-    default: return LevelManager::CurrentMarkLevel().Reward;
+        case 2: return LevelManager::CurrentFlatLevel().Reward;
+        case 1: return LevelManager::CurrentCubeLevel().Reward;
+        default: return LevelManager::CurrentMarkLevel().Reward;
     }
 }

@@ -16,7 +16,8 @@ void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
 void LoseScreen::Awake() {
     _cupPieces.clear();
     if (platform::GameObject* cup = _cup.Get())
-        for (platform::Rigidbody* piece : cup->GetComponentsInChildren<platform::Rigidbody>(platform::Inactive::Include))
+        for (platform::Rigidbody* piece :
+             cup->GetComponentsInChildren<platform::Rigidbody>(platform::Inactive::Include))
             _cupPieces.emplace_back(piece);
     LookUpPanel();
 }

@@ -20,8 +20,8 @@ void RewardScreen::ShowReward(int index) {
         _reward = platform::Ref<platform::GameObject>(
             platform::Engine::Current().Instantiate(*original, _preview.Get(), platform::ParentMode::KeepLocal));
     } else {
-        platform::Engine::Current().Log("reward screen: there is no knife preview " + std::to_string(index) +
-                                        " of " + std::to_string(previews.size()));
+        platform::Engine::Current().Log("reward screen: there is no knife preview " + std::to_string(index) + " of " +
+                                        std::to_string(previews.size()));
     }
     if (platform::Animator* animator = _animator.Get()) animator->SetTrigger("ShowReward");
 }

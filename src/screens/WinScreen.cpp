@@ -10,8 +10,7 @@ void WinScreen::OnEnable() {
 }
 
 void WinScreen::OnDisable() {
-    if (DoubleReward* button = _doubleReward.Get())
-        button->IsWatchedReward.Remove(this, &WinScreen::OnWatchedReward);
+    if (DoubleReward* button = _doubleReward.Get()) button->IsWatchedReward.Remove(this, &WinScreen::OnWatchedReward);
 }
 
 void WinScreen::Enable() {

@@ -13,8 +13,7 @@ constexpr double TimeEpsilon = 1e-6;
 void InterstitialGuard::Watch(const std::shared_ptr<platform::InterstitialAd>& ad, double timeoutSeconds) {
     if (!ad) return;
     if (!_instance) {
-        platform::GameObject& object =
-            platform::Engine::Current().PersistentScene().CreateObject("InterstitialGuard");
+        platform::GameObject& object = platform::Engine::Current().PersistentScene().CreateObject("InterstitialGuard");
         _instance = platform::Ref<InterstitialGuard>(object.AddComponent<InterstitialGuard>());
     }
     _instance->Add(ad, timeoutSeconds);
@@ -33,8 +32,8 @@ void InterstitialGuard::Reset() {
 void InterstitialGuard::Add(const std::shared_ptr<platform::InterstitialAd>& ad, double timeoutSeconds) {
     const platform::InterstitialAd* key = ad.get();
     Watched watched{ad, timeoutSeconds, {}, {}};
-    watched.failedToShow = ad->OnAdFailedToShow.Add(
-        this, [this, key](const platform::AdError&) { Finish(key, "failed to show"); });
+    watched.failedToShow =
+        ad->OnAdFailedToShow.Add(this, [this, key](const platform::AdError&) { Finish(key, "failed to show"); });
     watched.closed = ad->OnAdClosed.Add(this, [this, key] { Finish(key, nullptr); });
     _watched.push_back(std::move(watched));
 }

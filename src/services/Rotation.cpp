@@ -10,7 +10,8 @@ void Rotation::Rotate() {
                  .SetEase(Ease::Linear)
                  .SetLink(Owner())
                  .OnComplete([self] {
-                     if (Rotation* rotation = self.Get(); rotation && rotation->IsActiveAndEnabled()) rotation->Rotate();
+                     if (Rotation* rotation = self.Get(); rotation && rotation->IsActiveAndEnabled())
+                         rotation->Rotate();
                  });
 }
 

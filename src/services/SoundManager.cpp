@@ -19,7 +19,8 @@ void SoundManager::PlaySound(SoundNames soundName) {
                                 std::to_string(count) + " clips");
     }
     platform::AudioSource* player = _soundP.Get();
-    if (!player) throw std::out_of_range("sound " + std::string(SoundNameText(soundName)) + ": there is no sound player");
+    if (!player)
+        throw std::out_of_range("sound " + std::string(SoundNameText(soundName)) + ": there is no sound player");
     player->PlayOneShot((*_aClips)[static_cast<std::size_t>(index)]);
     platform::Services::TraceRecord("sound", {{"name", SoundNameText(soundName)}});
 }

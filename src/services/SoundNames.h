@@ -18,20 +18,19 @@ enum class SoundNames : int {
 inline constexpr int SoundNamesCount = 11;
 
 // The member's own name, as written in traces ("TargetHit"); "Unknown" for a value outside the list.
-constexpr const char* SoundNameText(SoundNames soundName)
-{
+constexpr const char* SoundNameText(SoundNames soundName) {
     switch (soundName) {
-    case SoundNames::TargetHit: return "TargetHit";
-    case SoundNames::KnifeThrow: return "KnifeThrow";
-    case SoundNames::AppleHit: return "AppleHit";
-    case SoundNames::GiftHit: return "GiftHit";
-    case SoundNames::ObstacleHit: return "ObstacleHit";
-    case SoundNames::TargetBreak: return "TargetBreak";
-    case SoundNames::Lose: return "Lose";
-    case SoundNames::Win: return "Win";
-    case SoundNames::RandomBuy: return "RandomBuy";
-    case SoundNames::GiftOpen: return "GiftOpen";
-    case SoundNames::ButtonClick: return "ButtonClick";
+        case SoundNames::TargetHit: return "TargetHit";
+        case SoundNames::KnifeThrow: return "KnifeThrow";
+        case SoundNames::AppleHit: return "AppleHit";
+        case SoundNames::GiftHit: return "GiftHit";
+        case SoundNames::ObstacleHit: return "ObstacleHit";
+        case SoundNames::TargetBreak: return "TargetBreak";
+        case SoundNames::Lose: return "Lose";
+        case SoundNames::Win: return "Win";
+        case SoundNames::RandomBuy: return "RandomBuy";
+        case SoundNames::GiftOpen: return "GiftOpen";
+        case SoundNames::ButtonClick: return "ButtonClick";
     }
     return "Unknown";
 }

@@ -28,19 +28,16 @@ using namespace platform::dsp;
 // -3 dBFS: leaves headroom for several effects and the music mixing at once.
 constexpr double PeakLevel = 0.7079457843841379;
 
-platform::AudioClip Finish(std::string name, int sampleRate, std::vector<float> signal, double fadeIn, double fadeOut)
-{
+platform::AudioClip Finish(std::string name, int sampleRate, std::vector<float> signal, double fadeIn, double fadeOut) {
     return FinishClip(std::move(name), sampleRate, std::move(signal), fadeIn, fadeOut, PeakLevel);
 }
 
-platform::AudioClip FinishEffect(SoundNames soundName, int sampleRate, std::vector<float> signal)
-{
+platform::AudioClip FinishEffect(SoundNames soundName, int sampleRate, std::vector<float> signal) {
     return Finish(SoundNameText(soundName), sampleRate, std::move(signal), 0.0015, 0.008);
 }
 
 // A pitch-dropping low body with two short wooden resonances and a dull click.
-std::vector<float> TargetHit(int sampleRate)
-{
+std::vector<float> TargetHit(int sampleRate) {
     std::vector<float> out(SampleCount(0.22, sampleRate));
     Noise noise(0x71A1u);
     Oscillator body;
@@ -66,8 +63,7 @@ std::vector<float> TargetHit(int sampleRate)
 }
 
 // Noise through a band-pass whose centre rises and falls with the swell, like air past a blade.
-std::vector<float> KnifeThrow(int sampleRate)
-{
+std::vector<float> KnifeThrow(int sampleRate) {
     const double length = 0.3;
     std::vector<float> out(SampleCount(length, sampleRate));
     Noise noise(0x3A7Bu);
@@ -88,8 +84,7 @@ std::vector<float> KnifeThrow(int sampleRate)
 }
 
 // A bright noise slice, then a wet downward-gliding squelch.
-std::vector<float> AppleHit(int sampleRate)
-{
+std::vector<float> AppleHit(int sampleRate) {
     std::vector<float> out(SampleCount(0.3, sampleRate));
     Noise noise(0xA991Eu);
     OnePole sliceTone(3000.0, sampleRate);
@@ -108,7 +103,8 @@ std::vector<float> AppleHit(int sampleRate)
         const double glide = 170.0 + 300.0 * glideDecay.Next();
         const double squelchHertz = glide * (1.0 + 0.08 * wobble.Next(SineTable(), 28.0, sampleRate));
         const double squelchStart = std::max(0.0, t - 0.006);
-        value += 0.8 * Rise(squelchStart, 0.008) * squelchDecay.Next() * squelch.Next(SineTable(), squelchHertz, sampleRate);
+        value +=
+            0.8 * Rise(squelchStart, 0.008) * squelchDecay.Next() * squelch.Next(SineTable(), squelchHertz, sampleRate);
         value += 0.35 * wetDecay.Next() * wet.Process(grain).band;
         out[index] = static_cast<float>(value);
     }
@@ -116,8 +112,7 @@ std::vector<float> AppleHit(int sampleRate)
 }
 
 // Two plucked strings a fifth apart over a crinkle of paper.
-std::vector<float> GiftHit(int sampleRate)
-{
+std::vector<float> GiftHit(int sampleRate) {
     std::vector<float> out(SampleCount(0.45, sampleRate));
     Noise noise(0x6F17u);
     AddPluck(out, 0.0, MidiToHertz(79), 0.8, 0.994, sampleRate, noise);
@@ -137,8 +132,7 @@ std::vector<float> GiftHit(int sampleRate)
 }
 
 // Inharmonic partials, the highest dying first, with a slow beat from a detuned twin of the lowest.
-std::vector<float> ObstacleHit(int sampleRate)
-{
+std::vector<float> ObstacleHit(int sampleRate) {
     std::vector<float> out(SampleCount(0.8, sampleRate));
     static constexpr std::array<Partial, 7> partials{{
         {1.0, 1.0, 0.32},
@@ -161,8 +155,7 @@ std::vector<float> ObstacleHit(int sampleRate)
 }
 
 // A sharp crack and a low thump, then sparse grains thinning out like falling splinters.
-std::vector<float> TargetBreak(int sampleRate)
-{
+std::vector<float> TargetBreak(int sampleRate) {
     std::vector<float> out(SampleCount(0.7, sampleRate));
     Noise noise(0xB4EAu);
     Noise grains(0xB4EBu);
@@ -190,8 +183,7 @@ std::vector<float> TargetBreak(int sampleRate)
 }
 
 // A muted brass voice falling by semitones, the last note held with a wavering vibrato.
-std::vector<float> Lose(int sampleRate)
-{
+std::vector<float> Lose(int sampleRate) {
     static constexpr std::array<double, 4> notes{67.0, 66.0, 65.0, 64.0};
     static constexpr std::array<double, 4> lengths{0.34, 0.34, 0.34, 0.8};
     static const Wavetable brass{1.0, 0.6, 0.42, 0.3, 0.2, 0.12};
@@ -231,10 +223,10 @@ std::vector<float> Lose(int sampleRate)
 }
 
 // A rising major arpeggio of bell-like plucks landing on a shimmering chord.
-std::vector<float> Win(int sampleRate)
-{
+std::vector<float> Win(int sampleRate) {
     static constexpr std::array<Partial, 3> bell{{{1.0, 1.0, 0.28}, {2.0, 0.3, 0.14}, {3.0, 0.1, 0.08}}};
-    static constexpr std::array<Partial, 4> chordBell{{{1.0, 1.0, 0.5}, {1.003, 0.5, 0.45}, {2.0, 0.25, 0.25}, {3.0, 0.08, 0.12}}};
+    static constexpr std::array<Partial, 4> chordBell{
+        {{1.0, 1.0, 0.5}, {1.003, 0.5, 0.45}, {2.0, 0.25, 0.25}, {3.0, 0.08, 0.12}}};
     std::vector<float> out(SampleCount(1.4, sampleRate));
     static constexpr std::array<double, 4> arpeggio{72.0, 76.0, 79.0, 84.0};
     for (std::size_t step = 0; step < arpeggio.size(); ++step) {
@@ -247,8 +239,7 @@ std::vector<float> Win(int sampleRate)
 }
 
 // A short high blip with a slight drop in pitch.
-std::vector<float> RandomBuy(int sampleRate)
-{
+std::vector<float> RandomBuy(int sampleRate) {
     std::vector<float> out(SampleCount(0.07, sampleRate));
     Oscillator blip;
     Decay decay(0.014, sampleRate);
@@ -262,14 +253,13 @@ std::vector<float> RandomBuy(int sampleRate)
 }
 
 // A fast major-ninth arpeggio of glassy bells with a faint glitter of high noise.
-std::vector<float> GiftOpen(int sampleRate)
-{
+std::vector<float> GiftOpen(int sampleRate) {
     static constexpr std::array<Partial, 3> glass{{{1.0, 1.0, 0.3}, {2.76, 0.25, 0.1}, {5.4, 0.08, 0.05}}};
     static constexpr std::array<double, 7> notes{72.0, 76.0, 79.0, 83.0, 86.0, 88.0, 91.0};
     std::vector<float> out(SampleCount(1.1, sampleRate));
     for (std::size_t step = 0; step < notes.size(); ++step) {
-        AddStrike(out, 0.055 * static_cast<double>(step), MidiToHertz(notes[step]), 0.5 - 0.03 * static_cast<double>(step),
-                  glass, 0.002, sampleRate);
+        AddStrike(out, 0.055 * static_cast<double>(step), MidiToHertz(notes[step]),
+                  0.5 - 0.03 * static_cast<double>(step), glass, 0.002, sampleRate);
     }
     Noise noise(0x61F7u);
     Noise twinkle(0x61F8u);
@@ -289,8 +279,7 @@ std::vector<float> GiftOpen(int sampleRate)
 }
 
 // A soft, rounded tick: a brief tone over a muffled click.
-std::vector<float> ButtonClick(int sampleRate)
-{
+std::vector<float> ButtonClick(int sampleRate) {
     std::vector<float> out(SampleCount(0.045, sampleRate));
     Noise noise(0xC11Cu);
     OnePole muffle(2000.0, sampleRate);
@@ -310,8 +299,7 @@ std::vector<float> ButtonClick(int sampleRate)
     return out;
 }
 
-void CheckSampleRate(int sampleRate)
-{
+void CheckSampleRate(int sampleRate) {
     if (sampleRate < SoundSynthMinSampleRate || sampleRate > SoundSynthMaxSampleRate) {
         throw std::invalid_argument("sound synthesis: sample rate " + std::to_string(sampleRate) + " Hz outside " +
                                     std::to_string(SoundSynthMinSampleRate) + ".." +
@@ -362,10 +350,10 @@ public:
     LoopRenderer(std::vector<float>& out, int sampleRate) : _out(out), _sampleRate(sampleRate) {}
 
     void AddNote(const Wavetable& table, double startSeconds, double lengthSeconds, double hertz, double gain,
-                 const NoteShape& shape, double vibratoDepth, double phase) const
-    {
+                 const NoteShape& shape, double vibratoDepth, double phase) const {
         const auto held = [&](double t) {
-            return gain * Rise(t, shape.attack) * (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau));
+            return gain * Rise(t, shape.attack) *
+                   (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau));
         };
         const double releaseFrom = held(lengthSeconds);
         const auto envelope = [&](double t) {
@@ -374,16 +362,13 @@ public:
             }
             return releaseFrom * std::max(0.0, 1.0 - (t - lengthSeconds) / shape.release);
         };
-        const auto pitch = [&](double t) {
-            return 1.0 + vibratoDepth * Rise(t, 0.4) * std::sin(2.0 * Pi * 5.0 * t);
-        };
+        const auto pitch = [&](double t) { return 1.0 + vibratoDepth * Rise(t, 0.4) * std::sin(2.0 * Pi * 5.0 * t); };
         AddTone(_out, SampleCount(startSeconds, _sampleRate), SampleCount(lengthSeconds + shape.release, _sampleRate),
                 Wrap::Around, table, hertz, phase, envelope, pitch, _sampleRate);
     }
 
     // Sums `samples` in from `startSeconds`, wrapping like the notes.
-    void AddBuffer(const std::vector<float>& samples, double startSeconds) const
-    {
+    void AddBuffer(const std::vector<float>& samples, double startSeconds) const {
         std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
         for (float value : samples) {
             _out[position] += value;
@@ -393,8 +378,7 @@ public:
         }
     }
 
-    void AddKick(double startSeconds, double gain) const
-    {
+    void AddKick(double startSeconds, double gain) const {
         const std::size_t count = SampleCount(0.25, _sampleRate);
         std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
         Oscillator oscillator;
@@ -411,8 +395,7 @@ public:
         }
     }
 
-    void AddShaker(double startSeconds, double gain, Noise& noise) const
-    {
+    void AddShaker(double startSeconds, double gain, Noise& noise) const {
         const std::size_t count = SampleCount(0.08, _sampleRate);
         std::size_t position = SampleCount(startSeconds, _sampleRate) % _out.size();
         OnePole dull(5000.0, _sampleRate);
@@ -434,8 +417,7 @@ private:
 // One bar of a chord held on the pad, with its release tail. Each chord tone swells slowly at its
 // own rate, which gives the held chord movement without the cost of a second, detuned voice.
 std::vector<float> RenderPad(const Wavetable& table, const Chord& chord, double barSeconds, const NoteShape& shape,
-                             int sampleRate)
-{
+                             int sampleRate) {
     std::vector<float> out(SampleCount(barSeconds + shape.release, sampleRate));
     int voice = 0;
     for (double pitch : chord.voicing) {
@@ -443,7 +425,8 @@ std::vector<float> RenderPad(const Wavetable& table, const Chord& chord, double 
         const double swellHertz = 0.3 + 0.13 * voice;
         const double swellPhase = 1.7 * voice;
         const auto held = [&](double t) {
-            return 0.13 * Rise(t, shape.attack) * (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau)) *
+            return 0.13 * Rise(t, shape.attack) *
+                   (shape.sustain + (1.0 - shape.sustain) * std::exp(-t / shape.decayTau)) *
                    (0.8 + 0.2 * std::cos(2.0 * Pi * swellHertz * t + swellPhase));
         };
         const double releaseFrom = held(barSeconds);
@@ -462,32 +445,65 @@ std::vector<float> RenderPad(const Wavetable& table, const Chord& chord, double 
 // The lead over the eight bars; beats counted from the start of the track.
 constexpr std::array<Note, 38> Melody{{
     // C
-    {0.0, 1.0, 76.0}, {1.0, 1.0, 79.0}, {2.0, 0.5, 76.0}, {2.5, 0.5, 74.0}, {3.0, 1.0, 72.0},
+    {0.0, 1.0, 76.0},
+    {1.0, 1.0, 79.0},
+    {2.0, 0.5, 76.0},
+    {2.5, 0.5, 74.0},
+    {3.0, 1.0, 72.0},
     // G
-    {4.0, 1.0, 74.0}, {5.0, 0.5, 71.0}, {5.5, 0.5, 74.0}, {6.0, 1.5, 79.0},
+    {4.0, 1.0, 74.0},
+    {5.0, 0.5, 71.0},
+    {5.5, 0.5, 74.0},
+    {6.0, 1.5, 79.0},
     // Am
-    {8.0, 1.0, 72.0}, {9.0, 1.0, 76.0}, {10.0, 1.5, 81.0}, {11.5, 0.5, 79.0},
+    {8.0, 1.0, 72.0},
+    {9.0, 1.0, 76.0},
+    {10.0, 1.5, 81.0},
+    {11.5, 0.5, 79.0},
     // F
-    {12.0, 1.0, 77.0}, {13.0, 0.5, 76.0}, {13.5, 0.5, 74.0}, {14.0, 2.0, 72.0},
+    {12.0, 1.0, 77.0},
+    {13.0, 0.5, 76.0},
+    {13.5, 0.5, 74.0},
+    {14.0, 2.0, 72.0},
     // C
-    {16.0, 0.5, 76.0}, {16.5, 0.5, 79.0}, {17.0, 1.0, 84.0}, {18.0, 0.5, 83.0}, {18.5, 0.5, 79.0}, {19.0, 1.0, 76.0},
+    {16.0, 0.5, 76.0},
+    {16.5, 0.5, 79.0},
+    {17.0, 1.0, 84.0},
+    {18.0, 0.5, 83.0},
+    {18.5, 0.5, 79.0},
+    {19.0, 1.0, 76.0},
     // G
-    {20.0, 1.0, 74.0}, {21.0, 1.0, 79.0}, {22.0, 1.0, 83.0}, {23.0, 0.5, 81.0}, {23.5, 0.5, 79.0},
+    {20.0, 1.0, 74.0},
+    {21.0, 1.0, 79.0},
+    {22.0, 1.0, 83.0},
+    {23.0, 0.5, 81.0},
+    {23.5, 0.5, 79.0},
     // F
-    {24.0, 1.0, 81.0}, {25.0, 0.5, 79.0}, {25.5, 0.5, 77.0}, {26.0, 1.0, 76.0}, {27.0, 1.0, 72.0},
+    {24.0, 1.0, 81.0},
+    {25.0, 0.5, 79.0},
+    {25.5, 0.5, 77.0},
+    {26.0, 1.0, 76.0},
+    {27.0, 1.0, 72.0},
     // G, easing back towards the top of the loop
-    {28.0, 1.5, 74.0}, {29.5, 0.5, 71.0}, {30.0, 1.0, 67.0}, {31.0, 0.5, 71.0}, {31.5, 0.5, 74.0},
+    {28.0, 1.5, 74.0},
+    {29.5, 0.5, 71.0},
+    {30.0, 1.0, 67.0},
+    {31.0, 0.5, 71.0},
+    {31.5, 0.5, 74.0},
 }};
 
 // Quiet answers under the held notes of the first half.
 constexpr std::array<Note, 5> Echoes{{
-    {6.0, 0.5, 67.0}, {7.0, 0.5, 71.0}, {14.0, 0.5, 67.0}, {15.0, 0.5, 69.0}, {15.5, 0.5, 71.0},
+    {6.0, 0.5, 67.0},
+    {7.0, 0.5, 71.0},
+    {14.0, 0.5, 67.0},
+    {15.0, 0.5, 69.0},
+    {15.5, 0.5, 71.0},
 }};
 
 }  // namespace
 
-std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate)
-{
+std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate) {
     CheckSampleRate(sampleRate);
     std::vector<platform::AudioClip> clips;
     clips.reserve(SoundNamesCount);
@@ -505,8 +521,7 @@ std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate)
     return clips;
 }
 
-platform::AudioClip SynthesizeMusic(int sampleRate)
-{
+platform::AudioClip SynthesizeMusic(int sampleRate) {
     CheckSampleRate(sampleRate);
     const double beat = 60.0 / Tempo;
     const double bar = beat * BeatsPerBar;
@@ -526,8 +541,8 @@ platform::AudioClip SynthesizeMusic(int sampleRate)
         double start;
         double length;
     };
-    static constexpr std::array<BassStep, 5> bassFigure{{
-        {0.0, 0.0, 1.0}, {0.0, 1.5, 0.5}, {7.0, 2.0, 1.0}, {12.0, 3.0, 0.5}, {7.0, 3.5, 0.5}}};
+    static constexpr std::array<BassStep, 5> bassFigure{
+        {{0.0, 0.0, 1.0}, {0.0, 1.5, 0.5}, {7.0, 2.0, 1.0}, {12.0, 3.0, 0.5}, {7.0, 3.5, 0.5}}};
 
     // A bar of pad per distinct chord, reused wherever the chord comes back.
     std::array<std::vector<float>, Bars> padBars;
@@ -564,8 +579,8 @@ platform::AudioClip SynthesizeMusic(int sampleRate)
                          0.004, 0.0);
     }
     for (const Note& note : Echoes) {
-        renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.06, leadShape,
-                         0.0, 0.0);
+        renderer.AddNote(lead, note.beat * beat, note.beats * beat * 0.9, MidiToHertz(note.pitch), 0.06, leadShape, 0.0,
+                         0.0);
     }
     // No fades: the wrapped tails already make the end flow into the start.
     return Finish(MusicClipName, sampleRate, std::move(out), 0.0, 0.0);

@@ -28,7 +28,8 @@ void GamemodHandler::SelectMod(int index) {
 
 void GamemodHandler::ScaleButtons(int index, float duration) {
     for (std::size_t i = 0; i < _buttons.size(); ++i)
-        if (_buttons[i]) _tween = Tween::Scale(_buttons[i]->Owner(), int(i) == index ? _selected : _unselected, duration);
+        if (_buttons[i])
+            _tween = Tween::Scale(_buttons[i]->Owner(), int(i) == index ? _selected : _unselected, duration);
 }
 
 void GamemodHandler::SelectBackground(int index) {

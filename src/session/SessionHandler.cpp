@@ -97,9 +97,7 @@ void SessionHandler::WinGame() {
             knifeIndex = LevelManager::CurrentMarkLevel().KnifeReward;
             LevelManager::NextMarkLevel();
             break;
-        default:
-            _winScreen->Win();
-            return;
+        default: _winScreen->Win(); return;
     }
     if (knifeIndex < 1) {
         _winScreen->Win();
@@ -115,8 +113,7 @@ void SessionHandler::OnRewardGiven() {
 }
 
 void SessionHandler::LoseGame() {
-    if (const std::string name = LevelEvent("target_lvl_fail_(", "cube_lvl_fail_(", "flat_lvl_fail_(");
-        !name.empty())
+    if (const std::string name = LevelEvent("target_lvl_fail_(", "cube_lvl_fail_(", "flat_lvl_fail_("); !name.empty())
         MetricaManager::SendEvent(name);
     _loseScreen->StartCoroutine(_loseScreen->LoseAnimation());
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 using nlohmann::json;
 
@@ -32,7 +32,9 @@ json ContentFixture::ValidKnives() {
         std::snprintf(blade, sizeof blade, "#%02x%02x%02x", index * 4, 255 - index * 4, 128);
         knives.push_back({{"name", "Knife " + std::to_string(index)},
                           {"shape", shapes[index % 8]},
-                          {"section", index <= 28 ? "common" : index <= 44 ? "reward" : "lottery"},
+                          {"section", index <= 28   ? "common"
+                                      : index <= 44 ? "reward"
+                                                    : "lottery"},
                           {"bladeColor", blade},
                           {"handleColor", "#402010"},
                           {"bladeLength", 0.9},

@@ -24,7 +24,8 @@ std::string AllErrors(const ContentLoadResult& result) {
 
 TEST(ContentLoader, ValidFixtureLoadsIntoTheStructs) {
     ContentFixture fixture;
-    const ContentLoadResult result = LoadContent(fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels()));
+    const ContentLoadResult result =
+        LoadContent(fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels()));
     ASSERT_TRUE(result.IsValid()) << AllErrors(result);
     const ContentData& content = result.Content;
 
@@ -125,13 +126,17 @@ const std::vector<BrokenCase> BrokenCases = {
          while (targets.size() < 6) targets.push_back(targets[1]);
      },
      {{"levels.json", "$.mark[0].targets", "1 to 5 targets, got 6"}}},
-    {"NoTargetInAFlatLevel", [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
+    {"NoTargetInAFlatLevel",
+     [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
      {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},
-    {"FiveFacesInACube", [](json&, json& levels) { levels["cube"][0]["faces"].erase(5); },
+    {"FiveFacesInACube",
+     [](json&, json& levels) { levels["cube"][0]["faces"].erase(5); },
      {{"levels.json", "$.cube[0].faces", "exactly 6 faces, got 5"}}},
-    {"ObstacleCountFive", [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 5; },
+    {"ObstacleCountFive",
+     [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 5; },
      {{"levels.json", "$.mark[0].targets[0].obstacleCount", "must be between 0 and 4, got 5"}}},
-    {"ObstacleCountAboveTheBodysSlots", [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 3; },
+    {"ObstacleCountAboveTheBodysSlots",
+     [](json&, json& levels) { FirstMark(levels)["obstacleCount"] = 3; },
      {{"levels.json", "$.mark[0].targets[0].obstacleCount", "body \"woodMark\" has only 2 obstacle slots, got 3"}}},
     {"ObstacleCountAboveTheSlotsOfItsCubeFace",
      [](json&, json& levels) { levels["cube"][0]["faces"][2]["obstacleCount"] = 2; },
@@ -143,24 +148,32 @@ const std::vector<BrokenCase> BrokenCases = {
          levels["cube"][1]["faces"][0]["obstacleCount"] = 1;
      },
      {{"levels.json", "$.cube[1].body", "must be the name of a cube body (a cube without a body cannot be struck"}}},
-    {"CubeWithoutABody", [](json&, json& levels) { levels["cube"][0].erase("body"); },
+    {"CubeWithoutABody",
+     [](json&, json& levels) { levels["cube"][0].erase("body"); },
      {{"levels.json", "$.cube[0].body", "is required"}}},
-    {"CubeBodyNotAName", [](json&, json& levels) { levels["cube"][0]["body"] = 3; },
+    {"CubeBodyNotAName",
+     [](json&, json& levels) { levels["cube"][0]["body"] = 3; },
      {{"levels.json", "$.cube[0].body", "must be the name of a cube body"}}},
-    {"UnknownBody", [](json&, json& levels) { FirstMark(levels)["body"] = "pine"; },
+    {"UnknownBody",
+     [](json&, json& levels) { FirstMark(levels)["body"] = "pine"; },
      {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"pine\""}}},
-    {"UnknownCubeBody", [](json&, json& levels) { levels["cube"][0]["body"] = "box"; },
+    {"UnknownCubeBody",
+     [](json&, json& levels) { levels["cube"][0]["body"] = "box"; },
      {{"levels.json", "$.cube[0].body", "unknown body \"box\""}}},
     {"UnknownCurve",
      [](json&, json& levels) { FirstMark(levels)["rotation"][0]["curve"] = "bouncy"; },
      {{"levels.json", "$.mark[0].targets[0].rotation[0].curve", "unknown curve \"bouncy\""}}},
-    {"BodyOfTheWrongKind", [](json&, json& levels) { levels["flat"][0]["targets"][0]["body"] = "woodMark"; },
+    {"BodyOfTheWrongKind",
+     [](json&, json& levels) { levels["flat"][0]["targets"][0]["body"] = "woodMark"; },
      {{"levels.json", "$.flat[0].targets[0].body", "is a mark body, but a flat level needs a flat body"}}},
-    {"CubeBodyOfTheWrongKind", [](json&, json& levels) { levels["cube"][0]["body"] = "log"; },
+    {"CubeBodyOfTheWrongKind",
+     [](json&, json& levels) { levels["cube"][0]["body"] = "log"; },
      {{"levels.json", "$.cube[0].body", "is a flat body"}}},
-    {"KnifeRewardOutOfRange", [](json&, json& levels) { levels["mark"][0]["knifeReward"] = 63; },
+    {"KnifeRewardOutOfRange",
+     [](json&, json& levels) { levels["mark"][0]["knifeReward"] = 63; },
      {{"levels.json", "$.mark[0].knifeReward", "must be between 0 and 62, got 63"}}},
-    {"NegativeKnifeReward", [](json&, json& levels) { levels["flat"][0]["knifeReward"] = -1; },
+    {"NegativeKnifeReward",
+     [](json&, json& levels) { levels["flat"][0]["knifeReward"] = -1; },
      {{"levels.json", "$.flat[0].knifeReward", "must be between 0 and 62, got -1"}}},
     {"KnifeRewardFollowsTheCatalogueSize",
      [](json& knives, json& levels) {
@@ -171,42 +184,57 @@ const std::vector<BrokenCase> BrokenCases = {
          levels["cube"][0]["knifeReward"] = 64;
      },
      {{"levels.json", "$.cube[0].knifeReward", "must be between 0 and 63, got 64"}}},
-    {"TooFewKnives", [](json& knives, json&) { knives["knives"].erase(62); },
+    {"TooFewKnives",
+     [](json& knives, json&) { knives["knives"].erase(62); },
      {{"knives.json", "$.knives", "at least 63 knives, got 62"}}},
-    {"BadKnifeColour", [](json& knives, json&) { knives["knives"][4]["bladeColor"] = "#12345g"; },
+    {"BadKnifeColour",
+     [](json& knives, json&) { knives["knives"][4]["bladeColor"] = "#12345g"; },
      {{"knives.json", "$.knives[4].bladeColor", "six hexadecimal digits, got \"#12345g\""}}},
-    {"ShortBodyColour", [](json&, json& levels) { levels["bodies"]["log"]["color"] = "#fff"; },
+    {"ShortBodyColour",
+     [](json&, json& levels) { levels["bodies"]["log"]["color"] = "#fff"; },
      {{"levels.json", "$.bodies.log.color", "got \"#fff\""}}},
-    {"ZeroDuration", [](json&, json& levels) { FirstMark(levels)["rotation"][0]["duration"] = 0; },
+    {"ZeroDuration",
+     [](json&, json& levels) { FirstMark(levels)["rotation"][0]["duration"] = 0; },
      {{"levels.json", "$.mark[0].targets[0].rotation[0].duration", "must be greater than 0"}}},
-    {"HitToBreakAsText", [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = "3"; },
+    {"HitToBreakAsText",
+     [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = "3"; },
      {{"levels.json", "$.mark[0].targets[0].hitToBreak", "must be an integer, got a string"}}},
-    {"HitToBreakZero", [](json&, json& levels) { levels["cube"][0]["faces"][3]["hitToBreak"] = 0; },
+    {"HitToBreakZero",
+     [](json&, json& levels) { levels["cube"][0]["faces"][3]["hitToBreak"] = 0; },
      {{"levels.json", "$.cube[0].faces[3].hitToBreak", "must be between 1 and 20, got 0"}}},
-    {"HitToBreakFractional", [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = 2.5; },
+    {"HitToBreakFractional",
+     [](json&, json& levels) { FirstMark(levels)["hitToBreak"] = 2.5; },
      {{"levels.json", "$.mark[0].targets[0].hitToBreak", "must be a whole number, got 2.5"}}},
-    {"HugeReward", [](json&, json& levels) { levels["mark"][0]["reward"] = 18446744073709551615ull; },
+    {"HugeReward",
+     [](json&, json& levels) { levels["mark"][0]["reward"] = 18446744073709551615ull; },
      {{"levels.json", "$.mark[0].reward", "must be between 0 and 1000000, got 18446744073709551615"}}},
-    {"HugeAngle", [](json&, json& levels) { FirstMark(levels)["rotation"][0]["angle"] = 1e300; },
+    {"HugeAngle",
+     [](json&, json& levels) { FirstMark(levels)["rotation"][0]["angle"] = 1e300; },
      {{"levels.json", "$.mark[0].targets[0].rotation[0].angle", "at most 36000"}}},
-    {"LevelsNotAnArray", [](json&, json& levels) { levels["cube"] = json::object(); },
+    {"LevelsNotAnArray",
+     [](json&, json& levels) { levels["cube"] = json::object(); },
      {{"levels.json", "$.cube", "must be an array, got an object"}}},
-    {"TargetIsANumber", [](json&, json& levels) { levels["mark"][0]["targets"][1] = 7; },
+    {"TargetIsANumber",
+     [](json&, json& levels) { levels["mark"][0]["targets"][1] = 7; },
      {{"levels.json", "$.mark[0].targets[1]", "must be an object, got an integer"}}},
-    {"KnivesNotAList", [](json& knives, json&) { knives["knives"] = "many"; },
+    {"KnivesNotAList",
+     [](json& knives, json&) { knives["knives"] = "many"; },
      {{"knives.json", "$.knives", "must be an array, got a string"}}},
-    {"EmptyModeList", [](json&, json& levels) { levels["flat"] = json::array(); },
+    {"EmptyModeList",
+     [](json&, json& levels) { levels["flat"] = json::array(); },
      {{"levels.json", "$.flat", "at least one level"}}},
-    {"MissingMode", [](json&, json& levels) { levels.erase("mark"); },
-     {{"levels.json", "$.mark", "is required"}}},
+    {"MissingMode", [](json&, json& levels) { levels.erase("mark"); }, {{"levels.json", "$.mark", "is required"}}},
     {"MisspelledOptionalField",
      [](json&, json& levels) { FirstMark(levels)["experiance"] = 5; },
      {{"levels.json", "$.mark[0].targets[0].experiance", "unknown field"}}},
-    {"BodyOnACubeFace", [](json&, json& levels) { levels["cube"][0]["faces"][0]["body"] = "crate"; },
+    {"BodyOnACubeFace",
+     [](json&, json& levels) { levels["cube"][0]["faces"][0]["body"] = "crate"; },
      {{"levels.json", "$.cube[0].faces[0].body", "unknown field"}}},
-    {"KnifeInTheWrongSection", [](json& knives, json&) { knives["knives"][45]["section"] = "common"; },
+    {"KnifeInTheWrongSection",
+     [](json& knives, json&) { knives["knives"][45]["section"] = "common"; },
      {{"knives.json", "$.knives[45].section", "knife 45 must be in section \"lottery\", got \"common\""}}},
-    {"UnknownKnifeShape", [](json& knives, json&) { knives["knives"][0]["shape"] = "spoon"; },
+    {"UnknownKnifeShape",
+     [](json& knives, json&) { knives["knives"][0]["shape"] = "spoon"; },
      {{"knives.json", "$.knives[0].shape", "must be one of \"classic\""}}},
     // Found by the fuzzer: a key with a line break split the problem over two lines of validate's output.
     {"KeyWithALineBreak",
@@ -217,9 +245,11 @@ const std::vector<BrokenCase> BrokenCases = {
      },
      {{"knives.json", "$.knives[0].h\\ndleColor", "unknown field"},
       {"knives.json", "$.knives[0].handleColor", "is required"}}},
-    {"NameWithATab", [](json&, json& levels) { FirstMark(levels)["body"] = "wood\tMark"; },
+    {"NameWithATab",
+     [](json&, json& levels) { FirstMark(levels)["body"] = "wood\tMark"; },
      {{"levels.json", "$.mark[0].targets[0].body", "unknown body \"wood\\tMark\""}}},
-    {"DuplicateKnifeName", [](json& knives, json&) { knives["knives"][9]["name"] = "Knife 2"; },
+    {"DuplicateKnifeName",
+     [](json& knives, json&) { knives["knives"][9]["name"] = "Knife 2"; },
      {{"knives.json", "$.knives[9].name", "already the name of knife 2"}}},
     {"DuplicateKnifeLook",
      [](json& knives, json&) {
@@ -228,7 +258,9 @@ const std::vector<BrokenCase> BrokenCases = {
      },
      {{"knives.json", "$.knives[10]", "looks the same as knife 2"}}},
     {"ObstacleRotationNotThreeAngles",
-     [](json& knives, json&) { knives["knives"][0]["obstacleRotation"] = {0, 90}; },
+     [](json& knives, json&) {
+         knives["knives"][0]["obstacleRotation"] = {0, 90};
+     },
      {{"knives.json", "$.knives[0].obstacleRotation", "three angles"}}},
     {"CurveNotEndingAtOne",
      [](json&, json& levels) { levels["curves"]["easeInOut"][1]["value"] = 0.5; },
@@ -240,7 +272,9 @@ const std::vector<BrokenCase> BrokenCases = {
      [](json&, json& levels) { levels["bodies"]["crate"]["obstacleSlots"].erase(5); },
      {{"levels.json", "$.bodies.crate.obstacleSlots", "exactly 6 groups"}}},
     {"RepeatedAngleIsReportedOncePerRepeat",
-     [](json&, json& levels) { levels["bodies"]["log"]["obstacleSlots"] = {60, 60, 60}; },
+     [](json&, json& levels) {
+         levels["bodies"]["log"]["obstacleSlots"] = {60, 60, 60};
+     },
      {{"levels.json", "$.bodies.log.obstacleSlots[1]", "repeats the angle 60"},
       {"levels.json", "$.bodies.log.obstacleSlots[2]", "repeats the angle 60"}}},
     // Once 499,500 problems; the length is checked before the angles it bounds.
@@ -267,17 +301,19 @@ const std::vector<BrokenCase> BrokenCases = {
      },
      {{"levels.json", "$.cube[0].faces", "exactly 6 faces, got 1006"}}},
     {"NineSlotsInAGroup",
-     [](json&, json& levels) {
-         levels["bodies"]["log"]["obstacleSlots"] = {10, 20, 30, 40, 50, 60, 70, 80, 100};
-     },
+     [](json&, json& levels) { levels["bodies"]["log"]["obstacleSlots"] = {10, 20, 30, 40, 50, 60, 70, 80, 100}; },
      {{"levels.json", "$.bodies.log.obstacleSlots", "1 to 8 angles, got 9"}}},
-    {"AppleUnderAnObstacle", [](json&, json& levels) { levels["bodies"]["woodMark"]["appleSlots"] = {185}; },
+    {"AppleUnderAnObstacle",
+     [](json&, json& levels) { levels["bodies"]["woodMark"]["appleSlots"] = {185}; },
      {{"levels.json", "$.bodies.woodMark.appleSlots[0]", "within 10 degrees of the obstacle slot at 180"}}},
-    {"SlotAngleOf360", [](json&, json& levels) { levels["bodies"]["log"]["giftSlots"] = {360}; },
+    {"SlotAngleOf360",
+     [](json&, json& levels) { levels["bodies"]["log"]["giftSlots"] = {360}; },
      {{"levels.json", "$.bodies.log.giftSlots[0]", "below 360"}}},
-    {"NoMaterial", [](json&, json& levels) { levels["bodies"]["log"]["material"] = "paper"; },
+    {"NoMaterial",
+     [](json&, json& levels) { levels["bodies"]["log"]["material"] = "paper"; },
      {{"levels.json", "$.bodies.log.material", "must be one of \"wood\", \"metal\", \"stone\", \"ice\""}}},
-    {"EdgeSizeOnAMark", [](json&, json& levels) { levels["bodies"]["woodMark"]["edgeSize"] = 2; },
+    {"EdgeSizeOnAMark",
+     [](json&, json& levels) { levels["bodies"]["woodMark"]["edgeSize"] = 2; },
      {{"levels.json", "$.bodies.woodMark.edgeSize", "unknown field"}}},
 };
 
@@ -406,9 +442,11 @@ TEST(RunValidate, PrintsEveryErrorAndFailsOnBrokenContent) {
     fixture.Write(ContentFixture::ValidKnives(), levels);
     std::ostringstream out;
     EXPECT_EQ(RunValidate(fixture.Dir(), out), 1);
-    EXPECT_EQ(out.str(), "levels.json: $.mark[0].targets[0].obstacleCount: must be between 0 and 4, got 7\n"
-                         "levels.json: $.cube[0].faces: a cube level must hold exactly 6 faces, got 5\n"
-                         "2 problems found in " + fixture.Dir().string() + "\n");
+    EXPECT_EQ(out.str(),
+              "levels.json: $.mark[0].targets[0].obstacleCount: must be between 0 and 4, got 7\n"
+              "levels.json: $.cube[0].faces: a cube level must hold exactly 6 faces, got 5\n"
+              "2 problems found in " +
+                  fixture.Dir().string() + "\n");
 }
 
 TEST(RunValidate, ListsTheFirstHundredProblemsAndCountsTheRest) {
@@ -433,8 +471,9 @@ TEST(RunValidate, ListsTheFirstHundredProblemsAndCountsTheRest) {
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), MaximumListedErrors + 2);
-    EXPECT_EQ(lines[0], "knives.json: $.knives[0].bladeColor: must be a colour \"#rrggbb\" of six hexadecimal "
-                        "digits, got \"red\"");
+    EXPECT_EQ(lines[0],
+              "knives.json: $.knives[0].bladeColor: must be a colour \"#rrggbb\" of six hexadecimal "
+              "digits, got \"red\"");
     EXPECT_EQ(lines[MaximumListedErrors], "\u2026 and 27 more problems");
     EXPECT_EQ(lines[MaximumListedErrors + 1], "127 problems found in " + fixture.Dir().string());
 }

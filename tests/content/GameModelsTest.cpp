@@ -79,7 +79,8 @@ TEST(GameModels, EachModelKeepsItsVerticesAndPositions) {
     };
     const std::vector<Case> cases = {
         {"DiscTarget", [] { return GameModels::DiscTarget({}); }, 2880, 0xb29c3ec92c120539ull},
-        {"CubeTarget", [] { return GameModels::CubeTarget(2.0f, 3, Material::Stone, glm::vec4(0.5f, 0.6f, 0.7f, 1)); }, 936, 0x7b3a058bed92aedull},
+        {"CubeTarget", [] { return GameModels::CubeTarget(2.0f, 3, Material::Stone, glm::vec4(0.5f, 0.6f, 0.7f, 1)); },
+         936, 0x7b3a058bed92aedull},
         {"Apple", [] { return GameModels::Apple(0.3f); }, 3048, 0x70f0b9f3cb8bfef2ull},
         {"AppleHalves", [] { return GameModels::AppleHalves(0.3f); }, 2352, 0x8acbaba7856a2809ull},
         {"Knife classic", [] { return GameModels::Knife(KnifeOf(KnifeShape::Classic)); }, 336, 0xb853eb4bd17bafdfull},
@@ -88,7 +89,11 @@ TEST(GameModels, EachModelKeepsItsVerticesAndPositions) {
         {"Knife machete", [] { return GameModels::Knife(KnifeOf(KnifeShape::Machete)); }, 324, 0xab454bbef7841230ull},
         {"Knife kunai", [] { return GameModels::Knife(KnifeOf(KnifeShape::Kunai)); }, 1248, 0x5e05d6d03b261474ull},
         {"Knife sword", [] { return GameModels::Knife(KnifeOf(KnifeShape::Sword)); }, 792, 0x1adf6c12e504f49full},
-        {"GiftBox", [] { return GameModels::GiftBox({0.6f, 0.5f, 0.6f}, {1, 0, 0, 1}, {1, 1, 0, 1}); }, 1680, 0x76d77be979be392bull},
+        {"GiftBox",
+         [] {
+             return GameModels::GiftBox({0.6f, 0.5f, 0.6f}, {1, 0, 0, 1}, {1, 1, 0, 1});
+         },
+         1680, 0x76d77be979be392bull},
         {"Wheel", [] { return GameModels::Wheel({}); }, 2208, 0x499257b53f7d3993ull},
         {"Cup", [] { return GameModels::Cup({}); }, 1704, 0xb5633aef3249ec5eull},
     };
@@ -185,8 +190,8 @@ TEST(GameModels, KnifeShapesLieAlongZWithTheTipAtTheBladeLength) {
 TEST(GameModels, WheelSectionsFollowEachOtherFromTheStartAngle) {
     GameModels::WheelStyle style;
     style.StartDegrees = 90.0f;
-    style.SectionColours = {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1), glm::vec4(1, 1, 0, 1),
-                            glm::vec4(1, 0, 1, 1), glm::vec4(0, 1, 1, 1)};
+    style.SectionColours = {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1),
+                            glm::vec4(1, 1, 0, 1), glm::vec4(1, 0, 1, 1), glm::vec4(0, 1, 1, 1)};
     const ModelData wheel = GameModels::Wheel(style);
     ASSERT_EQ(wheel.parts.size(), 7u);
     EXPECT_NE(wheel.Find("Hub"), nullptr);
@@ -194,7 +199,8 @@ TEST(GameModels, WheelSectionsFollowEachOtherFromTheStartAngle) {
         const MeshPart* section = wheel.Find("Section" + std::to_string(i));
         ASSERT_NE(section, nullptr);
         const float expected = glm::radians(90.0f + 60.0f * (float(i) + 0.5f));
-        EXPECT_NEAR(std::atan2(section->center.y, section->center.x), std::atan2(std::sin(expected), std::cos(expected)), 1e-4f);
+        EXPECT_NEAR(std::atan2(section->center.y, section->center.x),
+                    std::atan2(std::sin(expected), std::cos(expected)), 1e-4f);
         EXPECT_EQ(section->mesh.colors.front(), style.SectionColours[std::size_t(i)]);
     }
 }

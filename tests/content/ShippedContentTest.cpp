@@ -119,8 +119,9 @@ TEST(ShippedContent, KnivesLookDistinctAndSitInTheirSections) {
     const auto& knives = Shipped().Content.Knives;
     std::set<std::tuple<KnifeShape, std::uint8_t, std::uint8_t, std::uint8_t>> blades;
     for (std::size_t index = 0; index < knives.size(); ++index) {
-        EXPECT_TRUE(blades.insert({knives[index].Shape, knives[index].BladeColor.Red, knives[index].BladeColor.Green,
-                                   knives[index].BladeColor.Blue})
+        EXPECT_TRUE(blades
+                        .insert({knives[index].Shape, knives[index].BladeColor.Red, knives[index].BladeColor.Green,
+                                 knives[index].BladeColor.Blue})
                         .second)
             << "knife " << index << " repeats the shape and blade colour of another";
         if (auto section = SectionOfIndex(static_cast<int>(index))) {

@@ -189,9 +189,9 @@ TEST_F(DriverRunTest, ATraceThatCannotBeWrittenFailsTheRun) {
 
 TEST_F(DriverRunTest, PressOnAWidgetOfAHiddenScreenThrowsNoKnife) {
     // During play the win screen is hidden; its button's place lies over the play area.
-    const RunResult run = RunGame(Arguments(
-        Script("wait 6\ntap\nwait 0.5\ndump\npress WinContinue\npress NoSuchWidget\nwait 0.5\ndump\n"), TracePath(),
-        "--ads never"));
+    const RunResult run = RunGame(
+        Arguments(Script("wait 6\ntap\nwait 0.5\ndump\npress WinContinue\npress NoSuchWidget\nwait 0.5\ndump\n"),
+                  TracePath(), "--ads never"));
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<nlohmann::json> states = TraceRecords("state");
     ASSERT_EQ(states.size(), 2u);

@@ -44,7 +44,7 @@ struct RunSettings {
 
 struct RunReport {
     std::string script;              // the script played, to replay a failure
-    std::vector<std::string> stuck; // one line per stuck state found, with the script line
+    std::vector<std::string> stuck;  // one line per stuck state found, with the script line
     std::vector<std::string> errors;
     long frames = 0;
     int sessions = 0;  // main-scene activations
@@ -104,7 +104,8 @@ public:
         for (const std::string& name : names) {
             bool found = false;
             ForEachLiveObject([&](platform::GameObject& object) {
-                found = found || (object.Name() == name && platform::Panel::EffectiveAlpha(object) > 0 && Reachable(object));
+                found = found ||
+                        (object.Name() == name && platform::Panel::EffectiveAlpha(object) > 0 && Reachable(object));
             });
             if (found) reachable.push_back(name);
         }
@@ -234,8 +235,9 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
                 break;
             }
             if (const int status = driver.Run(parse.commands); status != 0) {
-                report.errors.push_back("line " + std::to_string(line) + " '" + text + "' stopped the run with status " +
-                                        std::to_string(status) + ": " + refusals.str());
+                report.errors.push_back("line " + std::to_string(line) + " '" + text +
+                                        "' stopped the run with status " + std::to_string(status) + ": " +
+                                        refusals.str());
                 break;
             }
             const long frame = long(platform::Time::FrameCount());
@@ -259,10 +261,9 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
             }
             if (idleSince < 0) idleSince = frame;
             if (!reported && (frame - idleSince) / 60.0 > StuckSeconds) {
-                report.stuck.push_back("line " + std::to_string(line) + ": for " +
-                                       std::to_string((frame - idleSince) / 60.0) +
-                                       " s no knife could be thrown and no button took a press; state " +
-                                       host.DumpState().dump());
+                report.stuck.push_back(
+                    "line " + std::to_string(line) + ": for " + std::to_string((frame - idleSince) / 60.0) +
+                    " s no knife could be thrown and no button took a press; state " + host.DumpState().dump());
                 reported = true;
             }
         }

@@ -49,8 +49,8 @@ TEST(LivenessTest, RandomPlayNeverLeavesTheGameStuckOrReportsAnError) {
                 EXPECT_TRUE(report.errors.empty()) << report.errors.front();
                 EXPECT_GE(report.sessions, 1);
                 if (!report.stuck.empty() || !report.errors.empty()) {
-                    const std::string path = std::string("liveness-") + content.name + "-" + ads + "-" +
-                                             std::to_string(seed) + ".script";
+                    const std::string path =
+                        std::string("liveness-") + content.name + "-" + ads + "-" + std::to_string(seed) + ".script";
                     std::ofstream(path) << report.script;
                     ADD_FAILURE() << "script kept as " << std::filesystem::absolute(path);
                 }

@@ -15,8 +15,8 @@
 #include "app/GameHost.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
-#include "platform/ScratchFolder.h"
 #include "platform/SafeText.h"
+#include "platform/ScratchFolder.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ using Json = nlohmann::json;
 const std::string BrokenName = "GameData.json.broken-20250101-120000";  // the driver's clock starts at noon
 
 std::string SaveWith(const std::string& from, const std::string& to) {
-    std::string text = SerializeGameData(FirstPlayRecord(std::chrono::system_clock::time_point(
-        std::chrono::seconds(1700000000))));
+    std::string text =
+        SerializeGameData(FirstPlayRecord(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000))));
     text.replace(text.find(from), from.size(), to);
     return text;
 }
@@ -53,9 +53,8 @@ struct GameRun {
 GameRun Play(const ScratchFolder& data, const ScratchFolder& work) {
     std::ofstream(work.Path() / "s.script") << "wait 6\ndump\ntap\nwait 1\ndump\nquit\n";
     const std::string command = std::string(KNIFE_GAME_BINARY) + " run --headless --script " +
-                                (work.Path() / "s.script").string() + " --trace " +
-                                (work.Path() / "t.trace").string() + " --data-dir " + data.Path().string() +
-                                " 2>&1";
+                                (work.Path() / "s.script").string() + " --trace " + (work.Path() / "t.trace").string() +
+                                " --data-dir " + data.Path().string() + " 2>&1";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 256> buffer{};
@@ -92,8 +91,8 @@ TEST(BadSaveInPlayTest, ADamagedSaveIsKeptAsideAndTheNextStartIsNoFirstOpen) {
         {"a byte that is not UTF-8", SaveWith("2023-11-14", "2023-\xb1-14")},
         {"random bytes", "{\"ShopData\":\xff\xfe\x80}"},
         {"deep nesting", std::string(80000, '[') + std::string(80000, ']')},
-        {"deep nesting in a field", SaveWith(R"("Money":0)", R"("Money":)" + std::string(80000, '[') +
-                                                                  std::string(80000, ']'))},
+        {"deep nesting in a field",
+         SaveWith(R"("Money":0)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']'))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "economy/ServiceSetup.h"
-#include "platform/ScratchFolder.h"
 #include "platform/SafeText.h"
+#include "platform/ScratchFolder.h"
 
 namespace {
 
@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"Empty", "", "not JSON"},
         Damage{"Truncated", SerializeGameData(FirstPlayRecord(ServiceSetup::Start)).substr(0, 120), "not JSON"},
-        Damage{"NotJson", "\x7f" "ELF\x02\x01", "not JSON"},
+        Damage{"NotJson",
+               "\x7f"
+               "ELF\x02\x01",
+               "not JSON"},
         Damage{"MissingKey", Replaced(R"("SlowMode":0,)", ""), "PlayerData.SlowMode"},
         Damage{"WrongType", Replaced(R"("Money":0)", R"("Money":"0")"), "PlayerData.Money"},
         Damage{"BadDate", Replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
@@ -155,8 +158,7 @@ TEST_F(DataManagerTest, ALogThatThrowsNeverStopsTheLoadAndTheNextStartIsNoFirstO
     EXPECT_EQ(linesRefused, 1);
     EXPECT_TRUE(DataManager::Loaded());
     EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
-    EXPECT_EQ(setup.folder.Names(),
-              (Names{"GameData.json", "GameData.json.broken-20240501-130709"}));
+    EXPECT_EQ(setup.folder.Names(), (Names{"GameData.json", "GameData.json.broken-20240501-130709"}));
 
     // The session saves as usual.
     DataManager::GameData.PlayerData.Money = 30;

@@ -39,8 +39,10 @@ const std::string PlayedText =
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "fixture lacks " << from;
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "fixture lacks " << from;
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -64,8 +66,8 @@ TEST(GameDataTest, FloatsUseTheShortestTextThatReadsBackTheSame) {
         std::string Text;
     };
     const Case cases[] = {
-        {1.0f, "1.0"}, {0.0f, "0.0"}, {0.5f, "0.5"}, {0.1f, "0.1"}, {0.3f, "0.3"}, {-2.0f, "-2.0"},
-        {1e-7f, "1e-07"}, {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {1.0f, "1.0"}, {0.0f, "0.0"},   {0.5f, "0.5"},    {0.1f, "0.1"},
+        {0.3f, "0.3"}, {-2.0f, "-2.0"}, {1e-7f, "1e-07"}, {std::numeric_limits<float>::max(), "3.4028235e+38"},
     };
     for (const Case& c : cases) {
         GameData data = FirstPlayRecord(FirstPlayMoment);
@@ -85,13 +87,13 @@ TEST(GameDataTest, ReaderToleratesWhatOthersMightWrite) {
     };
     const Case cases[] = {
         {"unknown keys everywhere",
-         Replaced(Replaced(Replaced(PlayedText, R"({"ShopData")", R"({"Version":3,"ShopData")"),
-                           R"("Money")", R"("Extra":{"a":[1,"b"]},"Money")"),
+         Replaced(Replaced(Replaced(PlayedText, R"({"ShopData")", R"({"Version":3,"ShopData")"), R"("Money")",
+                           R"("Extra":{"a":[1,"b"]},"Money")"),
                   R"("Seconds":5)", R"("Seconds":5,"Millis":12.5)")},
         {"white space and line breaks", Replaced(Replaced(PlayedText, ",", " ,\n\t"), ":", " : ")},
-        {"another key order", Replaced(Replaced(PlayedText, R"("Money":2147483647,"SlowMode":2)",
-                                                R"("SlowMode":2,"Money":2147483647)"),
-                                       R"("UnlockedGifts":4,"PickedGifts":3)", R"("PickedGifts":3,"UnlockedGifts":4)")},
+        {"another key order",
+         Replaced(Replaced(PlayedText, R"("Money":2147483647,"SlowMode":2)", R"("SlowMode":2,"Money":2147483647)"),
+                  R"("UnlockedGifts":4,"PickedGifts":3)", R"("PickedGifts":3,"UnlockedGifts":4)")},
         {"byte-order mark", "\xEF\xBB\xBF" + PlayedText},
     };
     for (const Case& c : cases) {
@@ -162,8 +164,7 @@ TEST(GameDataTest, ReaderNamesWhatIsWrong) {
          "SettingsData.MusicVolume: the fraction number 1e+39 is outside the float range"},
         {R"("Timer":{"Hours":7,"Minutes":0,"Seconds":5})", R"("Timer":[7,0,5])",
          "DailyGiftsData.Timer: expected an object, found an array"},
-        {R"({"CurrentKnifeIndex":45,"OpenedKnives":[0,29,29,45]})", "null",
-         "ShopData: expected an object, found null"},
+        {R"({"CurrentKnifeIndex":45,"OpenedKnives":[0,29,29,45]})", "null", "ShopData: expected an object, found null"},
         {R"("2024-02-29 23:59:59Z")", R"("2023-02-29 23:59:59Z")",
          R"(DailyGiftsData.Date: the string "2023-02-29 23:59:59Z" is not a date of the form yyyy-MM-dd HH:mm:ssZ)"},
         {R"("2024-02-29 23:59:59Z")", R"("29.02.2024 23:59:59")",

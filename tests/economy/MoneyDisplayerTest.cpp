@@ -46,7 +46,7 @@ TEST_F(MoneyDisplayerTest, ShowsTheSavedBalanceWhenStartedBeforeThePlayer) {
 struct CountCase {
     std::string label;
     int start;
-    int change;  // deposited with its sign
+    int change;         // deposited with its sign
     int framesPerStep;  // 0.3 / |change| seconds, rounded up to whole frames of 1/60 s
 };
 

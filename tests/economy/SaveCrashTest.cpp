@@ -1,9 +1,9 @@
-#include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
 
 #include <chrono>
 #include <random>
@@ -104,8 +104,8 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
             ASSERT_TRUE(name == "GameData.json" || name == "GameData.json.bak") << name;
         }
     }
-    std::cout << "kills " << kills << ", after progress " << killsWithProgress << ", during a write "
-              << killsMidWrite << ", saves completed " << lastSerial << "\n";
+    std::cout << "kills " << kills << ", after progress " << killsWithProgress << ", during a write " << killsMidWrite
+              << ", saves completed " << lastSerial << "\n";
     EXPECT_GE(kills, 60);
     EXPECT_GT(killsWithProgress, kills / 4) << "the children hardly saved: the kills tested little";
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a save";

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/ScratchFolder.h"
 #include "platform/SafeText.h"
+#include "platform/ScratchFolder.h"
 
 namespace {
 
@@ -43,7 +43,10 @@ std::vector<Damage> Damages() {
     return {
         {"empty", "", "not JSON: parse error at line 1, column 1"},
         {"cut short", good.substr(0, 120), "not JSON: parse error"},
-        {"not JSON", "\x7f" "ELF\x02\x01", "not JSON: parse error"},
+        {"not JSON",
+         "\x7f"
+         "ELF\x02\x01",
+         "not JSON: parse error"},
         {"missing key", replaced(R"("SlowMode":0,)", ""), "missing key PlayerData.SlowMode"},
         {"wrong type", replaced(R"("Money":5)", R"("Money":"5")"), "PlayerData.Money: expected a 32-bit integer"},
         {"bad date", replaced(R"("Date":"2023-11-14 22:13:20Z")", R"("Date":"2023-11-31 22:13:20Z")"),
@@ -317,7 +320,10 @@ TEST(SaveFileTest, NothingReadableLeftStartsAFreshRecordThatIsNoFirstOpen) {
     };
     const Case cases[] = {
         {"both damaged", true, 2, {"GameData.json.bak.broken-20240501-130709", BrokenName}},
-        {"save missing, backup damaged", false, 2, {"GameData.json.bak.broken-20240501-130709"}},  // and a line for the missing save
+        {"save missing, backup damaged",
+         false,
+         2,
+         {"GameData.json.bak.broken-20240501-130709"}},  // and a line for the missing save
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -27,8 +27,7 @@ const float Diagonal = 1.0f / std::sqrt(2.0f);
 class ExplosionForce : public ::testing::TestWithParam<ExplosionCase> {};
 
 // The explosion goes off at the origin; the body of mass 2 is still and weightless.
-TEST_P(ExplosionForce, PushesByTheLinearFalloff)
-{
+TEST_P(ExplosionForce, PushesByTheLinearFalloff) {
     const ExplosionCase& param = GetParam();
     PhysicsWorld world;
     BodyDescription body;
@@ -53,31 +52,42 @@ TEST_P(ExplosionForce, PushesByTheLinearFalloff)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplosionForce,
     ::testing::Values(
-        ExplosionCase{"ImpulseAtHalfTheRadius", {2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse,
-                      {Force * 0.5f / Mass, 0, 0}},
-        ExplosionCase{"ImpulseNearTheCentre", {0, 0, 0.5f}, 5.0f, 0.0f, ForceMode::Impulse,
-                      {0, 0, Force * 0.9f / Mass}},
-        ExplosionCase{"ForceActsForOneStep", {2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::Force,
-                      {Force * 0.5f * Step / Mass, 0, 0}},
-        ExplosionCase{"VelocityChangeIgnoresMass", {-2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::VelocityChange,
-                      {-Force * 0.5f, 0, 0}},
-        ExplosionCase{"AccelerationIgnoresMassForOneStep", {0, -2.5f, 0}, 5.0f, 0.0f, ForceMode::Acceleration,
+        ExplosionCase{
+            "ImpulseAtHalfTheRadius", {2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse, {Force * 0.5f / Mass, 0, 0}},
+        ExplosionCase{
+            "ImpulseNearTheCentre", {0, 0, 0.5f}, 5.0f, 0.0f, ForceMode::Impulse, {0, 0, Force * 0.9f / Mass}},
+        ExplosionCase{
+            "ForceActsForOneStep", {2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::Force, {Force * 0.5f * Step / Mass, 0, 0}},
+        ExplosionCase{
+            "VelocityChangeIgnoresMass", {-2.5f, 0, 0}, 5.0f, 0.0f, ForceMode::VelocityChange, {-Force * 0.5f, 0, 0}},
+        ExplosionCase{"AccelerationIgnoresMassForOneStep",
+                      {0, -2.5f, 0},
+                      5.0f,
+                      0.0f,
+                      ForceMode::Acceleration,
                       {0, -Force * 0.5f * Step, 0}},
-        ExplosionCase{"DiagonalAtHalfTheRadius", {2.5f * Diagonal, 0, 2.5f * Diagonal}, 5.0f, 0.0f,
-                      ForceMode::Impulse, {Force * 0.5f * Diagonal / Mass, 0, Force * 0.5f * Diagonal / Mass}},
+        ExplosionCase{"DiagonalAtHalfTheRadius",
+                      {2.5f * Diagonal, 0, 2.5f * Diagonal},
+                      5.0f,
+                      0.0f,
+                      ForceMode::Impulse,
+                      {Force * 0.5f * Diagonal / Mass, 0, Force * 0.5f * Diagonal / Mass}},
         ExplosionCase{"OutsideTheRadius", {5.5f, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse, {0, 0, 0}},
         ExplosionCase{"OnTheRadius", {0, 0, 5.0f}, 5.0f, 0.0f, ForceMode::Impulse, {0, 0, 0}},
-        ExplosionCase{"ZeroRadiusReachesAnyDistance", {100.0f, 0, 0}, 0.0f, 0.0f, ForceMode::Impulse,
-                      {Force / Mass, 0, 0}},
+        ExplosionCase{
+            "ZeroRadiusReachesAnyDistance", {100.0f, 0, 0}, 0.0f, 0.0f, ForceMode::Impulse, {Force / Mass, 0, 0}},
         // Lowered by 2.5 the point lies at (0, -2.5, 0): the push tilts up 45 degrees, its size set by the
         // distance to the true centre.
-        ExplosionCase{"UpwardsModifierTiltsTheDirectionOnly", {2.5f, 0, 0}, 5.0f, 2.5f, ForceMode::Impulse,
+        ExplosionCase{"UpwardsModifierTiltsTheDirectionOnly",
+                      {2.5f, 0, 0},
+                      5.0f,
+                      2.5f,
+                      ForceMode::Impulse,
                       {Force * 0.5f * Diagonal / Mass, Force * 0.5f * Diagonal / Mass, 0}},
         ExplosionCase{"BodyAtTheCentreGoesUp", {0, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse, {0, Force / Mass, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Forces, KinematicBodiesIgnoreThemAndBadInputIsRefused)
-{
+TEST(Forces, KinematicBodiesIgnoreThemAndBadInputIsRefused) {
     PhysicsWorld world;
     BodyId still = world.CreateBody(StillBox({1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
     world.AddExplosionForce(still, 100.0f, glm::vec3(0.0f), 5.0f, 0.0f, ForceMode::Impulse);
@@ -92,8 +102,7 @@ TEST(Forces, KinematicBodiesIgnoreThemAndBadInputIsRefused)
     EXPECT_THROW(world.AddForce(still, {NAN, 0.0f, 0.0f}, ForceMode::Force), std::invalid_argument);
 }
 
-TEST(Forces, ForceModesOnADynamicBody)
-{
+TEST(Forces, ForceModesOnADynamicBody) {
     struct Case {
         ForceMode mode;
         float expectedSpeed;
@@ -110,4 +119,4 @@ TEST(Forces, ForceModesOnADynamicBody)
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,8 +19,7 @@ struct TargetCase {
 
 class KnifeAgainstThinTarget : public ::testing::TestWithParam<TargetCase> {};
 
-TEST_P(KnifeAgainstThinTarget, StopsAtTheSurfaceWithOneContactInTheArrivalStep)
-{
+TEST_P(KnifeAgainstThinTarget, StopsAtTheSurfaceWithOneContactInTheArrivalStep) {
     const TargetCase& param = GetParam();
     PhysicsWorld world;
     constexpr float targetZ = 10.0f;
@@ -65,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Speeds, KnifeAgainstThinTarget,
                                            TargetCase{"ThinTargetAtFiveTimesThrowSpeed", 5.0f, {2.0f, 2.0f, 0.05f}},
                                            TargetCase{"StuckKnifeEndOnAtThrowSpeed", 1.0f, KnifeSize},
                                            TargetCase{"StuckKnifeEndOnAtFiveTimesThrowSpeed", 5.0f, KnifeSize},
-                                           TargetCase{"StuckKnifeAcrossAtFiveTimesThrowSpeed", 5.0f,
-                                                      {1.0f, 0.1f, 0.1f}}),
+                                           TargetCase{
+                                               "StuckKnifeAcrossAtFiveTimesThrowSpeed", 5.0f, {1.0f, 0.1f, 0.1f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -86,8 +85,7 @@ struct CrossingCase {
 class KnifeThroughThinTrigger : public ::testing::TestWithParam<CrossingCase> {};
 
 // The trigger is thinner than the way a fast knife covers in one step, so only a sweep can see the crossing.
-TEST_P(KnifeThroughThinTrigger, EntersOnceAndFliesOnUnchanged)
-{
+TEST_P(KnifeThroughThinTrigger, EntersOnceAndFliesOnUnchanged) {
     auto throwKnife = [&](PhysicsWorld& world) {
         BodyDescription thrown = Knife({0.0f, 0.0f, 0.0f});
         if (GetParam().ball) {
@@ -121,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, KnifeThroughThinTrigger,
                                            CrossingCase{"ContinuousBallAtFiveTimesThrowSpeed", 5.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape)
-{
+TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape) {
     PhysicsWorld world;
     // A trigger body of two shapes, one behind the other; a solid shape of it must not count as a trigger.
     BodyDescription gate = StillBox({0.0f, 0.0f, 0.0f}, {4.0f, 0.5f, 0.5f}, ShapeRole::Trigger);
@@ -148,8 +145,7 @@ TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape)
     std::sort(entered.begin(), entered.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.index, a.second) < std::tie(b.first.index, b.second);
     });
-    std::vector<std::pair<BodyId, int>> expected = {
-        {falling[0], 0}, {falling[0], 1}, {falling[1], 0}, {falling[1], 1}};
+    std::vector<std::pair<BodyId, int>> expected = {{falling[0], 0}, {falling[0], 1}, {falling[1], 0}, {falling[1], 1}};
     EXPECT_EQ(entered, expected);
     for (BodyId ball : falling) {
         auto contacts = recorded.ContactsOf(ball, trigger);
@@ -161,8 +157,7 @@ TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape)
     EXPECT_NEAR(world.GetPose(falling[0]).position.y, -6.0f + 0.25f + 0.2f, 0.05f);
 }
 
-TEST(KinematicBody, TurnedByItsParentIsStruckAtItsNewPlace)
-{
+TEST(KinematicBody, TurnedByItsParentIsStruckAtItsNewPlace) {
     struct Case {
         const char* name;
         float degreesPerStep;
@@ -208,4 +203,4 @@ TEST(KinematicBody, TurnedByItsParentIsStruckAtItsNewPlace)
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,7 @@ namespace {
 
 using namespace physics_test;
 
-TEST(PhysicsLayers, NamesTheGameLayersAndCollidesAllByDefault)
-{
+TEST(PhysicsLayers, NamesTheGameLayersAndCollidesAllByDefault) {
     PhysicsLayers layers;
     EXPECT_EQ(layers.IndexOf("Default"), 0);
     int obstacle = layers.IndexOf("Obstacle");
@@ -47,8 +46,7 @@ struct DropCase {
 
 class LayerMatrix : public ::testing::TestWithParam<DropCase> {};
 
-TEST_P(LayerMatrix, DecidesWhetherBodiesMeet)
-{
+TEST_P(LayerMatrix, DecidesWhetherBodiesMeet) {
     PhysicsLayers layers;
     layers.SetCollision(layers.IndexOf("Bounced"), layers.IndexOf("Obstacle"), LayerCollision::Ignore);
     PhysicsWorld world(layers);
@@ -78,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                                            DropCase{"ObstacleOnObstacle", "Obstacle", "Obstacle", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LayerChange, TakesEffectInTheNextStep)
-{
+TEST(LayerChange, TakesEffectInTheNextStep) {
     PhysicsLayers layers;
     int obstacle = layers.IndexOf("Obstacle");
     int bounced = layers.IndexOf("Bounced");
@@ -117,4 +114,4 @@ TEST(LayerChange, TakesEffectInTheNextStep)
     EXPECT_GT(world.GetPose(resting).position.y, 0.5f);
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ using namespace platform;
 
 inline constexpr glm::vec3 KnifeSize{0.1f, 0.1f, 1.0f};
 
-inline BodyDescription Knife(glm::vec3 position, int layer = PhysicsLayers::DefaultLayer)
-{
+inline BodyDescription Knife(glm::vec3 position, int layer = PhysicsLayers::DefaultLayer) {
     BodyDescription knife;
     knife.pose.position = position;
     knife.mass = 1.0f;
@@ -22,8 +21,7 @@ inline BodyDescription Knife(glm::vec3 position, int layer = PhysicsLayers::Defa
 }
 
 inline BodyDescription StillBox(glm::vec3 position, glm::vec3 size, ShapeRole role = ShapeRole::Solid,
-                                int layer = PhysicsLayers::DefaultLayer)
-{
+                                int layer = PhysicsLayers::DefaultLayer) {
     BodyDescription box;
     box.pose.position = position;
     box.motion = BodyMotion::Kinematic;
@@ -45,8 +43,7 @@ struct Recorded {
     std::vector<Contact> contacts;
     std::vector<Entry> entries;
 
-    std::vector<Contact> ContactsOf(BodyId first, BodyId second) const
-    {
+    std::vector<Contact> ContactsOf(BodyId first, BodyId second) const {
         std::vector<Contact> found;
         for (const Contact& contact : contacts) {
             if ((contact.event.first == first && contact.event.second == second) ||
@@ -59,8 +56,7 @@ struct Recorded {
 };
 
 // Steps the world at the fixed step; `beforeStep` runs ahead of each step with the step's number.
-inline Recorded RunSteps(PhysicsWorld& world, int steps, const std::function<void(int)>& beforeStep = {})
-{
+inline Recorded RunSteps(PhysicsWorld& world, int steps, const std::function<void(int)>& beforeStep = {}) {
     Recorded recorded;
     for (int step = 1; step <= steps; ++step) {
         if (beforeStep) {
@@ -77,4 +73,4 @@ inline Recorded RunSteps(PhysicsWorld& world, int steps, const std::function<voi
     return recorded;
 }
 
-} // namespace physics_test
+}  // namespace physics_test

@@ -10,8 +10,7 @@ namespace {
 
 using namespace physics_test;
 
-TEST(BodyIds, TurnStaleOnRemovalEvenWhenTheSlotIsReused)
-{
+TEST(BodyIds, TurnStaleOnRemovalEvenWhenTheSlotIsReused) {
     PhysicsWorld world;
     BodyId first = world.CreateBody(Knife({0.0f, 0.0f, 0.0f}));
     BodyId second = world.CreateBody(Knife({1.0f, 0.0f, 0.0f}));
@@ -32,8 +31,7 @@ TEST(BodyIds, TurnStaleOnRemovalEvenWhenTheSlotIsReused)
     EXPECT_EQ(world.GetPose(reused).position, glm::vec3(2.0f, 0.0f, 0.0f));
 }
 
-TEST(BodyIds, BadDescriptionsAreRefusedAndNothingIsAdded)
-{
+TEST(BodyIds, BadDescriptionsAreRefusedAndNothingIsAdded) {
     struct Case {
         const char* name;
         void (*spoil)(BodyDescription&);
@@ -57,8 +55,7 @@ TEST(BodyIds, BadDescriptionsAreRefusedAndNothingIsAdded)
 
 // Between steps the caller reacts to events by creating, re-layering and removing bodies, as the game does
 // when knives stick, bounce and targets break; run under AddressSanitizer this must stay clean.
-TEST(WorldChurn, CreationContactLayerChangeAndRemovalBetweenSteps)
-{
+TEST(WorldChurn, CreationContactLayerChangeAndRemovalBetweenSteps) {
     PhysicsLayers layers;
     const int obstacle = layers.IndexOf("Obstacle");
     const int bounced = layers.IndexOf("Bounced");
@@ -149,8 +146,7 @@ TEST(WorldChurn, CreationContactLayerChangeAndRemovalBetweenSteps)
     EXPECT_EQ(world.BodyCount(), int(knives.size()) - 2);
 }
 
-TEST(Debris, HeldAsKinematicTriggerThenReleasedSolidAndBlownApart)
-{
+TEST(Debris, HeldAsKinematicTriggerThenReleasedSolidAndBlownApart) {
     PhysicsWorld world;
     BodyId floor = world.CreateBody(StillBox({0.0f, -3.0f, 0.0f}, {20.0f, 0.2f, 20.0f}));
     BodyDescription piece = StillBox({1.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, ShapeRole::Trigger);
@@ -184,4 +180,4 @@ TEST(Debris, HeldAsKinematicTriggerThenReleasedSolidAndBlownApart)
     EXPECT_THROW(world.SetShapeRole(debris, 2, ShapeRole::Trigger), std::out_of_range);
 }
 
-} // namespace
+}  // namespace

@@ -30,27 +30,27 @@ TEST_P(AnimationCurveCases, Evaluates) {
 // Hermite basis at u = 0.5: h00 = 0.5, h10 = 0.125, h01 = 0.5, h11 = -0.125.
 INSTANTIATE_TEST_SUITE_P(
     Hermite, AnimationCurveCases,
-    testing::Values(
-        CurveCase{"FlatTangentsStart", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.0f, 0.0f},
-        CurveCase{"FlatTangentsMiddle", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.5f, 0.5f},
-        CurveCase{"FlatTangentsQuarter", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.25f, 0.15625f},
-        CurveCase{"FlatTangentsEnd", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 1.0f, 1.0f},
-        CurveCase{"SteepOutTangent", {{0, 0, 0, 2}, {1, 1, 0, 0}}, 0.5f, 0.75f},
-        CurveCase{"SteepInTangent", {{0, 0, 0, 0}, {1, 1, 2, 0}}, 0.5f, 0.25f},
-        CurveCase{"OnlyOutOfFirstAndInOfSecondCount", {{0, 0, 9, 0}, {1, 1, 0, 9}}, 0.5f, 0.5f},
-        // Tangents scale with the segment width: m = tangent * dx = 2 here, giving 0.125*2 + 0.125*2.
-        CurveCase{"TangentsScaleWithWidth", {{0, 0, 0, 1}, {2, 0, -1, 0}}, 1.0f, 0.5f},
-        CurveCase{"OffsetSegment", {{1, 10, 0, 0}, {3, 20, 0, 0}}, 2.0f, 15.0f},
-        CurveCase{"SecondOfThreeSegments", {{0, 0, 0, 0}, {1, 4, 0, 0}, {2, 8, 0, 0}}, 1.5f, 6.0f},
-        CurveCase{"UnsortedKeysAreSorted", {{2, 8, 0, 0}, {0, 0, 0, 0}, {1, 4, 0, 0}}, 0.5f, 2.0f},
-        CurveCase{"StepFromOutTangent", {{0, 3, 0, Infinity}, {1, 7, 0, 0}}, 0.99f, 3.0f},
-        CurveCase{"StepFromInTangent", {{0, 3, 0, 0}, {1, 7, -Infinity, 0}}, 0.5f, 3.0f},
-        CurveCase{"StepReachesRightValueAtItsKey", {{0, 3, 0, Infinity}, {1, 7, 0, 0}, {2, 9, 0, 0}}, 1.0f, 7.0f},
-        CurveCase{"ClampedBefore", {{0.5f, 2, 5, 5}, {1, 3, 5, 5}}, -4.0f, 2.0f},
-        CurveCase{"ClampedAfter", {{0, 2, 5, 5}, {1, 3, 5, 5}}, 9.0f, 3.0f},
-        CurveCase{"SingleKeyIsConstant", {{0.3f, 4, 1, 1}}, 0.9f, 4.0f},
-        CurveCase{"EqualTimesJump", {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 1.0f, 5.0f},
-        CurveCase{"NoKeysIsIdentity", {}, 0.3f, 0.3f}),
+    testing::Values(CurveCase{"FlatTangentsStart", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.0f, 0.0f},
+                    CurveCase{"FlatTangentsMiddle", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.5f, 0.5f},
+                    CurveCase{"FlatTangentsQuarter", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 0.25f, 0.15625f},
+                    CurveCase{"FlatTangentsEnd", {{0, 0, 0, 0}, {1, 1, 0, 0}}, 1.0f, 1.0f},
+                    CurveCase{"SteepOutTangent", {{0, 0, 0, 2}, {1, 1, 0, 0}}, 0.5f, 0.75f},
+                    CurveCase{"SteepInTangent", {{0, 0, 0, 0}, {1, 1, 2, 0}}, 0.5f, 0.25f},
+                    CurveCase{"OnlyOutOfFirstAndInOfSecondCount", {{0, 0, 9, 0}, {1, 1, 0, 9}}, 0.5f, 0.5f},
+                    // Tangents scale with the segment width: m = tangent * dx = 2 here, giving 0.125*2 + 0.125*2.
+                    CurveCase{"TangentsScaleWithWidth", {{0, 0, 0, 1}, {2, 0, -1, 0}}, 1.0f, 0.5f},
+                    CurveCase{"OffsetSegment", {{1, 10, 0, 0}, {3, 20, 0, 0}}, 2.0f, 15.0f},
+                    CurveCase{"SecondOfThreeSegments", {{0, 0, 0, 0}, {1, 4, 0, 0}, {2, 8, 0, 0}}, 1.5f, 6.0f},
+                    CurveCase{"UnsortedKeysAreSorted", {{2, 8, 0, 0}, {0, 0, 0, 0}, {1, 4, 0, 0}}, 0.5f, 2.0f},
+                    CurveCase{"StepFromOutTangent", {{0, 3, 0, Infinity}, {1, 7, 0, 0}}, 0.99f, 3.0f},
+                    CurveCase{"StepFromInTangent", {{0, 3, 0, 0}, {1, 7, -Infinity, 0}}, 0.5f, 3.0f},
+                    CurveCase{
+                        "StepReachesRightValueAtItsKey", {{0, 3, 0, Infinity}, {1, 7, 0, 0}, {2, 9, 0, 0}}, 1.0f, 7.0f},
+                    CurveCase{"ClampedBefore", {{0.5f, 2, 5, 5}, {1, 3, 5, 5}}, -4.0f, 2.0f},
+                    CurveCase{"ClampedAfter", {{0, 2, 5, 5}, {1, 3, 5, 5}}, 9.0f, 3.0f},
+                    CurveCase{"SingleKeyIsConstant", {{0.3f, 4, 1, 1}}, 0.9f, 4.0f},
+                    CurveCase{"EqualTimesJump", {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 1.0f, 5.0f},
+                    CurveCase{"NoKeysIsIdentity", {}, 0.3f, 0.3f}),
     [](const testing::TestParamInfo<CurveCase>& info) { return info.param.name; });
 
 TEST(AnimationCurveFactories, LinearEaseInOutAndConstant) {

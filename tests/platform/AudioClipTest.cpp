@@ -7,16 +7,15 @@
 
 namespace {
 
-TEST(AudioClip, DurationCountsFramesNotSamples)
-{
+TEST(AudioClip, DurationCountsFramesNotSamples) {
     struct Case {
         int sampleRate;
         int channelCount;
         std::size_t sampleCount;
         double seconds;
     };
-    for (const Case& c : {Case{44100, 1, 44100, 1.0}, Case{44100, 2, 44100, 0.5}, Case{22050, 2, 88200, 2.0},
-                          Case{48000, 1, 0, 0.0}}) {
+    for (const Case& c :
+         {Case{44100, 1, 44100, 1.0}, Case{44100, 2, 44100, 0.5}, Case{22050, 2, 88200, 2.0}, Case{48000, 1, 0, 0.0}}) {
         SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, " << c.channelCount << " channels");
         const platform::AudioClip clip("Tone", c.sampleRate, c.channelCount,
                                        std::vector<std::int16_t>(c.sampleCount, 100));
@@ -26,17 +25,16 @@ TEST(AudioClip, DurationCountsFramesNotSamples)
     }
 }
 
-TEST(AudioClip, MalformedClipsAreRejectedWithTheirName)
-{
+TEST(AudioClip, MalformedClipsAreRejectedWithTheirName) {
     struct Case {
         int sampleRate;
         int channelCount;
         std::size_t sampleCount;
     };
-    for (const Case& c : {Case{0, 1, 10}, Case{-8000, 1, 10}, Case{44100, 0, 10}, Case{44100, 3, 9},
-                          Case{44100, 2, 3}}) {
-        SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, " << c.channelCount << " channels, "
-                                        << c.sampleCount << " samples");
+    for (const Case& c :
+         {Case{0, 1, 10}, Case{-8000, 1, 10}, Case{44100, 0, 10}, Case{44100, 3, 9}, Case{44100, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, " << c.channelCount << " channels, " << c.sampleCount
+                                        << " samples");
         try {
             platform::AudioClip("Broken", c.sampleRate, c.channelCount, std::vector<std::int16_t>(c.sampleCount));
             ADD_FAILURE() << "accepted";
@@ -46,8 +44,7 @@ TEST(AudioClip, MalformedClipsAreRejectedWithTheirName)
     }
 }
 
-TEST(AudioClip, CopiesShareTheirSamples)
-{
+TEST(AudioClip, CopiesShareTheirSamples) {
     const platform::AudioClip original("Tone", 44100, 1, std::vector<std::int16_t>{1, 2, 3});
     const platform::AudioClip copy = original;
     EXPECT_EQ(copy.SharedSamples().get(), original.SharedSamples().get());

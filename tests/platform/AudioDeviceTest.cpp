@@ -16,13 +16,13 @@
 
 namespace {
 
-platform::AudioClip Tone(const std::string& name, double seconds, int sampleRate = 44100, int channelCount = 1)
-{
+platform::AudioClip Tone(const std::string& name, double seconds, int sampleRate = 44100, int channelCount = 1) {
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     std::vector<std::int16_t> samples;
     samples.reserve(frames * static_cast<std::size_t>(channelCount));
     for (std::size_t frame = 0; frame < frames; ++frame) {
-        const double value = 8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(frame) / sampleRate);
+        const double value =
+            8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(frame) / sampleRate);
         for (int channel = 0; channel < channelCount; ++channel) {
             samples.push_back(static_cast<std::int16_t>(value));
         }
@@ -32,16 +32,14 @@ platform::AudioClip Tone(const std::string& name, double seconds, int sampleRate
 
 class RecordingListener {
 public:
-    void Attach(platform::AudioDevice& device)
-    {
+    void Attach(platform::AudioDevice& device) {
         device.SetStartListener([this](const std::string& name) { started.push_back(name); });
     }
 
     std::vector<std::string> started;
 };
 
-TEST(NullAudioDevice, ReportsEveryEffectStartedEvenWhenSilent)
-{
+TEST(NullAudioDevice, ReportsEveryEffectStartedEvenWhenSilent) {
     platform::NullAudioDevice device;
     RecordingListener listener;
     listener.Attach(device);
@@ -56,25 +54,24 @@ TEST(NullAudioDevice, ReportsEveryEffectStartedEvenWhenSilent)
     }
     device.PlayMusic(Tone("Music", 0.2));  // music is not an effect
 
-    EXPECT_EQ(listener.started,
-              (std::vector<std::string>{"TargetHit", "ButtonClick", "TargetHit", "TargetHit", "TargetHit", "TargetHit"}));
+    EXPECT_EQ(listener.started, (std::vector<std::string>{"TargetHit", "ButtonClick", "TargetHit", "TargetHit",
+                                                          "TargetHit", "TargetHit"}));
 
     device.SetStartListener({});
     device.PlayOneShot(hit, 1.0f);
     EXPECT_EQ(listener.started.size(), 6u);
 }
 
-TEST(NullAudioDevice, MusicVolumeIsClampedToTheUnitRange)
-{
+TEST(NullAudioDevice, MusicVolumeIsClampedToTheUnitRange) {
     struct Case {
         float requested;
         float kept;
     };
     platform::NullAudioDevice device;
     EXPECT_FLOAT_EQ(device.MusicVolume(), 1.0f);
-    for (const Case& c : {Case{0.25f, 0.25f}, Case{0.0f, 0.0f}, Case{-0.5f, 0.0f}, Case{1.5f, 1.0f},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 0.0f},
-                          Case{std::numeric_limits<float>::infinity(), 1.0f}}) {
+    for (const Case& c :
+         {Case{0.25f, 0.25f}, Case{0.0f, 0.0f}, Case{-0.5f, 0.0f}, Case{1.5f, 1.0f},
+          Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}, Case{std::numeric_limits<float>::infinity(), 1.0f}}) {
         SCOPED_TRACE(c.requested);
         device.SetMusicVolume(c.requested);
         EXPECT_FLOAT_EQ(device.MusicVolume(), c.kept);
@@ -86,15 +83,13 @@ class AudioDriverTest : public ::testing::Test {
 protected:
     void UseDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const char* previous = std::getenv("SDL_AUDIODRIVER")) {
             _previous = previous;
         }
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (_previous) {
             setenv("SDL_AUDIODRIVER", _previous->c_str(), 1);
         } else {
@@ -104,8 +99,7 @@ protected:
 
     // Polls until `done` holds or a generous deadline passes; the device plays on its own thread.
     template <typename Condition>
-    static bool Eventually(Condition done)
-    {
+    static bool Eventually(Condition done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -120,8 +114,7 @@ private:
     std::optional<std::string> _previous;
 };
 
-TEST_F(AudioDriverTest, MixerMixesOverlappingEffectsOverLoopingMusic)
-{
+TEST_F(AudioDriverTest, MixerMixesOverlappingEffectsOverLoopingMusic) {
     UseDriver("dummy");
     std::string error;
     auto device = platform::MixerAudioDevice::TryOpen(44100, error);
@@ -160,8 +153,7 @@ TEST_F(AudioDriverTest, MixerMixesOverlappingEffectsOverLoopingMusic)
     EXPECT_TRUE(device->IsMusicPlaying());
 }
 
-TEST_F(AudioDriverTest, MixerDropsAnEffectRatherThanCuttingOneShort)
-{
+TEST_F(AudioDriverTest, MixerDropsAnEffectRatherThanCuttingOneShort) {
     UseDriver("dummy");
     std::string error;
     auto device = platform::MixerAudioDevice::TryOpen(44100, error);
@@ -180,8 +172,7 @@ TEST_F(AudioDriverTest, MixerDropsAnEffectRatherThanCuttingOneShort)
     EXPECT_EQ(listener.started.size(), static_cast<std::size_t>(platform::MixerAudioDevice::EffectChannelCount + 3));
 }
 
-TEST_F(AudioDriverTest, OnlyOneMixerDeviceIsOpenAtATime)
-{
+TEST_F(AudioDriverTest, OnlyOneMixerDeviceIsOpenAtATime) {
     UseDriver("dummy");
     std::string error;
     auto first = platform::MixerAudioDevice::TryOpen(44100, error);
@@ -196,8 +187,7 @@ TEST_F(AudioDriverTest, OnlyOneMixerDeviceIsOpenAtATime)
     EXPECT_NE(again, nullptr) << error;
 }
 
-TEST_F(AudioDriverTest, OpenFallsBackToSilenceWhenNoDeviceOpens)
-{
+TEST_F(AudioDriverTest, OpenFallsBackToSilenceWhenNoDeviceOpens) {
     UseDriver("no-such-audio-driver");
     std::string error;
     EXPECT_EQ(platform::MixerAudioDevice::TryOpen(44100, error), nullptr);
@@ -217,8 +207,7 @@ TEST_F(AudioDriverTest, OpenFallsBackToSilenceWhenNoDeviceOpens)
     EXPECT_EQ(listener.started, std::vector<std::string>{"KnifeThrow"});
 }
 
-TEST_F(AudioDriverTest, OpenGivesTheMixerWhenADeviceOpens)
-{
+TEST_F(AudioDriverTest, OpenGivesTheMixerWhenADeviceOpens) {
     UseDriver("dummy");
     std::ostringstream diagnostics;
     std::unique_ptr<platform::AudioDevice> device = platform::MixerAudioDevice::Open(44100, diagnostics);

@@ -60,12 +60,9 @@ TEST(ClockTest, ParsesValidTextsAsUtc) {
         long long Seconds;
     };
     const Case cases[] = {
-        {"1970-01-01 00:00:00Z", 0},
-        {"1969-12-31 23:59:59Z", -1},
-        {"2024-05-01 13:07:09Z", 1714568829},
-        {"2000-02-29 12:00:00Z", 951825600},  // divisible by 400: a leap year
-        {"2024-12-31 23:59:59Z", 1735689599},
-        {"1678-01-01 00:00:00Z", -9214560000},
+        {"1970-01-01 00:00:00Z", 0},          {"1969-12-31 23:59:59Z", -1},
+        {"2024-05-01 13:07:09Z", 1714568829}, {"2000-02-29 12:00:00Z", 951825600},  // divisible by 400: a leap year
+        {"2024-12-31 23:59:59Z", 1735689599}, {"1678-01-01 00:00:00Z", -9214560000},
         {"2261-12-31 23:59:59Z", 9214646399},
     };
     for (const Case& c : cases) {
@@ -78,8 +75,8 @@ TEST(ClockTest, ParsesValidTextsAsUtc) {
 TEST(ClockTest, RefusesEveryOtherText) {
     const std::string texts[] = {
         "",
-        "2024-05-01 13:07:09",     // no Z
-        "2024-05-01T13:07:09Z",    // ISO separator
+        "2024-05-01 13:07:09",   // no Z
+        "2024-05-01T13:07:09Z",  // ISO separator
         "2024-05-01 13:07:09z",
         "2024-05-01 13:07:09Z ",
         " 2024-05-01 13:07:09Z",
@@ -96,16 +93,17 @@ TEST(ClockTest, RefusesEveryOtherText) {
         "2024-13-01 13:07:09Z",
         "2024-05-00 13:07:09Z",
         "2024-04-31 13:07:09Z",
-        "2023-02-29 13:07:09Z",    // not a leap year
-        "1900-02-29 13:07:09Z",    // divisible by 100 only
+        "2023-02-29 13:07:09Z",  // not a leap year
+        "1900-02-29 13:07:09Z",  // divisible by 100 only
         "2024-02-30 13:07:09Z",
         "2024-05-01 24:00:00Z",
         "2024-05-01 13:60:09Z",
-        "2024-05-01 13:07:60Z",    // no leap seconds
+        "2024-05-01 13:07:60Z",  // no leap seconds
         "0000-01-01 00:00:00Z",
-        "1677-01-01 00:00:00Z",    // before the clock's range
-        "9999-12-31 23:59:59Z",    // after it
-        "\xEF\xBC\x92" "024-05-01 13:07:09Z",  // a full-width digit
+        "1677-01-01 00:00:00Z",  // before the clock's range
+        "9999-12-31 23:59:59Z",  // after it
+        "\xEF\xBC\x92"
+        "024-05-01 13:07:09Z",  // a full-width digit
         std::string("2024-05-01 13:07:09Z\0", 21),
     };
     for (const std::string& text : texts) EXPECT_FALSE(ParseUniversalSortable(text)) << text;
@@ -135,7 +133,8 @@ TEST(ClockTest, VirtualClockStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
     const Case cases[] = {
         {"far forward", AtSeconds(1735732800), {Duration(9'000'000'000'000'000'000)}, latest},
         {"longest step", AtSeconds(1735732800), {Duration::max()}, latest},
-        {"ten-year steps piling up", AtSeconds(1735732800), std::vector<Duration>(40, std::chrono::hours(87660)), latest},
+        {"ten-year steps piling up", AtSeconds(1735732800), std::vector<Duration>(40, std::chrono::hours(87660)),
+         latest},
         {"far back", AtSeconds(-100), {Duration::min()}, earliest},
         {"back from the end", latest, {Duration::max(), -1s}, latest - 1s},
         {"exactly to the end", latest - 5s, {5s}, latest},

@@ -53,8 +53,8 @@ TEST_F(LifecycleTest, ObjectCreatedInactiveRunsItsLifecycleWhenActivated) {
     object.SetActive(true);
     Frame();
     // Created and started run once; enabled and disabled on every change.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.disabled", "b.disabled", "a.enabled", "b.enabled", "a.tick",
-                                               "b.tick"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.disabled", "b.disabled", "a.enabled", "b.enabled", "a.tick", "b.tick"}));
 }
 
 TEST_F(LifecycleTest, ActivationFollowsHierarchyOrder) {
@@ -69,8 +69,7 @@ TEST_F(LifecycleTest, ActivationFollowsHierarchyOrder) {
     root.AddComponent<Probe>("root");
     root.SetActive(true);
     EXPECT_EQ(g_log, (std::vector<std::string>{"root.created", "root.enabled", "first.created", "first.enabled",
-                                               "deep.created", "deep.enabled", "second.created",
-                                               "second.enabled"}));
+                                               "deep.created", "deep.enabled", "second.created", "second.enabled"}));
 }
 
 TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
@@ -94,8 +93,8 @@ TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     // Marked objects no longer tick; they are disabled, then destroyed.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"parent.disabled", "child.disabled", "parent.destroyed",
-                                               "child.destroyed"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"parent.disabled", "child.disabled", "parent.destroyed", "child.destroyed"}));
 }
 
 TEST_F(LifecycleTest, StaleHandleStaysEmptyAfterItsSlotIsReused) {

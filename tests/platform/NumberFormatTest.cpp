@@ -19,7 +19,7 @@ TEST(NumberFormatTest, HashDotHashPattern) {
         {-0.0, ""},
         {0.004, ""},
         {0.005, ".01"},
-        {0.125, ".13"},  // an exact tie goes away from zero
+        {0.125, ".13"},   // an exact tie goes away from zero
         {4.985, "4.99"},  // read as 4.985, not as the binary 4.98499999...
         {2.675, "2.68"},
         {1.999, "2"},

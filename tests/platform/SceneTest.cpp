@@ -19,9 +19,8 @@ protected:
         Counter::created = Counter::destroyed = 0;
         engine.SetBuildList({{"Loading", [](Scene& s) { s.CreateObject("loader").AddComponent<Counter>(); }},
                              {"Main", [](Scene& s) { s.CreateObject("field").AddComponent<Counter>(); }}});
-        engine.SetSceneListener([this](const std::string& name, const char* state) {
-            events.push_back(name + ":" + state);
-        });
+        engine.SetSceneListener(
+            [this](const std::string& name, const char* state) { events.push_back(name + ":" + state); });
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
@@ -51,8 +50,8 @@ TEST_F(SceneTest, HeldBackLoadFinishesLoadingButActivatesOnlyWhenReleased) {
     EXPECT_EQ(engine.ActiveScene().Find("loader"), nullptr);
     EXPECT_EQ(Counter::created, 2);
     EXPECT_EQ(Counter::destroyed, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"Loading:loading", "Loading:activated", "Main:loading",
-                                                "Main:activated"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Loading:loading", "Loading:activated", "Main:loading", "Main:activated"}));
 }
 
 TEST_F(SceneTest, ObjectsMarkedToSurviveOutliveLoads) {

@@ -23,7 +23,9 @@ TEST(StorageTest, WriteThenReadGivesTheExactBytesAndReplacesTheOldFile) {
         std::string(100 * 1024, 'x'),
         "short",
         "",
-        std::string("nul\0inside\r\nand UTF-8: Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93", 31),
+        std::string("nul\0inside\r\nand UTF-8: Gr\xC3\xBC\xC3\x9F"
+                    "e \xE2\x9C\x93",
+                    31),
     };
     // Longest first, so a write that only overwrote in place would leave the old tail behind.
     for (const std::string& text : texts) {

@@ -24,7 +24,9 @@ TEST(TraceTest, BytesThatAreNotUtf8AreReplacedWhereverTheyStand) {
     Trace trace;
     ASSERT_TRUE(trace.Open((folder.Path() / "t.trace").string()));
     trace.SetTimeSource([] { return 3; }, [] { return 0.05; });
-    const std::string bad = "a\xff" "b\xc3";
+    const std::string bad =
+        "a\xff"
+        "b\xc3";
     EXPECT_NO_THROW(trace.Write("log", {{"text", bad}}));
     EXPECT_NO_THROW(trace.Write("click", {{bad, true}, {"list", {bad, 1}}}));
     EXPECT_NO_THROW(trace.Write(bad));
@@ -33,7 +35,9 @@ TEST(TraceTest, BytesThatAreNotUtf8AreReplacedWhereverTheyStand) {
 
     const std::vector<nlohmann::json> lines = Lines(folder.Get("t.trace"));
     ASSERT_EQ(lines.size(), 4u);
-    const std::string replaced = "a\xef\xbf\xbd" "b\xef\xbf\xbd";
+    const std::string replaced =
+        "a\xef\xbf\xbd"
+        "b\xef\xbf\xbd";
     EXPECT_EQ(lines[0]["text"], replaced);
     EXPECT_EQ(lines[0]["frame"], 3);
     EXPECT_EQ(lines[1][replaced], true);

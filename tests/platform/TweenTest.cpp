@@ -50,10 +50,8 @@ TEST_F(TweenTest, FastRotationTakesTheShortWay) {
         Vec3 from, to, change;
     };
     const Case cases[] = {
-        {{0, 0, 10}, {0, 0, 350}, {0, 0, -20}},
-        {{0, 0, 350}, {0, 0, 10}, {0, 0, 20}},
-        {{0, 0, 0}, {0, 0, 720}, {0, 0, 0}},
-        {{0, 0, 0}, {0, 0, -90}, {0, 0, -90}},
+        {{0, 0, 10}, {0, 0, 350}, {0, 0, -20}}, {{0, 0, 350}, {0, 0, 10}, {0, 0, 20}},
+        {{0, 0, 0}, {0, 0, 720}, {0, 0, 0}},    {{0, 0, 0}, {0, 0, -90}, {0, 0, -90}},
         {{0, 90, 0}, {0, 270, 0}, {0, 180, 0}},
     };
     for (const Case& c : cases) {
@@ -77,7 +75,8 @@ TEST_F(TweenTest, TweenBoundToDestroyedObjectStopsAndNeverCompletes) {
 
 TEST_F(TweenTest, KillStopsWhereItIsWithoutCompleting) {
     bool completed = false;
-    TweenHandle handle = Tween::Move(object, {0, 0, 10}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    TweenHandle handle =
+        Tween::Move(object, {0, 0, 10}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
     Frames(30);
     handle.Kill();
     const float stopped = object.Position().z;

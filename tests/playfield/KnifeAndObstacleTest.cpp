@@ -3,10 +3,10 @@
 #include <array>
 
 #include "economy/KnifeStorage.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "playfield/Knife.h"
 #include "playfield/Obstacle.h"
 #include "playfield/TargetBase.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "session/GamemodHandler.h"
 
 namespace {
@@ -15,8 +15,11 @@ class KnifeAndObstacleTest : public PlayfieldFixture {
 protected:
     // A still target: a second knife thrown right after the first strikes it and bounces.
     void StartStill(int hits, int secondLives) {
-        Start([hits](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, hits, 5)}}}; },
-              [secondLives](GameData& save) { save.PlayerData.SecondLife = secondLives; });
+        Start(
+            [hits](ContentData& content) {
+                content.MarkLevels = {{10, 0, {Config("oakMark", 0, hits, 5)}}};
+            },
+            [secondLives](GameData& save) { save.PlayerData.SecondLife = secondLives; });
     }
     std::vector<std::string> ObstacleKnives() {
         std::vector<std::string> placed;
@@ -31,9 +34,8 @@ protected:
 TEST_F(KnifeAndObstacleTest, KnifeSticksLightsItsMarkBeforeTheTargetCountsTheHit) {
     StartStill(1, 0);
     int litWhenBroken = -1;
-    Targets().CurrentTarget()->IsTargetBreak().Add(nullptr, [&](int) {
-        litWhenBroken = Find<HitScoreDisplayer>("HitScores").HitCount();
-    });
+    Targets().CurrentTarget()->IsTargetBreak().Add(
+        nullptr, [&](int) { litWhenBroken = Find<HitScoreDisplayer>("HitScores").HitCount(); });
     Tap();
     Wait(0.5);
     EXPECT_EQ(litWhenBroken, 1);

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/GameHost.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
-#include "services/PersistentObject.h"
-#include "services/AdManager.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioDevice.h"
@@ -26,6 +24,8 @@
 #include "playfield/TargetHandler.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
+#include "services/AdManager.h"
+#include "services/PersistentObject.h"
 
 // The main scene on content of the test's own: the shipped knives and bodies, and levels the
 // test writes. Runs headless on a fresh data folder, frames of 1/60 s.

@@ -1,9 +1,9 @@
 #include "playfield/PlayfieldFixture.h"
 
+#include "platform/ui/Image.h"
 #include "playfield/Cube.h"
 #include "playfield/Flat.h"
 #include "playfield/TargetMover.h"
-#include "platform/ui/Image.h"
 #include "session/GamemodHandler.h"
 
 namespace {

@@ -21,7 +21,7 @@ TEST(ReferenceLayout, FitsThePortraitCanvasCentredWithBars) {
         {{1080, 960}, {270, 0}, {540, 960}, 1.0f},   // landscape: bars left and right
         {{540, 1200}, {0, 120}, {540, 960}, 1.0f},   // tall phone: bars top and bottom
         {{270, 960}, {0, 240}, {270, 480}, 0.5f},
-        {{0, 0}, {0, 0}, {1, 1}, 1.0f / 540.0f},      // minimised: no division by zero
+        {{0, 0}, {0, 0}, {1, 1}, 1.0f / 540.0f},  // minimised: no division by zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Drawable.x << "x" << c.Drawable.y);

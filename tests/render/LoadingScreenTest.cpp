@@ -14,11 +14,11 @@
 #include "platform/ScratchFolder.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Slider.h"
+#include "render/TestDisplay.h"
 #include "scenes/GameScenes.h"
 #include "services/AdManager.h"
 #include "services/AsyncLoader.h"
 #include "services/PersistentObject.h"
-#include "render/TestDisplay.h"
 
 using namespace platform;
 

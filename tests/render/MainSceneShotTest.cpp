@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using platform::RgbaImage;
 
 std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) | (std::uint32_t(bytes[at + 2]) << 8) |
-           bytes[at + 3];
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+           (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
 }
 
 // Reads the PNGs the game writes: RGBA8, unfiltered rows, deflate in stored blocks. Anything
@@ -50,7 +50,8 @@ RgbaImage ReadScreenshot(const fs::path& path, std::string& error) {
                 return {};
             }
         } else if (type == "IDAT") {
-            zlib.insert(zlib.end(), bytes.begin() + std::ptrdiff_t(data), bytes.begin() + std::ptrdiff_t(data + length));
+            zlib.insert(zlib.end(), bytes.begin() + std::ptrdiff_t(data),
+                        bytes.begin() + std::ptrdiff_t(data + length));
         }
         at = data + length + 4;
     }
@@ -78,7 +79,8 @@ RgbaImage ReadScreenshot(const fs::path& path, std::string& error) {
             error = "filtered rows are not read here";
             return {};
         }
-        std::copy_n(raw.begin() + std::ptrdiff_t(row + 1), rowBytes, image.pixels.begin() + std::ptrdiff_t(y * rowBytes));
+        std::copy_n(raw.begin() + std::ptrdiff_t(row + 1), rowBytes,
+                    image.pixels.begin() + std::ptrdiff_t(y * rowBytes));
     }
     return image;
 }
@@ -151,7 +153,8 @@ protected:
     RgbaImage Shoot(const std::string& script, double afterSeconds, std::string& output) {
         // No advertisement: the loading scene hands over to the main scene after about 5.5 s.
         std::string arguments = " play --ads never --data-dir " + (_folder / "data").string() + " --screenshot " +
-                                (_folder / "shot.png").string() + " --after " + std::to_string(LoadingSeconds + afterSeconds);
+                                (_folder / "shot.png").string() + " --after " +
+                                std::to_string(LoadingSeconds + afterSeconds);
         if (!script.empty()) {
             std::ofstream(_folder / "play.script") << script;
             arguments += " --script " + (_folder / "play.script").string();
@@ -208,7 +211,8 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     // The three mode buttons in a row at the bottom, the first one (selected) larger.
     const int centres[3] = {116, 280, 434};
     for (int centre : centres)
-        EXPECT_GT(Count(image, {centre - 50, 875, centre + 50, 925}, ButtonBlue), 2000) << "mode button at x " << centre;
+        EXPECT_GT(Count(image, {centre - 50, 875, centre + 50, 925}, ButtonBlue), 2000)
+            << "mode button at x " << centre;
     EXPECT_EQ(Count(image, {0, 800, 540, 850}, ButtonBlue), 0) << "nothing blue above the buttons";
     EXPECT_GT(Count(image, {70, 866, 110, 870}, ButtonBlue), 30) << "the selected button stands taller";
     EXPECT_EQ(Count(image, {240, 866, 280, 870}, ButtonBlue), 0) << "the others do not";

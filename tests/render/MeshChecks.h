@@ -8,8 +8,8 @@
 #include <tuple>
 #include <utility>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "platform/render/MeshData.h"
 
@@ -50,7 +50,8 @@ inline std::string FirstUnmatchedEdge(const MeshData& mesh) {
         const auto reverse = edges.find({edge.second, edge.first});
         if (reverse == edges.end() || reverse->second != count) {
             const auto [x, y, z] = edge.first;
-            return "edge from (" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ") x1e-4 has no partner";
+            return "edge from (" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
+                   ") x1e-4 has no partner";
         }
     }
     return {};
@@ -62,7 +63,6 @@ inline glm::vec3 FaceNormal(const MeshData& mesh, std::size_t firstIndex) {
     const glm::vec3& c = mesh.positions[mesh.indices[firstIndex + 2]];
     return glm::cross(b - a, c - a);
 }
-
 
 // Closed, outward-facing, unit normals that lean the same way as their faces.
 inline void ExpectClosedOutwardSurface(const MeshData& mesh) {
@@ -77,7 +77,8 @@ inline void ExpectClosedOutwardSurface(const MeshData& mesh) {
     // The vertex normals (used for lighting) lean the same way as the face they belong to.
     for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
         const glm::vec3 face = FaceNormal(mesh, i);
-        const glm::vec3 shading = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
+        const glm::vec3 shading =
+            mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
         ASSERT_GT(glm::dot(face, shading), 0.0f) << "triangle " << i / 3;
     }
 }

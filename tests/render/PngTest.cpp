@@ -1,5 +1,5 @@
-#include <cstring>
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,7 +64,9 @@ RgbaImage Pattern(int width, int height) {
     RgbaImage image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.Set(x, y, glm::u8vec4(std::uint8_t(x * 7), std::uint8_t(y * 13), std::uint8_t(x ^ y), std::uint8_t(255 - x)));
+            image.Set(
+                x, y,
+                glm::u8vec4(std::uint8_t(x * 7), std::uint8_t(y * 13), std::uint8_t(x ^ y), std::uint8_t(255 - x)));
         }
     }
     return image;
@@ -108,7 +110,8 @@ TEST(Png, EncodedImageDecodesBackToTheSamePixels) {
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = &raw[std::size_t(y) * (width * 4 + 1)];
             ASSERT_EQ(row[0], 0) << "filter byte";
-            ASSERT_EQ(std::memcmp(row + 1, &image.pixels[std::size_t(y) * width * 4], std::size_t(width) * 4), 0) << "row " << y;
+            ASSERT_EQ(std::memcmp(row + 1, &image.pixels[std::size_t(y) * width * 4], std::size_t(width) * 4), 0)
+                << "row " << y;
         }
     }
 }

@@ -28,9 +28,9 @@
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WidgetPainter.h"
-#include "scenes/GameSprites.h"
 #include "platform/render/Window.h"
 #include "render/TestDisplay.h"
+#include "scenes/GameSprites.h"
 
 using namespace platform;
 
@@ -75,11 +75,11 @@ std::string Describe(const Colour& c) {
 
 // Where the scene's things land with the default camera at (0, 0, -10) looking along +z with a
 // 60 degree vertical view: 5.7735 world units from the middle to the top edge at z = 0.
-constexpr glm::vec2 DiscCentre{270.0f, 272.2f};  // world (0, 2.5, 0)
-constexpr glm::vec2 BladeMiddle{271.0f, 692.0f}; // world (0, -2.55, 0)
-constexpr glm::vec2 HandleMiddle{270.0f, 755.0f}; // world (0, -3.31, 0)
-constexpr glm::vec2 RightMarker{477.8f, 480.0f}; // world (2.5, 0, 0)
-constexpr glm::vec2 Spark{62.2f, 563.1f};         // world (-2.5, -1, 0)
+constexpr glm::vec2 DiscCentre{270.0f, 272.2f};    // world (0, 2.5, 0)
+constexpr glm::vec2 BladeMiddle{271.0f, 692.0f};   // world (0, -2.55, 0)
+constexpr glm::vec2 HandleMiddle{270.0f, 755.0f};  // world (0, -3.31, 0)
+constexpr glm::vec2 RightMarker{477.8f, 480.0f};   // world (2.5, 0, 0)
+constexpr glm::vec2 Spark{62.2f, 563.1f};          // world (-2.5, -1, 0)
 const Rect ButtonArea{{170.0f, 830.0f}, {200.0f, 70.0f}};
 const Rect TitleArea{{150.0f, 50.0f}, {240.0f, 60.0f}};
 
@@ -115,8 +115,8 @@ public:
         list.Add({disc, Material::Wood, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, 2.5f, 0.0f})});
 
         // The knife stands with its tip up: a quarter turn about x takes +z to +y.
-        const glm::mat4 knifePose = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, -3.0f, 0.0f}), glm::radians(-90.0f),
-                                                glm::vec3(1, 0, 0));
+        const glm::mat4 knifePose =
+            glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, -3.0f, 0.0f}), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         const ModelData knife = GameModels::Knife({});
         for (const MeshPart& part : knife.parts) {
             const MeshHandle mesh = renderer.UploadCached("knife." + part.name, [&part] { return part.mesh; });
@@ -136,8 +136,10 @@ public:
         sparks.Emit(burst);
         list.AddParticles(sparks);
 
-        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Center, FontWeight::Bold);
-        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, ParseSprite("coin").value_or(Sprite::Circle), glm::vec4(1.0f), 1.0f);
+        WidgetPainter::Label(list, "LEVEL 1", TitleArea.Center(), 40.0f, glm::vec4(1.0f), 1.0f, TextAlign::Center,
+                             FontWeight::Bold);
+        WidgetPainter::Image(list, {{30.0f, 40.0f}, {60.0f, 60.0f}}, ParseSprite("coin").value_or(Sprite::Circle),
+                             glm::vec4(1.0f), 1.0f);
         WidgetPainter::Button(list, ButtonArea, {0.2f, 0.7f, 0.3f, 1.0f}, ButtonLook::Normal, "PLAY", 1.0f);
     }
 
@@ -260,7 +262,8 @@ TEST_F(RenderTest, WideWindowLetterboxesTheSameScene) {
     ASSERT_TRUE(window.IsFrameSizeSettled());
     const RgbaImage image = _scene->RenderOnce();
     ExpectSceneInPlace(image, layout);
-    for (const glm::ivec2 bar : {glm::ivec2(100, 480), glm::ivec2(980, 100), glm::ivec2(269, 900), glm::ivec2(811, 5)}) {
+    for (const glm::ivec2 bar :
+         {glm::ivec2(100, 480), glm::ivec2(980, 100), glm::ivec2(269, 900), glm::ivec2(811, 5)}) {
         const glm::u8vec4 c = image.At(bar.x, bar.y);
         EXPECT_EQ(glm::ivec3(c.x, c.y, c.z), glm::ivec3(0)) << "bar pixel " << bar.x << "," << bar.y;
     }
@@ -282,7 +285,8 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheWholeWindow) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
     const auto word = [&bytes](std::size_t at) {
-        return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) | (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+               (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
     };
     EXPECT_EQ(word(16), 540u);
     EXPECT_EQ(word(20), 960u);
@@ -346,7 +350,8 @@ TEST_F(RenderTest, InputArrivesInReferenceCoordinates) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     events = window.PollEvents();
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputEventKind::Close; }));
+    EXPECT_TRUE(
+        std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputEventKind::Close; }));
     window.SetSize({540, 960});
     WaitForDrawable(window, {540, 960});
 }

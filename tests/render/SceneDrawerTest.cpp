@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "app/SceneDrawer.h"
+#include "content/GameModels.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/SceneCamera.h"
-#include "content/GameModels.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
@@ -124,30 +124,30 @@ TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
 
 TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
     const Color blue{0.2f, 0.4f, 0.9f, 1};
-    _engine.SetBuildList({{"Menu", [&](Scene& scene) {
-                               GameObject& backdrop = AddCanvas(scene, "BackgroundCanvas", -10);
-                               AddWidget<Image>(scene, &backdrop, "Background", {0, 0}, {540, 960}).sprite =
-                                   "background_flat";
-                               GameObject& hud = AddCanvas(scene, "Hud", 0);
-                               const float rows[3] = {-300, -150, 0};
-                               for (int i = 0; i < 3; ++i) {
-                                   Button& button = AddWidget<Button>(scene, &hud, "Button", {0, rows[i]}, {300, 100});
-                                   button.sprite = "button";
-                                   button.color = blue;
-                                   button.pressed = i == 1;
-                                   button.interactable = i != 2;
-                               }
-                               Image& unknown = AddWidget<Image>(scene, &hud, "Odd", {-150, 200}, {120, 120});
-                               unknown.sprite = "no-such-picture";
-                               unknown.color = {1, 0, 0, 1};
-                               Panel& faded = AddWidget<Panel>(scene, &hud, "Faded", {150, 200}, {200, 200});
-                               faded.alpha = 0;
-                               Image& hidden = AddWidget<Image>(scene, &faded.Owner(), "Hidden", {0, 0}, {120, 120});
-                               hidden.color = {1, 0, 0, 1};
-                               Panel& half = AddWidget<Panel>(scene, &hud, "Half", {0, 370}, {540, 200});
-                               half.alpha = 0.5f;
-                               AddWidget<Image>(scene, &half.Owner(), "White", {0, 0}, {200, 100});
-                           }}});
+    _engine.SetBuildList(
+        {{"Menu", [&](Scene& scene) {
+              GameObject& backdrop = AddCanvas(scene, "BackgroundCanvas", -10);
+              AddWidget<Image>(scene, &backdrop, "Background", {0, 0}, {540, 960}).sprite = "background_flat";
+              GameObject& hud = AddCanvas(scene, "Hud", 0);
+              const float rows[3] = {-300, -150, 0};
+              for (int i = 0; i < 3; ++i) {
+                  Button& button = AddWidget<Button>(scene, &hud, "Button", {0, rows[i]}, {300, 100});
+                  button.sprite = "button";
+                  button.color = blue;
+                  button.pressed = i == 1;
+                  button.interactable = i != 2;
+              }
+              Image& unknown = AddWidget<Image>(scene, &hud, "Odd", {-150, 200}, {120, 120});
+              unknown.sprite = "no-such-picture";
+              unknown.color = {1, 0, 0, 1};
+              Panel& faded = AddWidget<Panel>(scene, &hud, "Faded", {150, 200}, {200, 200});
+              faded.alpha = 0;
+              Image& hidden = AddWidget<Image>(scene, &faded.Owner(), "Hidden", {0, 0}, {120, 120});
+              hidden.color = {1, 0, 0, 1};
+              Panel& half = AddWidget<Panel>(scene, &hud, "Half", {0, 370}, {540, 200});
+              half.alpha = 0.5f;
+              AddWidget<Image>(scene, &half.Owner(), "White", {0, 0}, {200, 100});
+          }}});
     _engine.LoadScene(0);
     app::SceneDrawer drawer(*_renderer);
     drawer.Fill(_engine, _input, _list);

@@ -38,7 +38,8 @@ TEST(SpriteRasterizer, EverySpriteIsPremultipliedVisibleAndKeepsItsCornersClear)
             }
         }
         EXPECT_GT(opaque, Size * Size / 12) << "too little ink";
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{Size - 1, 0}, std::pair{0, Size - 1}, std::pair{Size - 1, Size - 1}}) {
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{Size - 1, 0}, std::pair{0, Size - 1}, std::pair{Size - 1, Size - 1}}) {
             EXPECT_EQ(image.At(x, y).w, 0);
         }
     }
@@ -53,12 +54,12 @@ TEST(SpriteRasterizer, ShapesHaveTheirInkWhereTheyShouldAndNowhereElse) {
         glm::vec2 Clear;
     };
     const Case cases[] = {
-        {Sprite::Gear, {0.5f, 0.24f}, {0.5f, 0.5f}},        // a ring of teeth round a hole
-        {Sprite::Play, {0.4f, 0.5f}, {0.8f, 0.15f}},        // a triangle pointing right
-        {Sprite::Arrow, {0.85f, 0.5f}, {0.15f, 0.2f}},      // head on the right
-        {Sprite::Close, {0.5f, 0.5f}, {0.5f, 0.15f}},       // an X
-        {Sprite::Clock, {0.5f, 0.13f}, {0.3f, 0.5f}},       // a ring with hands
-        {Sprite::Lock, {0.5f, 0.85f}, {0.5f, 0.4f}},        // body below, shackle's hole above
+        {Sprite::Gear, {0.5f, 0.24f}, {0.5f, 0.5f}},    // a ring of teeth round a hole
+        {Sprite::Play, {0.4f, 0.5f}, {0.8f, 0.15f}},    // a triangle pointing right
+        {Sprite::Arrow, {0.85f, 0.5f}, {0.15f, 0.2f}},  // head on the right
+        {Sprite::Close, {0.5f, 0.5f}, {0.5f, 0.15f}},   // an X
+        {Sprite::Clock, {0.5f, 0.13f}, {0.3f, 0.5f}},   // a ring with hands
+        {Sprite::Lock, {0.5f, 0.85f}, {0.5f, 0.4f}},    // body below, shackle's hole above
         {Sprite::Star, {0.5f, 0.2f}, {0.12f, 0.88f}},
     };
     for (const Case& c : cases) {

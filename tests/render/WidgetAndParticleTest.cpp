@@ -1,5 +1,5 @@
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -23,9 +23,7 @@ std::vector<RectCommand> Rects(const DrawList& list) {
     return rects;
 }
 
-float Saturation(const glm::vec4& c) {
-    return std::max({c.x, c.y, c.z}) - std::min({c.x, c.y, c.z});
-}
+float Saturation(const glm::vec4& c) { return std::max({c.x, c.y, c.z}) - std::min({c.x, c.y, c.z}); }
 
 // The face is the rectangle of the button's own size and colour look (not the shadow or shine).
 const RectCommand& Face(const std::vector<RectCommand>& rects, const Rect& area) {

@@ -67,8 +67,8 @@ TEST_F(WindowedRunTest, AScriptStartsOnceTheMainSceneIsUp) {
     ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
     // Pressed at once, the mode button must already be there; the choice is saved.
     std::ofstream(_folder / "mode.script") << "press ModeFlat\n";
-    const RunResult run = RunGame("", "play --ads never --data-dir " + Data() + " --script " +
-                                          (_folder / "mode.script").string());
+    const RunResult run =
+        RunGame("", "play --ads never --data-dir " + Data() + " --script " + (_folder / "mode.script").string());
     ASSERT_EQ(run.status, 0) << run.output;
     std::ifstream save(_folder / "data" / "GameData.json");
     std::stringstream text;
@@ -84,8 +84,9 @@ TEST_F(WindowedRunTest, ARefusedScriptStopsBeforeTheWindowOpens) {
     const RunResult run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY ",
                                   "play --data-dir " + Data() + " --script " + (_folder / "ad.script").string());
     EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find((_folder / "ad.script").string() + ":1: scripted advertisement outcomes need --ads manual\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find((_folder / "ad.script").string() + ":1: scripted advertisement outcomes need --ads manual\n"),
+        std::string::npos)
         << run.output;
 }
 

@@ -16,7 +16,8 @@ protected:
     }
     float LowestPiece() const {
         float lowest = 1e9f;
-        for (const auto& piece : screens.loseScreen->CupPieces()) lowest = std::min(lowest, piece->Owner().Position().y);
+        for (const auto& piece : screens.loseScreen->CupPieces())
+            lowest = std::min(lowest, piece->Owner().Position().y);
         return lowest;
     }
 };
@@ -124,10 +125,10 @@ TEST_P(SecondLifeAttemptTest, AnAdvertisementThatDidNotPayLeavesTheScreenAndTheD
 
 INSTANTIATE_TEST_SUITE_P(
     Attempts, SecondLifeAttemptTest,
-    ::testing::Values(AttemptCase{"NothingLoaded", Attempt::NothingLoaded, {"analytics:btn_repeat"}},
-                      AttemptCase{"FailedToShow", Attempt::FailedToShow,
-                                  {"analytics:btn_repeat", "analytics:ad_rew_start"}},
-                      AttemptCase{"ClosedEarly", Attempt::ClosedEarly, {"analytics:btn_repeat", "analytics:ad_rew_start"}}),
+    ::testing::Values(
+        AttemptCase{"NothingLoaded", Attempt::NothingLoaded, {"analytics:btn_repeat"}},
+        AttemptCase{"FailedToShow", Attempt::FailedToShow, {"analytics:btn_repeat", "analytics:ad_rew_start"}},
+        AttemptCase{"ClosedEarly", Attempt::ClosedEarly, {"analytics:btn_repeat", "analytics:ad_rew_start"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

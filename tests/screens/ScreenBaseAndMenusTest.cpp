@@ -24,10 +24,11 @@ constexpr PanelState Hidden{0, false, false};
 
 TEST_F(ScreensTest, OnlyTheStartScreenIsShownAtFirstAndEachShowAndHideSwitchesThePanelAndIsTraced) {
     Build();
-    const std::vector<std::pair<UIScreen*, const char*>> all{
-        {screens.startScreen.Get(), "StartScreen"},   {screens.settingsScreen.Get(), "SettingsScreen"},
-        {screens.winScreen.Get(), "WinScreen"},       {screens.rewardScreen.Get(), "RewardScreen"},
-        {screens.loseScreen.Get(), "LoseScreen"}};
+    const std::vector<std::pair<UIScreen*, const char*>> all{{screens.startScreen.Get(), "StartScreen"},
+                                                             {screens.settingsScreen.Get(), "SettingsScreen"},
+                                                             {screens.winScreen.Get(), "WinScreen"},
+                                                             {screens.rewardScreen.Get(), "RewardScreen"},
+                                                             {screens.loseScreen.Get(), "LoseScreen"}};
     for (const auto& [screen, name] : all) {
         ASSERT_NE(screen, nullptr) << name;
         EXPECT_EQ(screen->Owner().Name(), name);

@@ -78,7 +78,8 @@ protected:
         platform::GameObject& effectsObject = setup.engine.CreateObject("SoundPlayer", &services);
         platform::GameObject& musicObject = setup.engine.CreateObject("MusicPlayer", &services);
         auto* sounds = services.AddComponent<SoundManager>();
-        sounds->_soundPlayer = platform::Ref<platform::AudioSource>(effectsObject.AddComponent<platform::AudioSource>());
+        sounds->_soundPlayer =
+            platform::Ref<platform::AudioSource>(effectsObject.AddComponent<platform::AudioSource>());
         sounds->_musicPlayer = platform::Ref<platform::AudioSource>(musicObject.AddComponent<platform::AudioSource>());
         std::vector<platform::AudioClip> clips;
         for (int i = 0; i < SoundNamesCount; ++i)

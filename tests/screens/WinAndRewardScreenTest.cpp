@@ -25,9 +25,12 @@ TEST_P(WinRewardTextTest, TheWinScreenShowsTheCoinsOfTheLevelCurrentAfterTheAdva
     DataManager::GameData.ProgressData.CurrentFlatLevel = c.gamemod == 2 ? c.savedIndex : 0;
     Build();
     // As the session does when a level is won: advance, then the win screen.
-    if (c.gamemod == 1) LevelManager::NextCubeLevel();
-    else if (c.gamemod == 2) LevelManager::NextFlatLevel();
-    else if (c.gamemod == 0) LevelManager::NextMarkLevel();
+    if (c.gamemod == 1)
+        LevelManager::NextCubeLevel();
+    else if (c.gamemod == 2)
+        LevelManager::NextFlatLevel();
+    else if (c.gamemod == 0)
+        LevelManager::NextMarkLevel();
     WinScreen& win = *screens.winScreen;
     win.Win();
 
@@ -37,15 +40,14 @@ TEST_P(WinRewardTextTest, TheWinScreenShowsTheCoinsOfTheLevelCurrentAfterTheAdva
     EXPECT_EQ(Records({"screen", "sound"}), (Strings{"screen:WinScreen=1", "sound:Win"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, WinRewardTextTest,
-    ::testing::Values(WinRewardCase{"MarkFirstShowsSecond", 0, 0, "20"},
-                      WinRewardCase{"MarkLastShowsItsOwn", 0, 2, "30"},
-                      WinRewardCase{"CubeFirstShowsSecond", 1, 0, "50"},
-                      WinRewardCase{"FlatLastShowsItsOwn", 2, 1, "70"},
-                      // A hand-edited mode outside the three: no advance, the Mark level's coins.
-                      WinRewardCase{"UnknownModeReadsMark", 7, 1, "20"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, WinRewardTextTest,
+                         ::testing::Values(WinRewardCase{"MarkFirstShowsSecond", 0, 0, "20"},
+                                           WinRewardCase{"MarkLastShowsItsOwn", 0, 2, "30"},
+                                           WinRewardCase{"CubeFirstShowsSecond", 1, 0, "50"},
+                                           WinRewardCase{"FlatLastShowsItsOwn", 2, 1, "70"},
+                                           // A hand-edited mode outside the three: no advance, the Mark level's coins.
+                                           WinRewardCase{"UnknownModeReadsMark", 7, 1, "20"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RollCase {
     const char* name;
@@ -95,8 +97,9 @@ TEST_P(DoubleRewardRollTest, AWatchedAdvertisementPaysTheLevelCoinsTimesTheRolle
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, DoubleRewardRollTest,
-                         ::testing::Values(RollCase{"Nineteen", 19, "Watch X5", 4}, RollCase{"Twenty", 20, "Watch X2", 1},
-                                           RollCase{"Zero", 0, "Watch X5", 4}, RollCase{"NinetyNine", 99, "Watch X2", 1}),
+                         ::testing::Values(RollCase{"Nineteen", 19, "Watch X5", 4},
+                                           RollCase{"Twenty", 20, "Watch X2", 1}, RollCase{"Zero", 0, "Watch X5", 4},
+                                           RollCase{"NinetyNine", 99, "Watch X2", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreensTest, TheMultiplierIsDrawnFromTheGamesGeneratorWhenTheButtonIsEnabled) {
@@ -111,8 +114,7 @@ TEST_F(ScreensTest, TheMultiplierIsDrawnFromTheGamesGeneratorWhenTheButtonIsEnab
         ASSERT_GE(roll, 0);
         ASSERT_LT(roll, 100);
         EXPECT_EQ(button.Coefficient(), roll < 20 ? 4 : 1) << roll;
-        EXPECT_EQ(Object("DoubleRewardText").GetComponent<platform::Text>()->text,
-                  roll < 20 ? "Watch X5" : "Watch X2");
+        EXPECT_EQ(Object("DoubleRewardText").GetComponent<platform::Text>()->text, roll < 20 ? "Watch X5" : "Watch X2");
         coefficients.insert(button.Coefficient());
     }
     EXPECT_EQ(coefficients, (std::set<int>{1, 4}));
@@ -156,8 +158,8 @@ TEST_P(UnwatchedDoubleRewardTest, WithoutAPaidAdvertisementNothingIsPaidAndLeavi
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, UnwatchedDoubleRewardTest,
     ::testing::Values(UnwatchedCase{"NothingLoaded", AdOutcome::NothingLoaded, {}},
-                      UnwatchedCase{"FailedToShow", AdOutcome::FailedToShow,
-                                    {"analytics:ad_rew_start", "analytics:ev_rew_fail"}},
+                      UnwatchedCase{
+                          "FailedToShow", AdOutcome::FailedToShow, {"analytics:ad_rew_start", "analytics:ev_rew_fail"}},
                       UnwatchedCase{"ClosedEarly", AdOutcome::ClosedEarly, {"analytics:ad_rew_start"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

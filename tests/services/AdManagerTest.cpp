@@ -4,9 +4,9 @@
 
 #include "economy/ServiceSetup.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "screens/WatchAdForReward.h"
 #include "services/AdButton.h"
 #include "services/InterstitialGuard.h"
-#include "screens/WatchAdForReward.h"
 
 using namespace platform;
 using Strings = std::vector<std::string>;
@@ -133,7 +133,7 @@ struct WaitCase {
     const char* name;
     const char* before;  // scripted before the show
     double waitSeconds;
-    const char* after;   // scripted after the wait
+    const char* after;  // scripted after the wait
     int closesAfterWait;
     bool logged;  // the game says why it went on without a close
 };

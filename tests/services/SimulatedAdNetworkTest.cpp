@@ -230,8 +230,8 @@ TEST_F(SimulatedAdNetworkTest, InAutoModeTheViewerClosesTheAdvertisementAfterIts
     EXPECT_EQ(listener.heard, Strings({"loaded", "opened", "earned"}));
     Seconds(0.2);
     EXPECT_EQ(listener.heard, Strings({"loaded", "opened", "earned", "closed"}));
-    EXPECT_EQ(AdRecords(), Strings({"rewarded request", "rewarded loaded", "rewarded shown", "rewarded earned",
-                                    "rewarded closed"}));
+    EXPECT_EQ(AdRecords(),
+              Strings({"rewarded request", "rewarded loaded", "rewarded shown", "rewarded earned", "rewarded closed"}));
 }
 
 struct ScriptStep {
@@ -249,25 +249,37 @@ struct ScriptCase {
 TEST_F(SimulatedAdNetworkTest, ManualOutcomesActAtOnceOrWaitForTheirNextOccasion) {
     using S = ScriptStep;
     const ScriptCase cases[] = {
-        {"a request waits for the script", false,
-         {{S::Load}, {S::Wait}, {S::Script, "failed-to-load"}}, {"failed-to-load"}},
-        {"an outcome given first serves the next request", false,
-         {{S::Script, "loaded"}, {S::Wait}, {S::Load}}, {"loaded"}},
-        {"outcomes of the other kind are not taken", false,
-         {{S::Script, "loaded"}, {S::Load}, {S::Wait}}, {}},
-        {"the next show fails", false,
-         {{S::Script, "failed-to-show"}, {S::Load}, {S::Script, "loaded"}, {S::Show}}, {"loaded", "failed-to-show"}},
-        {"closed before the show closes it as it opens", false,
-         {{S::Script, "closed"}, {S::Load}, {S::Script, "loaded"}, {S::Show}}, {"loaded", "opened", "closed"}},
-        {"earned on screen ends the countdown", true,
-         {{S::Load}, {S::Script, "loaded"}, {S::Show}, {S::Script, "earned"}}, {"loaded", "opened", "earned"}},
-        {"earned twice pays once", true,
+        {"a request waits for the script",
+         false,
+         {{S::Load}, {S::Wait}, {S::Script, "failed-to-load"}},
+         {"failed-to-load"}},
+        {"an outcome given first serves the next request",
+         false,
+         {{S::Script, "loaded"}, {S::Wait}, {S::Load}},
+         {"loaded"}},
+        {"outcomes of the other kind are not taken", false, {{S::Script, "loaded"}, {S::Load}, {S::Wait}}, {}},
+        {"the next show fails",
+         false,
+         {{S::Script, "failed-to-show"}, {S::Load}, {S::Script, "loaded"}, {S::Show}},
+         {"loaded", "failed-to-show"}},
+        {"closed before the show closes it as it opens",
+         false,
+         {{S::Script, "closed"}, {S::Load}, {S::Script, "loaded"}, {S::Show}},
+         {"loaded", "opened", "closed"}},
+        {"earned on screen ends the countdown",
+         true,
+         {{S::Load}, {S::Script, "loaded"}, {S::Show}, {S::Script, "earned"}},
+         {"loaded", "opened", "earned"}},
+        {"earned twice pays once",
+         true,
          {{S::Load}, {S::Script, "loaded"}, {S::Show}, {S::Script, "earned"}, {S::Script, "earned"}},
          {"loaded", "opened", "earned"}},
-        {"earned before the show pays as it opens, closed then closes", true,
+        {"earned before the show pays as it opens, closed then closes",
+         true,
          {{S::Script, "earned"}, {S::Script, "closed"}, {S::Load}, {S::Script, "loaded"}, {S::Show}},
          {"loaded", "opened", "earned", "closed"}},
-        {"closed on screen before the countdown pays nothing", true,
+        {"closed on screen before the countdown pays nothing",
+         true,
          {{S::Load}, {S::Script, "loaded"}, {S::Show}, {S::Script, "closed"}, {S::Wait}},
          {"loaded", "opened", "closed"}},
     };
@@ -285,14 +297,14 @@ TEST_F(SimulatedAdNetworkTest, ManualOutcomesActAtOnceOrWaitForTheirNextOccasion
         const char* otherKind = c.rewarded ? "interstitial" : "rewarded";
         for (const ScriptStep& step : c.steps) {
             switch (step.kind) {
-            case S::Script:
-                // The third case gives its outcome to the other kind.
-                EXPECT_TRUE(network->Script(std::string(c.name).starts_with("outcomes of the other") ? otherKind : kind,
-                                            step.outcome));
-                break;
-            case S::Load: ad->LoadAd(AdRequest::Default()); break;
-            case S::Show: ad->Show(); break;
-            case S::Wait: Seconds(30); break;
+                case S::Script:
+                    // The third case gives its outcome to the other kind.
+                    EXPECT_TRUE(network->Script(
+                        std::string(c.name).starts_with("outcomes of the other") ? otherKind : kind, step.outcome));
+                    break;
+                case S::Load: ad->LoadAd(AdRequest::Default()); break;
+                case S::Show: ad->Show(); break;
+                case S::Wait: Seconds(30); break;
             }
             Frames(2);
         }

@@ -10,8 +10,7 @@
 namespace {
 
 // FNV-1a over the samples' bytes, little end first.
-std::uint64_t Checksum(const platform::AudioClip& clip)
-{
+std::uint64_t Checksum(const platform::AudioClip& clip) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (std::int16_t sample : clip.Samples()) {
         const auto bits = static_cast<std::uint16_t>(sample);
@@ -45,8 +44,7 @@ const std::vector<ClipSum> Expected{
     {"Music", 0xf603cbe3705601ceull, 0xb77289a7c41a3f08ull},
 };
 
-TEST(SoundClipChecksums, EveryClipIsMadeSampleForSampleAsTuned)
-{
+TEST(SoundClipChecksums, EveryClipIsMadeSampleForSampleAsTuned) {
     for (int rate : {44100, 22050}) {
         std::vector<platform::AudioClip> clips = SynthesizeEffects(rate);
         clips.push_back(SynthesizeMusic(rate));

@@ -38,7 +38,8 @@ using Starts = std::vector<RecordingAudioDevice::Start>;
 
 std::shared_ptr<const std::vector<AudioClip>> NamedClips(int count) {
     std::vector<AudioClip> clips;
-    for (int i = 0; i < count; ++i) clips.emplace_back("clip" + std::to_string(i), 8000, 1, std::vector<std::int16_t>(8, 0));
+    for (int i = 0; i < count; ++i)
+        clips.emplace_back("clip" + std::to_string(i), 8000, 1, std::vector<std::int16_t>(8, 0));
     return std::make_shared<const std::vector<AudioClip>>(std::move(clips));
 }
 

@@ -46,8 +46,7 @@ struct Levels {
     double mean = 0.0;
 };
 
-Levels Measure(const platform::AudioClip& clip)
-{
+Levels Measure(const platform::AudioClip& clip) {
     Levels levels;
     double sum = 0.0;
     double squares = 0.0;
@@ -64,8 +63,7 @@ Levels Measure(const platform::AudioClip& clip)
 
 // Magnitudes at 24 frequencies spaced evenly in pitch from 60 Hz to 10 kHz, as a unit vector, so
 // that the dot product of two clips' spectra says how alike they sound regardless of level.
-std::vector<double> Spectrum(const platform::AudioClip& clip)
-{
+std::vector<double> Spectrum(const platform::AudioClip& clip) {
     constexpr int Bands = 24;
     std::vector<double> magnitudes;
     for (int band = 0; band < Bands; ++band) {
@@ -78,7 +76,8 @@ std::vector<double> Spectrum(const platform::AudioClip& clip)
             beforePrevious = previous;
             previous = current;
         }
-        const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        const double power =
+            previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
         magnitudes.push_back(std::sqrt(std::max(0.0, power)));
     }
     double norm = 0.0;
@@ -92,21 +91,18 @@ std::vector<double> Spectrum(const platform::AudioClip& clip)
     return magnitudes;
 }
 
-bool SameSamples(const platform::AudioClip& left, const platform::AudioClip& right)
-{
+bool SameSamples(const platform::AudioClip& left, const platform::AudioClip& right) {
     return std::equal(left.Samples().begin(), left.Samples().end(), right.Samples().begin(), right.Samples().end());
 }
 
 class SoundSynthTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_effects = new std::vector<platform::AudioClip>(SynthesizeEffects(Rate));
         s_music = new platform::AudioClip(SynthesizeMusic(Rate));
     }
 
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_effects;
         delete s_music;
         s_effects = nullptr;
@@ -121,8 +117,7 @@ private:
     static inline platform::AudioClip* s_music = nullptr;
 };
 
-TEST_F(SoundSynthTest, EffectsComeInEnumOrderNamedAfterTheirMember)
-{
+TEST_F(SoundSynthTest, EffectsComeInEnumOrderNamedAfterTheirMember) {
     ASSERT_EQ(AllEffects().size(), Effects.size());
     for (std::size_t index = 0; index < Effects.size(); ++index) {
         SCOPED_TRACE(Effects[index].text);
@@ -136,8 +131,7 @@ TEST_F(SoundSynthTest, EffectsComeInEnumOrderNamedAfterTheirMember)
     EXPECT_EQ(Music().Name(), MusicClipName);
 }
 
-TEST_F(SoundSynthTest, EffectsAreAudibleCleanAndOfTheirKindsLength)
-{
+TEST_F(SoundSynthTest, EffectsAreAudibleCleanAndOfTheirKindsLength) {
     for (std::size_t index = 0; index < Effects.size(); ++index) {
         const EffectCase& expected = Effects[index];
         const platform::AudioClip& clip = AllEffects()[index];
@@ -163,8 +157,7 @@ TEST_F(SoundSynthTest, EffectsAreAudibleCleanAndOfTheirKindsLength)
     }
 }
 
-TEST_F(SoundSynthTest, EveryClipSoundsDifferentFromEveryOther)
-{
+TEST_F(SoundSynthTest, EveryClipSoundsDifferentFromEveryOther) {
     std::vector<platform::AudioClip> clips = AllEffects();
     clips.push_back(Music());
     std::vector<std::vector<double>> spectra;
@@ -182,8 +175,7 @@ TEST_F(SoundSynthTest, EveryClipSoundsDifferentFromEveryOther)
     }
 }
 
-TEST_F(SoundSynthTest, MusicLoopsWithoutAClickOrAGap)
-{
+TEST_F(SoundSynthTest, MusicLoopsWithoutAClickOrAGap) {
     const platform::AudioClip& music = Music();
     EXPECT_GE(music.Duration(), 15.0);
     EXPECT_LE(music.Duration(), 30.0);
@@ -217,8 +209,7 @@ TEST_F(SoundSynthTest, MusicLoopsWithoutAClickOrAGap)
     }
 }
 
-TEST_F(SoundSynthTest, SynthesisIsDeterministic)
-{
+TEST_F(SoundSynthTest, SynthesisIsDeterministic) {
     const std::vector<platform::AudioClip> again = SynthesizeEffects(Rate);
     ASSERT_EQ(again.size(), AllEffects().size());
     for (std::size_t index = 0; index < again.size(); ++index) {
@@ -227,8 +218,7 @@ TEST_F(SoundSynthTest, SynthesisIsDeterministic)
     EXPECT_TRUE(SameSamples(SynthesizeMusic(Rate), Music()));
 }
 
-TEST_F(SoundSynthTest, OtherSampleRatesGiveTheSameSoundsAtThatRate)
-{
+TEST_F(SoundSynthTest, OtherSampleRatesGiveTheSameSoundsAtThatRate) {
     for (int rate : {SoundSynthMinSampleRate, 22050, 48000}) {
         SCOPED_TRACE(rate);
         const std::vector<platform::AudioClip> effects = SynthesizeEffects(rate);
@@ -247,8 +237,7 @@ TEST_F(SoundSynthTest, OtherSampleRatesGiveTheSameSoundsAtThatRate)
     }
 }
 
-TEST(SoundSynthRates, RatesOutsideTheSupportedRangeAreRejected)
-{
+TEST(SoundSynthRates, RatesOutsideTheSupportedRangeAreRejected) {
     for (int rate : {0, -44100, SoundSynthMinSampleRate - 1, SoundSynthMaxSampleRate + 1}) {
         SCOPED_TRACE(rate);
         EXPECT_THROW(SynthesizeEffects(rate), std::invalid_argument);

@@ -62,7 +62,8 @@ protected:
     }
     static void SlowLevels(ContentData& content) {
         // Two knives a few frames apart lose the first level, before the slow turn carries the first away.
-        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}}, {20, 0, {Config("oakMark", 0, 2, 5)}}};
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}},
+                              {20, 0, {Config("oakMark", 0, 2, 5)}}};
     }
     void Script(const char* kind, const char* outcome) {
         ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script(kind, outcome));
@@ -253,9 +254,9 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (Place place : {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance})
-        for (Outcome outcome : {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow,
-                                Outcome::ClosedBeforeReward, Outcome::EarnedThenClosed, Outcome::NeverCloses,
-                                Outcome::LateAfterReload})
+        for (Outcome outcome :
+             {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow, Outcome::ClosedBeforeReward,
+              Outcome::EarnedThenClosed, Outcome::NeverCloses, Outcome::LateAfterReload})
             cells.push_back({place, outcome});
     return cells;
 }

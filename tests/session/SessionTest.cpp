@@ -1,12 +1,12 @@
 #include "playfield/PlayfieldFixture.h"
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/ui/Slider.h"
 #include "screens/LoseScreen.h"
 #include "screens/RewardScreen.h"
+#include "screens/UIScreen.h"
 #include "screens/WinScreen.h"
 #include "session/ExperienceHandler.h"
-#include "platform/ui/Slider.h"
-#include "screens/UIScreen.h"
 
 namespace {
 
@@ -161,7 +161,8 @@ TEST_F(SessionTest, SecondChanceResumesAtTheSameTarget) {
 TEST_F(SessionTest, SecondChanceThenTheLastBreakWinsTheLevel) {
     ads = "manual";
     Start([](ContentData& content) {
-        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}}, {20, 0, {Config("oakMark", 0, 2, 5)}}};
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}},
+                              {20, 0, {Config("oakMark", 0, 2, 5)}}};
     });
     Script("rewarded", "loaded");
     Frames(2);

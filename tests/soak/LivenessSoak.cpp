@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
                 for (const std::string& line : report.stuck) std::cout << "STUCK " << line << "\n";
                 for (const std::string& line : report.errors) std::cout << "ERROR " << line << "\n";
                 if (!report.stuck.empty() || !report.errors.empty()) {
-                    const std::string path = "soak-" + std::string(contentName) + "-" + ads + "-" +
-                                             std::to_string(seed) + ".script";
+                    const std::string path =
+                        "soak-" + std::string(contentName) + "-" + ads + "-" + std::to_string(seed) + ".script";
                     std::ofstream(path) << report.script;
                     std::cout << "  kept " << path << " (replay with --content " << contentDir << ")\n";
                 }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 3600;
     std::cout << "soak: " << runs << " runs (seeds up to " << seed - 1 << "), " << sessions << " sessions, " << frames
               << " frames (" << frames / 60.0 / 3600 << " h of play) in " << hours << " h; " << stuck
-              << " stuck states, " << errors << " error lines; resident memory after the first seed " << firstMemory.first
-              << " MB, at the end " << resident << " MB (peak " << peak << " MB)\n";
+              << " stuck states, " << errors << " error lines; resident memory after the first seed "
+              << firstMemory.first << " MB, at the end " << resident << " MB (peak " << peak << " MB)\n";
     return stuck == 0 && errors == 0 ? 0 : 1;
 }

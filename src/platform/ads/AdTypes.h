@@ -21,11 +21,11 @@ struct AdRequest {
 };
 
 enum class AdErrorCode {
-    NoFill,        // the network had no advertisement to give
-    NotReady,      // shown before it loaded, or shown a second time
-    AdOnScreen,    // another advertisement is on screen
-    ShowFailed,    // the network could not show a loaded advertisement
-    NoNetwork,     // no advertising network is installed
+    NoFill,      // the network had no advertisement to give
+    NotReady,    // shown before it loaded, or shown a second time
+    AdOnScreen,  // another advertisement is on screen
+    ShowFailed,  // the network could not show a loaded advertisement
+    NoNetwork,   // no advertising network is installed
 };
 
 struct AdError {

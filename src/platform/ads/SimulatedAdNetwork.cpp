@@ -79,26 +79,23 @@ void SimulatedAdNetwork::Load(FullScreenAd& ad, const AdRequest&) {
     SetState(ad, AdState::Loading);
     PendingLoad load{ad.weak_from_this(), LoadDelay, true, false};
     switch (_mode) {
-    case AdNetworkMode::Auto:
-        break;
-    case AdNetworkMode::Never:
-        load.succeeds = false;
-        break;
-    case AdNetworkMode::Flaky:
-        load.remaining = _random.Range(FlakyMinLoadDelay, FlakyMaxLoadDelay);
-        load.succeeds = _random.Value() >= FlakyLoadFailure;
-        break;
-    case AdNetworkMode::Manual: {
-        auto& outcomes = ScriptFor(ad.Kind()).loadOutcomes;
-        if (outcomes.empty()) {
-            load.waitingForScript = true;
-        } else {
-            load.remaining = 0;
-            load.succeeds = outcomes.front();
-            outcomes.erase(outcomes.begin());
+        case AdNetworkMode::Auto: break;
+        case AdNetworkMode::Never: load.succeeds = false; break;
+        case AdNetworkMode::Flaky:
+            load.remaining = _random.Range(FlakyMinLoadDelay, FlakyMaxLoadDelay);
+            load.succeeds = _random.Value() >= FlakyLoadFailure;
+            break;
+        case AdNetworkMode::Manual: {
+            auto& outcomes = ScriptFor(ad.Kind()).loadOutcomes;
+            if (outcomes.empty()) {
+                load.waitingForScript = true;
+            } else {
+                load.remaining = 0;
+                load.succeeds = outcomes.front();
+                outcomes.erase(outcomes.begin());
+            }
+            break;
         }
-        break;
-    }
     }
     _loading.push_back(std::move(load));
 }

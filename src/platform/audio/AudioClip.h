@@ -19,8 +19,7 @@ public:
     // Throws std::invalid_argument for a sample rate that is not positive, a channel count other
     // than 1 or 2, or a sample count that is not a whole number of frames.
     AudioClip(std::string name, int sampleRate, int channelCount, std::vector<std::int16_t> samples)
-        : _name(std::move(name)), _sampleRate(sampleRate), _channelCount(channelCount)
-    {
+        : _name(std::move(name)), _sampleRate(sampleRate), _channelCount(channelCount) {
         if (sampleRate <= 0) {
             throw std::invalid_argument("audio clip '" + _name + "': sample rate must be positive, got " +
                                         std::to_string(sampleRate));

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-void AudioDevice::PlayOneShot(const AudioClip& clip, float volume)
-{
+void AudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
     // Reported before playing, so a trace shows the effect even when the device has no free voice.
     if (_startListener) {
         _startListener(clip.Name());
@@ -13,14 +12,12 @@ void AudioDevice::PlayOneShot(const AudioClip& clip, float volume)
     StartOneShot(clip, ClampVolume(volume));
 }
 
-void AudioDevice::SetMusicVolume(float volume)
-{
+void AudioDevice::SetMusicVolume(float volume) {
     _musicVolume = ClampVolume(volume);
     ApplyMusicVolume(_musicVolume);
 }
 
-float AudioDevice::ClampVolume(float volume)
-{
+float AudioDevice::ClampVolume(float volume) {
     if (std::isnan(volume) || volume <= 0.0f) {
         return 0.0f;
     }

@@ -9,16 +9,17 @@
 namespace platform::dsp {
 
 AudioClip FinishClip(std::string name, int sampleRate, std::vector<float> signal, double fadeIn, double fadeOut,
-                     double peakLevel)
-{
+                     double peakLevel) {
     const std::size_t size = signal.size();
     const std::size_t fadeInCount = std::min(size / 2, SampleCount(fadeIn, sampleRate));
     const std::size_t fadeOutCount = std::min(size / 2, SampleCount(fadeOut, sampleRate));
     for (std::size_t index = 0; index < fadeInCount; ++index) {
-        signal[index] *= static_cast<float>(0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / static_cast<double>(fadeInCount)));
+        signal[index] *= static_cast<float>(
+            0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / static_cast<double>(fadeInCount)));
     }
     for (std::size_t index = 0; index < fadeOutCount; ++index) {
-        signal[size - 1 - index] *= static_cast<float>(0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / static_cast<double>(fadeOutCount)));
+        signal[size - 1 - index] *= static_cast<float>(
+            0.5 - 0.5 * std::cos(Pi * static_cast<double>(index) / static_cast<double>(fadeOutCount)));
     }
     double sum = 0.0;
     for (float value : signal) {

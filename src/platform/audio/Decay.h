@@ -9,8 +9,7 @@ class Decay {
 public:
     Decay(double tau, double sampleRate) : _factor(std::exp(-1.0 / (tau * sampleRate))) {}
 
-    double Next()
-    {
+    double Next() {
         const double value = _value;
         _value *= _factor;
         return value;

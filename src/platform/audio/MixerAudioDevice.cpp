@@ -21,15 +21,11 @@ constexpr int BufferFrames = 1024;
 
 bool s_deviceOpen = false;
 
-int MixerVolume(float volume)
-{
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
-}
+int MixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MixerAudioDevice::Open(int sampleRate, std::ostream& diagnostics)
-{
+std::unique_ptr<AudioDevice> MixerAudioDevice::Open(int sampleRate, std::ostream& diagnostics) {
     std::string error;
     if (auto device = TryOpen(sampleRate, error)) {
         return device;
@@ -38,8 +34,7 @@ std::unique_ptr<AudioDevice> MixerAudioDevice::Open(int sampleRate, std::ostream
     return std::make_unique<NullAudioDevice>();
 }
 
-std::unique_ptr<MixerAudioDevice> MixerAudioDevice::TryOpen(int sampleRate, std::string& error)
-{
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::TryOpen(int sampleRate, std::string& error) {
     if (s_deviceOpen) {
         error = "an audio device is already open";
         return nullptr;
@@ -71,12 +66,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::TryOpen(int sampleRate, std:
 }
 
 MixerAudioDevice::MixerAudioDevice(int outputRate, std::uint16_t outputFormat, int outputChannels)
-    : _outputRate(outputRate), _outputFormat(outputFormat), _outputChannels(outputChannels)
-{
-}
+    : _outputRate(outputRate), _outputFormat(outputFormat), _outputChannels(outputChannels) {}
 
-MixerAudioDevice::~MixerAudioDevice()
-{
+MixerAudioDevice::~MixerAudioDevice() {
     // Channels must stop before their chunks and buffers go.
     Mix_HaltChannel(-1);
     for (auto& [key, loaded] : _clips) {
@@ -88,8 +80,7 @@ MixerAudioDevice::~MixerAudioDevice()
     s_deviceOpen = false;
 }
 
-void MixerAudioDevice::StartOneShot(const AudioClip& clip, float volume)
-{
+void MixerAudioDevice::StartOneShot(const AudioClip& clip, float volume) {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) {
         return;
@@ -104,8 +95,7 @@ void MixerAudioDevice::StartOneShot(const AudioClip& clip, float volume)
     Mix_PlayChannel(channel, chunk, 0);
 }
 
-void MixerAudioDevice::PlayMusic(const AudioClip& clip)
-{
+void MixerAudioDevice::PlayMusic(const AudioClip& clip) {
     Mix_HaltChannel(MusicChannel);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) {
@@ -116,18 +106,11 @@ void MixerAudioDevice::PlayMusic(const AudioClip& clip)
     Mix_PlayChannel(MusicChannel, chunk, -1);
 }
 
-void MixerAudioDevice::ApplyMusicVolume(float volume)
-{
-    Mix_Volume(MusicChannel, MixerVolume(volume));
-}
+void MixerAudioDevice::ApplyMusicVolume(float volume) { Mix_Volume(MusicChannel, MixerVolume(volume)); }
 
-void MixerAudioDevice::StopAll()
-{
-    Mix_HaltChannel(-1);
-}
+void MixerAudioDevice::StopAll() { Mix_HaltChannel(-1); }
 
-int MixerAudioDevice::PlayingEffectCount() const
-{
+int MixerAudioDevice::PlayingEffectCount() const {
     int count = 0;
     for (int channel = 1; channel <= EffectChannelCount; ++channel) {
         count += Mix_Playing(channel) != 0 ? 1 : 0;
@@ -135,13 +118,9 @@ int MixerAudioDevice::PlayingEffectCount() const
     return count;
 }
 
-bool MixerAudioDevice::IsMusicPlaying() const
-{
-    return Mix_Playing(MusicChannel) != 0;
-}
+bool MixerAudioDevice::IsMusicPlaying() const { return Mix_Playing(MusicChannel) != 0; }
 
-Mix_Chunk* MixerAudioDevice::ChunkFor(const AudioClip& clip)
-{
+Mix_Chunk* MixerAudioDevice::ChunkFor(const AudioClip& clip) {
     const auto& source = clip.SharedSamples();
     if (auto found = _clips.find(source.get()); found != _clips.end()) {
         return found->second.chunk;

@@ -10,8 +10,7 @@ public:
     explicit Noise(std::uint32_t seed) : _state(seed != 0 ? seed : 0x9E3779B9u) {}
 
     // Uniform in -1..1.
-    float Next()
-    {
+    float Next() {
         _state ^= _state << 13;
         _state ^= _state >> 17;
         _state ^= _state << 5;

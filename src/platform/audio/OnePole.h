@@ -9,10 +9,10 @@ namespace platform::dsp {
 // First-order low-pass, and the high-pass it leaves over.
 class OnePole {
 public:
-    OnePole(double cutoff, double sampleRate) : _coefficient(static_cast<float>(1.0 - std::exp(-2.0 * Pi * cutoff / sampleRate))) {}
+    OnePole(double cutoff, double sampleRate)
+        : _coefficient(static_cast<float>(1.0 - std::exp(-2.0 * Pi * cutoff / sampleRate))) {}
 
-    float Lowpass(float input)
-    {
+    float Lowpass(float input) {
         _state += _coefficient * (input - _state);
         return _state;
     }

@@ -12,8 +12,7 @@ public:
     explicit Oscillator(double startPhase = 0.0) : _phase(startPhase - std::floor(startPhase)) {}
 
     // Frequencies stay below the sample rate, so one subtraction keeps the phase in 0..1.
-    float Next(const Wavetable& table, double hertz, double sampleRate)
-    {
+    float Next(const Wavetable& table, double hertz, double sampleRate) {
         const float value = table.At(_phase);
         _phase += hertz / sampleRate;
         if (_phase >= 1.0) {

@@ -16,8 +16,7 @@ public:
         float high;
     };
 
-    void Tune(double cutoff, double resonance, double sampleRate)
-    {
+    void Tune(double cutoff, double resonance, double sampleRate) {
         const double limited = std::min(cutoff, 0.45 * sampleRate);
         const double g = std::tan(Pi * limited / sampleRate);
         _k = 1.0 / resonance;
@@ -26,8 +25,7 @@ public:
         _a3 = g * _a2;
     }
 
-    Output Process(float input)
-    {
+    Output Process(float input) {
         const double v3 = input - _ic2;
         const double v1 = _a1 * _ic1 + _a2 * v3;
         const double v2 = _ic2 + _a2 * _ic1 + _a3 * v3;

@@ -23,8 +23,7 @@ enum class Wrap { AtEnd, Around };
 // table read and an add. With Wrap::Around the tone runs past the end into the start of `out`.
 template <typename Envelope, typename Pitch>
 inline void AddTone(std::vector<float>& out, std::size_t start, std::size_t count, Wrap wrap, const Wavetable& table,
-             double hertz, double startPhase, Envelope envelope, Pitch pitch, int sampleRate)
-{
+                    double hertz, double startPhase, Envelope envelope, Pitch pitch, int sampleRate) {
     constexpr std::size_t Block = 32;
     if (out.empty()) {
         return;
@@ -66,10 +65,7 @@ inline void AddTone(std::vector<float>& out, std::size_t start, std::size_t coun
     }
 }
 
-inline double SteadyPitch(double)
-{
-    return 1.0;
-}
+inline double SteadyPitch(double) { return 1.0; }
 
 struct Partial {
     double ratio;
@@ -79,9 +75,8 @@ struct Partial {
 
 // Struck tone: each partial decays on its own; partials at or above 0.45 of the sample rate are
 // left out so that low sample rates do not alias.
-inline void AddStrike(std::vector<float>& out, double startSeconds, double hertz, double gain, std::span<const Partial> partials,
-               double attack, int sampleRate)
-{
+inline void AddStrike(std::vector<float>& out, double startSeconds, double hertz, double gain,
+                      std::span<const Partial> partials, double attack, int sampleRate) {
     const std::size_t start = SampleCount(startSeconds, sampleRate);
     for (const Partial& partial : partials) {
         const double frequency = hertz * partial.ratio;
@@ -93,15 +88,13 @@ inline void AddStrike(std::vector<float>& out, double startSeconds, double hertz
         const double level = gain * partial.gain;
         AddTone(
             out, start, audible, Wrap::AtEnd, SineTable(), frequency, 0.0,
-            [&](double t) { return level * Rise(t, attack) * std::exp(-t / partial.tau); }, SteadyPitch,
-            sampleRate);
+            [&](double t) { return level * Rise(t, attack) * std::exp(-t / partial.tau); }, SteadyPitch, sampleRate);
     }
 }
 
 // Karplus-Strong string: a noise burst circulating through an averaging delay line.
-inline void AddPluck(std::vector<float>& out, double startSeconds, double hertz, double gain, double sustain, int sampleRate,
-              Noise& noise)
-{
+inline void AddPluck(std::vector<float>& out, double startSeconds, double hertz, double gain, double sustain,
+                     int sampleRate, Noise& noise) {
     // The averaging adds half a sample of delay, which the period accounts for.
     const int period = std::max(2, static_cast<int>(std::lround(sampleRate / hertz - 0.5)));
     std::vector<float> line(static_cast<std::size_t>(period));

@@ -18,8 +18,7 @@ public:
     static constexpr std::uint32_t FractionMask = (1u << FractionBits) - 1u;
 
     // Amplitudes of harmonics 1, 2, 3, ...; the table is normalised to a peak of 1.
-    Wavetable(std::initializer_list<double> harmonics)
-    {
+    Wavetable(std::initializer_list<double> harmonics) {
         double peak = 0.0;
         for (int index = 0; index < Size; ++index) {
             double value = 0.0;
@@ -38,8 +37,7 @@ public:
     }
 
     // `phase` in cycles, 0 <= phase < 1.
-    float At(double phase) const
-    {
+    float At(double phase) const {
         const double position = phase * Size;
         const int index = static_cast<int>(position);
         const float fraction = static_cast<float>(position - index);
@@ -48,8 +46,7 @@ public:
 
     // `phase` in 1/2^32 of a cycle: the top 12 bits pick the entry, the rest interpolate, and the
     // phase wraps by plain integer overflow.
-    float AtFixed(std::uint32_t phase) const
-    {
+    float AtFixed(std::uint32_t phase) const {
         const std::uint32_t index = phase >> FractionBits;
         const float fraction = static_cast<float>(phase & FractionMask) * (1.0f / (FractionMask + 1.0f));
         return _table[index] + fraction * (_table[index + 1] - _table[index]);
@@ -59,8 +56,7 @@ private:
     std::array<float, Size + 1> _table{};
 };
 
-inline const Wavetable& SineTable()
-{
+inline const Wavetable& SineTable() {
     static const Wavetable table{1.0};
     return table;
 }

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-ShapeDescription ShapeDescription::Box(glm::vec3 size, glm::vec3 center, ShapeRole role)
-{
+ShapeDescription ShapeDescription::Box(glm::vec3 size, glm::vec3 center, ShapeRole role) {
     ShapeDescription shape;
     shape.kind = ShapeKind::Box;
     shape.size = size;
@@ -12,8 +11,7 @@ ShapeDescription ShapeDescription::Box(glm::vec3 size, glm::vec3 center, ShapeRo
     return shape;
 }
 
-ShapeDescription ShapeDescription::Sphere(float radius, glm::vec3 center, ShapeRole role)
-{
+ShapeDescription ShapeDescription::Sphere(float radius, glm::vec3 center, ShapeRole role) {
     ShapeDescription shape;
     shape.kind = ShapeKind::Sphere;
     shape.radius = radius;
@@ -22,8 +20,7 @@ ShapeDescription ShapeDescription::Sphere(float radius, glm::vec3 center, ShapeR
     return shape;
 }
 
-ShapeDescription ShapeDescription::Capsule(float radius, float height, glm::vec3 center, ShapeRole role)
-{
+ShapeDescription ShapeDescription::Capsule(float radius, float height, glm::vec3 center, ShapeRole role) {
     ShapeDescription shape;
     shape.kind = ShapeKind::Capsule;
     shape.radius = radius;
@@ -33,8 +30,7 @@ ShapeDescription ShapeDescription::Capsule(float radius, float height, glm::vec3
     return shape;
 }
 
-ShapeDescription ShapeDescription::Cylinder(float radius, float height, glm::vec3 center, ShapeRole role)
-{
+ShapeDescription ShapeDescription::Cylinder(float radius, float height, glm::vec3 center, ShapeRole role) {
     ShapeDescription shape;
     shape.kind = ShapeKind::Cylinder;
     shape.radius = radius;
@@ -44,4 +40,4 @@ ShapeDescription ShapeDescription::Cylinder(float radius, float height, glm::vec
     return shape;
 }
 
-} // namespace platform
+}  // namespace platform

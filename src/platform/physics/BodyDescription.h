@@ -61,4 +61,4 @@ struct BodyDescription {
     std::vector<ShapeDescription> shapes;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -13,7 +13,7 @@ struct BodyId : SlotHandle {
     friend bool operator==(const BodyId&, const BodyId&) = default;
 };
 
-} // namespace platform
+}  // namespace platform
 
 template <>
 struct std::hash<platform::BodyId> {

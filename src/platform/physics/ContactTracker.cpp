@@ -7,8 +7,7 @@ namespace platform {
 
 using namespace physics_detail;
 
-int PhysicsWorld::Impl::ShapeOf(const Slot& slot, int childIndex)
-{
+int PhysicsWorld::Impl::ShapeOf(const Slot& slot, int childIndex) {
     if (slot.solidShapes.empty()) {
         return 0;
     }
@@ -19,8 +18,7 @@ int PhysicsWorld::Impl::ShapeOf(const Slot& slot, int childIndex)
 }
 
 ContactPoint PhysicsWorld::Impl::MakePoint(const btManifoldPoint& point, bool firstIsA, const btCollisionObject* a,
-                                           const btCollisionObject* b) const
-{
+                                           const btCollisionObject* b) const {
     const Slot& slotA = slots.At(a->getUserIndex());
     const Slot& slotB = slots.At(b->getUserIndex());
     ContactPoint contact;
@@ -35,13 +33,11 @@ ContactPoint PhysicsWorld::Impl::MakePoint(const btManifoldPoint& point, bool fi
     return contact;
 }
 
-bool PhysicsWorld::Impl::Confirm(const PairKey& key)
-{
+bool PhysicsWorld::Impl::Confirm(const PairKey& key) {
     return nextTouching.insert(key).second && !touching.contains(key);
 }
 
-void PhysicsWorld::Impl::ReadManifolds()
-{
+void PhysicsWorld::Impl::ReadManifolds() {
     struct Gathered {
         PairKey key;
         bool penetrating = false;
@@ -101,8 +97,7 @@ void PhysicsWorld::Impl::ReadManifolds()
     }
 }
 
-void PhysicsWorld::Impl::Emit(const PairKey& key, std::vector<ContactPoint> points)
-{
+void PhysicsWorld::Impl::Emit(const PairKey& key, std::vector<ContactPoint> points) {
     if (key.shape == SolidPart) {
         contacts.push_back({key.first, key.second, std::move(points)});
     } else {
@@ -110,16 +105,14 @@ void PhysicsWorld::Impl::Emit(const PairKey& key, std::vector<ContactPoint> poin
     }
 }
 
-std::vector<ContactPoint> PhysicsWorld::Impl::PointsBetween(int firstSlot, btCollisionObject* first, btCollisionObject* second,
-                                                            float distance)
-{
+std::vector<ContactPoint> PhysicsWorld::Impl::PointsBetween(int firstSlot, btCollisionObject* first,
+                                                            btCollisionObject* second, float distance) {
     struct Collector : btCollisionWorld::ContactResultCallback {
         const Impl* world = nullptr;
         int firstSlot = 0;
         std::vector<ContactPoint> points;
         btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapperA, int, int,
-                                 const btCollisionObjectWrapper* wrapperB, int, int) override
-        {
+                                 const btCollisionObjectWrapper* wrapperB, int, int) override {
             const btCollisionObject* a = wrapperA->getCollisionObject();
             const btCollisionObject* b = wrapperB->getCollisionObject();
             points.push_back(world->MakePoint(point, a->getUserIndex() == firstSlot, a, b));
@@ -133,8 +126,7 @@ std::vector<ContactPoint> PhysicsWorld::Impl::PointsBetween(int firstSlot, btCol
     return std::move(collector.points);
 }
 
-void PhysicsWorld::Impl::KeepNearPairs()
-{
+void PhysicsWorld::Impl::KeepNearPairs() {
     for (const PairKey& key : touching) {
         if (nextTouching.contains(key) || !IsAlive(key.first) || !IsAlive(key.second)) {
             continue;
@@ -160,4 +152,4 @@ void PhysicsWorld::Impl::KeepNearPairs()
     nextTouching.clear();
 }
 
-} // namespace platform
+}  // namespace platform

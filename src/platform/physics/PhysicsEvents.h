@@ -34,4 +34,4 @@ struct TriggerEvent {
     int triggerShape = 0;
 };
 
-} // namespace platform
+}  // namespace platform

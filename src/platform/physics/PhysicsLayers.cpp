@@ -4,16 +4,14 @@
 
 namespace platform {
 
-PhysicsLayers::PhysicsLayers()
-{
+PhysicsLayers::PhysicsLayers() {
     _masks.fill(0);
     Add("Default");
     Add("Obstacle");
     Add("Bounced");
 }
 
-int PhysicsLayers::Add(std::string_view name)
-{
+int PhysicsLayers::Add(std::string_view name) {
     if (name.empty()) {
         throw std::invalid_argument("physics layer name is empty");
     }
@@ -32,8 +30,7 @@ int PhysicsLayers::Add(std::string_view name)
     return layer;
 }
 
-int PhysicsLayers::IndexOf(std::string_view name) const
-{
+int PhysicsLayers::IndexOf(std::string_view name) const {
     for (int layer = 0; layer < Count(); ++layer) {
         if (_names[layer] == name) {
             return layer;
@@ -42,14 +39,12 @@ int PhysicsLayers::IndexOf(std::string_view name) const
     return -1;
 }
 
-const std::string& PhysicsLayers::NameOf(int layer) const
-{
+const std::string& PhysicsLayers::NameOf(int layer) const {
     Check(layer);
     return _names[layer];
 }
 
-void PhysicsLayers::SetCollision(int first, int second, LayerCollision collision)
-{
+void PhysicsLayers::SetCollision(int first, int second, LayerCollision collision) {
     Check(first);
     Check(second);
     if (collision == LayerCollision::Collide) {
@@ -61,24 +56,21 @@ void PhysicsLayers::SetCollision(int first, int second, LayerCollision collision
     }
 }
 
-bool PhysicsLayers::Collides(int first, int second) const
-{
+bool PhysicsLayers::Collides(int first, int second) const {
     Check(first);
     Check(second);
     return (_masks[first] >> second) & 1u;
 }
 
-std::uint32_t PhysicsLayers::MaskOf(int layer) const
-{
+std::uint32_t PhysicsLayers::MaskOf(int layer) const {
     Check(layer);
     return _masks[layer];
 }
 
-void PhysicsLayers::Check(int layer) const
-{
+void PhysicsLayers::Check(int layer) const {
     if (layer < 0 || layer >= Count()) {
         throw std::out_of_range("no physics layer " + std::to_string(layer));
     }
 }
 
-} // namespace platform
+}  // namespace platform

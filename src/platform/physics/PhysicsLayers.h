@@ -39,4 +39,4 @@ private:
     std::array<std::uint32_t, MaxLayers> _masks{};
 };
 
-} // namespace platform
+}  // namespace platform

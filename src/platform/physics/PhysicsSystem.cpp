@@ -30,23 +30,19 @@ ShapeDescription InBodySpace(const Collider& collider, const Pose& bodyPose) {
     Vec3 scale = glm::abs(object.LossyScale());
     Vec3 axis = glm::abs(shape.rotation * Vec3(0, 1, 0));
     switch (shape.kind) {
-    case ShapeKind::Box:
-        shape.size = glm::max(Vec3(SmallestSize), glm::abs(shape.size) * scale);
-        break;
-    case ShapeKind::Sphere:
-        shape.radius = ScaledLength(shape.radius, std::max({scale.x, scale.y, scale.z}));
-        break;
-    case ShapeKind::Capsule:
-    case ShapeKind::Cylinder: {
-        // The radius follows the larger scale across the shape's axis, the height the scale along it.
-        float along = glm::dot(axis, scale);
-        float across = 0;
-        for (int index = 0; index < 3; ++index)
-            if (axis[index] < 0.5f) across = std::max(across, scale[index]);
-        shape.radius = ScaledLength(shape.radius, across);
-        shape.height = ScaledLength(shape.height, along);
-        break;
-    }
+        case ShapeKind::Box: shape.size = glm::max(Vec3(SmallestSize), glm::abs(shape.size) * scale); break;
+        case ShapeKind::Sphere: shape.radius = ScaledLength(shape.radius, std::max({scale.x, scale.y, scale.z})); break;
+        case ShapeKind::Capsule:
+        case ShapeKind::Cylinder: {
+            // The radius follows the larger scale across the shape's axis, the height the scale along it.
+            float along = glm::dot(axis, scale);
+            float across = 0;
+            for (int index = 0; index < 3; ++index)
+                if (axis[index] < 0.5f) across = std::max(across, scale[index]);
+            shape.radius = ScaledLength(shape.radius, across);
+            shape.height = ScaledLength(shape.height, along);
+            break;
+        }
     }
     Vec3 world = object.TransformPoint(shape.center);
     Quat toBody = glm::inverse(bodyPose.rotation);
@@ -336,8 +332,10 @@ void PhysicsSystem::Deliver() {
             toSecond.collision.collider = colliderAt(*first, 0);
         }
         // The other side is the object of the collider struck, as on a compound body it may be a child.
-        if (Collider* struck = toFirst.collision.collider.Get()) toFirst.collision.gameObject = Ref<GameObject>(struck->Owner());
-        if (Collider* struck = toSecond.collision.collider.Get()) toSecond.collision.gameObject = Ref<GameObject>(struck->Owner());
+        if (Collider* struck = toFirst.collision.collider.Get())
+            toFirst.collision.gameObject = Ref<GameObject>(struck->Owner());
+        if (Collider* struck = toSecond.collision.collider.Get())
+            toSecond.collision.gameObject = Ref<GameObject>(struck->Owner());
         collisions.push_back(std::move(toFirst));
         collisions.push_back(std::move(toSecond));
     }
@@ -350,7 +348,8 @@ void PhysicsSystem::Deliver() {
         if (collider) entries.emplace_back(entering->object, collider);
     }
     for (const Told& told : collisions)
-        Tell(told.object, "OnCollisionEnter", [&](Component& component) { component.OnCollisionEnter(told.collision); });
+        Tell(told.object, "OnCollisionEnter",
+             [&](Component& component) { component.OnCollisionEnter(told.collision); });
     for (const auto& [object, collider] : entries) {
         // Captured by name: clang before 16 cannot capture a structured binding.
         const Ref<Collider>& enteredCollider = collider;

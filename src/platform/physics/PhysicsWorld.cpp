@@ -12,57 +12,46 @@ using namespace physics_detail;
 
 namespace {
 
-void CheckShape(const ShapeDescription& shape)
-{
+void CheckShape(const ShapeDescription& shape) {
     auto positive = [](float value) { return std::isfinite(value) && value > 0.0f; };
     bool valid = IsFinite(shape.center);
     switch (shape.kind) {
-    case ShapeKind::Box:
-        valid = valid && positive(shape.size.x) && positive(shape.size.y) && positive(shape.size.z);
-        break;
-    case ShapeKind::Sphere:
-        valid = valid && positive(shape.radius);
-        break;
-    case ShapeKind::Capsule:
-    case ShapeKind::Cylinder:
-        valid = valid && positive(shape.radius) && positive(shape.height);
-        break;
+        case ShapeKind::Box:
+            valid = valid && positive(shape.size.x) && positive(shape.size.y) && positive(shape.size.z);
+            break;
+        case ShapeKind::Sphere: valid = valid && positive(shape.radius); break;
+        case ShapeKind::Capsule:
+        case ShapeKind::Cylinder: valid = valid && positive(shape.radius) && positive(shape.height); break;
     }
     if (!valid) {
         throw std::invalid_argument("physics shape has a non-positive or non-finite size");
     }
 }
 
-std::unique_ptr<btConvexShape> MakeShape(const ShapeDescription& shape)
-{
+std::unique_ptr<btConvexShape> MakeShape(const ShapeDescription& shape) {
     switch (shape.kind) {
-    case ShapeKind::Box:
-        return std::make_unique<btBoxShape>(ToBullet(shape.size * 0.5f));
-    case ShapeKind::Sphere:
-        return std::make_unique<btSphereShape>(shape.radius);
-    case ShapeKind::Capsule:
-        // Bullet measures the straight part only.
-        return std::make_unique<btCapsuleShape>(shape.radius, std::max(0.0f, shape.height - 2.0f * shape.radius));
-    case ShapeKind::Cylinder:
-        return std::make_unique<btCylinderShape>(btVector3(shape.radius, shape.height * 0.5f, shape.radius));
+        case ShapeKind::Box: return std::make_unique<btBoxShape>(ToBullet(shape.size * 0.5f));
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(shape.radius);
+        case ShapeKind::Capsule:
+            // Bullet measures the straight part only.
+            return std::make_unique<btCapsuleShape>(shape.radius, std::max(0.0f, shape.height - 2.0f * shape.radius));
+        case ShapeKind::Cylinder:
+            return std::make_unique<btCylinderShape>(btVector3(shape.radius, shape.height * 0.5f, shape.radius));
     }
     throw std::invalid_argument("unknown physics shape kind");
 }
 
-btTransform LocalTransform(const ShapeDescription& shape)
-{
+btTransform LocalTransform(const ShapeDescription& shape) {
     return btTransform(ToBullet(glm::normalize(shape.rotation)), ToBullet(shape.center));
 }
 
-bool IsIdentity(const ShapeDescription& shape)
-{
+bool IsIdentity(const ShapeDescription& shape) {
     return shape.center == glm::vec3(0.0f) && glm::normalize(shape.rotation) == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-} // namespace
+}  // namespace
 
-PhysicsWorld::Impl::Slot& PhysicsWorld::Impl::Get(BodyId id)
-{
+PhysicsWorld::Impl::Slot& PhysicsWorld::Impl::Get(BodyId id) {
     Slot* slot = slots.Resolve(id);
     if (slot == nullptr) {
         throw std::invalid_argument("stale or null physics body id");
@@ -76,29 +65,25 @@ BodyId PhysicsWorld::Impl::IdOf(int slotIndex) const { return slots.IdAt(std::ui
 
 BodyId PhysicsWorld::Impl::IdOf(const btCollisionObject* object) const { return IdOf(object->getUserIndex()); }
 
-void PhysicsWorld::Impl::CheckLayer(int layer) const
-{
+void PhysicsWorld::Impl::CheckLayer(int layer) const {
     if (layer < 0 || layer >= layers.Count()) {
         throw std::invalid_argument("no physics layer " + std::to_string(layer));
     }
 }
 
-void PhysicsWorld::Impl::CheckMass(float mass)
-{
+void PhysicsWorld::Impl::CheckMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0.0f) {
         throw std::invalid_argument("physics body mass must be positive");
     }
 }
 
-void PhysicsWorld::Impl::CheckDrag(float linearDrag, float angularDrag)
-{
+void PhysicsWorld::Impl::CheckDrag(float linearDrag, float angularDrag) {
     if (!std::isfinite(linearDrag) || !std::isfinite(angularDrag) || linearDrag < 0.0f || angularDrag < 0.0f) {
         throw std::invalid_argument("physics body drag must not be negative");
     }
 }
 
-void PhysicsWorld::Impl::BuildShapes(Slot& slot, int slotIndex)
-{
+void PhysicsWorld::Impl::BuildShapes(Slot& slot, int slotIndex) {
     slot.triggers.clear();
     slot.sweepShape = nullptr;
     std::vector<const ShapeDescription*> solids;
@@ -156,8 +141,7 @@ void PhysicsWorld::Impl::BuildShapes(Slot& slot, int slotIndex)
     slot.sweepsItsShape = slot.sweepShape != nullptr && largest > 2.0f * smallest;
 }
 
-void PhysicsWorld::Impl::ApplyMotion(Slot& slot)
-{
+void PhysicsWorld::Impl::ApplyMotion(Slot& slot) {
     btRigidBody& body = *slot.body;
     const BodyDescription& description = slot.description;
     int flags = body.getCollisionFlags();
@@ -195,8 +179,7 @@ void PhysicsWorld::Impl::ApplyMotion(Slot& slot)
     ApplyGravity(slot);
 }
 
-void PhysicsWorld::Impl::ApplyGravity(Slot& slot)
-{
+void PhysicsWorld::Impl::ApplyGravity(Slot& slot) {
     btRigidBody& body = *slot.body;
     if (slot.description.gravity == GravityMode::Off || slot.description.motion == BodyMotion::Kinematic) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -207,8 +190,7 @@ void PhysicsWorld::Impl::ApplyGravity(Slot& slot)
     }
 }
 
-void PhysicsWorld::Impl::AddToWorld(Slot& slot)
-{
+void PhysicsWorld::Impl::AddToWorld(Slot& slot) {
     int layer = slot.description.layer;
     int group = int(1u << layer);
     int mask = int(layers.MaskOf(layer));
@@ -220,8 +202,7 @@ void PhysicsWorld::Impl::AddToWorld(Slot& slot)
     triggersChanged = true;
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(Slot& slot)
-{
+void PhysicsWorld::Impl::RemoveFromWorld(Slot& slot) {
     for (TriggerPart& part : slot.triggers) {
         world.removeCollisionObject(part.object.get());
     }
@@ -229,8 +210,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(Slot& slot)
     triggersChanged = true;
 }
 
-void PhysicsWorld::Impl::SyncTriggers(Slot& slot)
-{
+void PhysicsWorld::Impl::SyncTriggers(Slot& slot) {
     const btTransform& pose = slot.body->getWorldTransform();
     for (TriggerPart& part : slot.triggers) {
         part.object->setWorldTransform(pose * part.local);
@@ -238,8 +218,7 @@ void PhysicsWorld::Impl::SyncTriggers(Slot& slot)
 }
 
 template <typename Change>
-void PhysicsWorld::Impl::Rebuild(BodyId id, Change change)
-{
+void PhysicsWorld::Impl::Rebuild(BodyId id, Change change) {
     Slot& slot = Get(id);
     btVector3 linear = slot.body->getLinearVelocity();
     btVector3 angular = slot.body->getAngularVelocity();
@@ -254,31 +233,21 @@ void PhysicsWorld::Impl::Rebuild(BodyId id, Change change)
     AddToWorld(slot);
 }
 
-void PhysicsWorld::Impl::ApplyLinear(Slot& slot, btVector3 amount, ForceMode mode)
-{
+void PhysicsWorld::Impl::ApplyLinear(Slot& slot, btVector3 amount, ForceMode mode) {
     if (slot.description.motion == BodyMotion::Kinematic) {
         return;
     }
     btRigidBody& body = *slot.body;
     body.activate(true);
     switch (mode) {
-    case ForceMode::Force:
-        body.applyCentralImpulse(amount * FixedStep);
-        break;
-    case ForceMode::Impulse:
-        body.applyCentralImpulse(amount);
-        break;
-    case ForceMode::VelocityChange:
-        body.setLinearVelocity(body.getLinearVelocity() + amount);
-        break;
-    case ForceMode::Acceleration:
-        body.setLinearVelocity(body.getLinearVelocity() + amount * FixedStep);
-        break;
+        case ForceMode::Force: body.applyCentralImpulse(amount * FixedStep); break;
+        case ForceMode::Impulse: body.applyCentralImpulse(amount); break;
+        case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + amount); break;
+        case ForceMode::Acceleration: body.setLinearVelocity(body.getLinearVelocity() + amount * FixedStep); break;
     }
 }
 
-void PhysicsWorld::Impl::ApplyDrag(float dt)
-{
+void PhysicsWorld::Impl::ApplyDrag(float dt) {
     for (Slot& slot : slots.Values()) {
         if (slot.description.motion != BodyMotion::Dynamic) {
             continue;
@@ -295,8 +264,7 @@ void PhysicsWorld::Impl::ApplyDrag(float dt)
 
 bool PhysicsWorld::Impl::IsAlive(BodyId id) const { return slots.Contains(id); }
 
-void PhysicsWorld::Impl::RestStillKinematicBodies()
-{
+void PhysicsWorld::Impl::RestStillKinematicBodies() {
     for (Slot& slot : slots.Values()) {
         if (slot.description.motion != BodyMotion::Kinematic) {
             continue;
@@ -309,8 +277,7 @@ void PhysicsWorld::Impl::RestStillKinematicBodies()
     }
 }
 
-void PhysicsWorld::Impl::Step(float dt)
-{
+void PhysicsWorld::Impl::Step(float dt) {
     contacts.clear();
     triggerEntries.clear();
     if (!(dt > 0.0f)) {
@@ -330,15 +297,13 @@ void PhysicsWorld::Impl::Step(float dt)
     KeepNearPairs();
 }
 
-
 PhysicsWorld::PhysicsWorld(PhysicsLayers layers) : _impl(std::make_unique<Impl>(std::move(layers))) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 const PhysicsLayers& PhysicsWorld::Layers() const { return _impl->layers; }
 
-void PhysicsWorld::SetLayerCollision(int first, int second, LayerCollision collision)
-{
+void PhysicsWorld::SetLayerCollision(int first, int second, LayerCollision collision) {
     _impl->layers.SetCollision(first, second, collision);
     std::vector<BodyId> bodies;
     _impl->slots.ForEach([&bodies](BodyId id, const Impl::Slot&) { bodies.push_back(id); });
@@ -347,8 +312,7 @@ void PhysicsWorld::SetLayerCollision(int first, int second, LayerCollision colli
     }
 }
 
-void PhysicsWorld::SetGravity(glm::vec3 gravity)
-{
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
     if (!IsFinite(gravity)) {
         throw std::invalid_argument("gravity must be finite");
     }
@@ -360,8 +324,7 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity)
 
 glm::vec3 PhysicsWorld::Gravity() const { return ToGlm(_impl->world.getGravity()); }
 
-BodyId PhysicsWorld::CreateBody(const BodyDescription& description)
-{
+BodyId PhysicsWorld::CreateBody(const BodyDescription& description) {
     Impl::CheckMass(description.mass);
     Impl::CheckDrag(description.linearDrag, description.angularDrag);
     _impl->CheckLayer(description.layer);
@@ -387,8 +350,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDescription& description)
     return id;
 }
 
-void PhysicsWorld::RemoveBody(BodyId body)
-{
+void PhysicsWorld::RemoveBody(BodyId body) {
     if (!IsAlive(body)) {
         return;
     }
@@ -404,14 +366,12 @@ bool PhysicsWorld::IsAlive(BodyId body) const { return _impl->slots.Contains(bod
 
 int PhysicsWorld::BodyCount() const { return int(_impl->slots.Size()); }
 
-Pose PhysicsWorld::GetPose(BodyId body) const
-{
+Pose PhysicsWorld::GetPose(BodyId body) const {
     const btTransform& transform = _impl->Get(body).body->getWorldTransform();
     return Pose{ToGlm(transform.getOrigin()), ToGlm(transform.getRotation())};
 }
 
-void PhysicsWorld::SetPose(BodyId body, const Pose& pose)
-{
+void PhysicsWorld::SetPose(BodyId body, const Pose& pose) {
     Impl::Slot& slot = _impl->Get(body);
     if (!IsFinite(pose.position)) {
         throw std::invalid_argument("physics body position must be finite");
@@ -431,8 +391,7 @@ void PhysicsWorld::SetPose(BodyId body, const Pose& pose)
 
 BodyMotion PhysicsWorld::GetMotion(BodyId body) const { return _impl->Get(body).description.motion; }
 
-void PhysicsWorld::SetMotion(BodyId body, BodyMotion motion)
-{
+void PhysicsWorld::SetMotion(BodyId body, BodyMotion motion) {
     if (_impl->Get(body).description.motion == motion) {
         return;
     }
@@ -441,22 +400,19 @@ void PhysicsWorld::SetMotion(BodyId body, BodyMotion motion)
 
 float PhysicsWorld::GetMass(BodyId body) const { return _impl->Get(body).description.mass; }
 
-void PhysicsWorld::SetMass(BodyId body, float mass)
-{
+void PhysicsWorld::SetMass(BodyId body, float mass) {
     Impl::CheckMass(mass);
     _impl->Rebuild(body, [mass](Impl::Slot& slot) { slot.description.mass = mass; });
 }
 
-void PhysicsWorld::SetDrag(BodyId body, float linearDrag, float angularDrag)
-{
+void PhysicsWorld::SetDrag(BodyId body, float linearDrag, float angularDrag) {
     Impl::CheckDrag(linearDrag, angularDrag);
     Impl::Slot& slot = _impl->Get(body);
     slot.description.linearDrag = linearDrag;
     slot.description.angularDrag = angularDrag;
 }
 
-void PhysicsWorld::SetGravityMode(BodyId body, GravityMode gravity)
-{
+void PhysicsWorld::SetGravityMode(BodyId body, GravityMode gravity) {
     Impl::Slot& slot = _impl->Get(body);
     slot.description.gravity = gravity;
     _impl->ApplyGravity(slot);
@@ -465,8 +421,7 @@ void PhysicsWorld::SetGravityMode(BodyId body, GravityMode gravity)
 
 int PhysicsWorld::GetLayer(BodyId body) const { return _impl->Get(body).description.layer; }
 
-void PhysicsWorld::SetLayer(BodyId body, int layer)
-{
+void PhysicsWorld::SetLayer(BodyId body, int layer) {
     _impl->CheckLayer(layer);
     if (_impl->Get(body).description.layer == layer) {
         return;
@@ -474,13 +429,11 @@ void PhysicsWorld::SetLayer(BodyId body, int layer)
     _impl->Rebuild(body, [layer](Impl::Slot& slot) { slot.description.layer = layer; });
 }
 
-const std::vector<ShapeDescription>& PhysicsWorld::GetShapes(BodyId body) const
-{
+const std::vector<ShapeDescription>& PhysicsWorld::GetShapes(BodyId body) const {
     return _impl->Get(body).description.shapes;
 }
 
-void PhysicsWorld::SetShapes(BodyId body, std::vector<ShapeDescription> shapes)
-{
+void PhysicsWorld::SetShapes(BodyId body, std::vector<ShapeDescription> shapes) {
     for (const ShapeDescription& shape : shapes) {
         CheckShape(shape);
     }
@@ -490,8 +443,7 @@ void PhysicsWorld::SetShapes(BodyId body, std::vector<ShapeDescription> shapes)
     });
 }
 
-void PhysicsWorld::SetShapeRole(BodyId body, int shapeIndex, ShapeRole role)
-{
+void PhysicsWorld::SetShapeRole(BodyId body, int shapeIndex, ShapeRole role) {
     const auto& shapes = _impl->Get(body).description.shapes;
     if (shapeIndex < 0 || shapeIndex >= int(shapes.size())) {
         throw std::out_of_range("physics body has no shape " + std::to_string(shapeIndex));
@@ -507,8 +459,7 @@ void PhysicsWorld::SetShapeRole(BodyId body, int shapeIndex, ShapeRole role)
 
 glm::vec3 PhysicsWorld::GetVelocity(BodyId body) const { return ToGlm(_impl->Get(body).body->getLinearVelocity()); }
 
-void PhysicsWorld::SetVelocity(BodyId body, glm::vec3 velocity)
-{
+void PhysicsWorld::SetVelocity(BodyId body, glm::vec3 velocity) {
     Impl::Slot& slot = _impl->Get(body);
     if (slot.description.motion == BodyMotion::Dynamic && IsFinite(velocity)) {
         slot.body->activate(true);
@@ -516,13 +467,11 @@ void PhysicsWorld::SetVelocity(BodyId body, glm::vec3 velocity)
     }
 }
 
-glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId body) const
-{
+glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId body) const {
     return ToGlm(_impl->Get(body).body->getAngularVelocity());
 }
 
-void PhysicsWorld::SetAngularVelocity(BodyId body, glm::vec3 velocity)
-{
+void PhysicsWorld::SetAngularVelocity(BodyId body, glm::vec3 velocity) {
     Impl::Slot& slot = _impl->Get(body);
     if (slot.description.motion == BodyMotion::Dynamic && IsFinite(velocity)) {
         slot.body->activate(true);
@@ -530,8 +479,7 @@ void PhysicsWorld::SetAngularVelocity(BodyId body, glm::vec3 velocity)
     }
 }
 
-void PhysicsWorld::AddForce(BodyId body, glm::vec3 force, ForceMode mode)
-{
+void PhysicsWorld::AddForce(BodyId body, glm::vec3 force, ForceMode mode) {
     Impl::Slot& slot = _impl->Get(body);
     if (!IsFinite(force)) {
         throw std::invalid_argument("force must be finite");
@@ -540,8 +488,7 @@ void PhysicsWorld::AddForce(BodyId body, glm::vec3 force, ForceMode mode)
 }
 
 void PhysicsWorld::AddExplosionForce(BodyId body, float force, glm::vec3 center, float radius, float upwardsModifier,
-                                     ForceMode mode)
-{
+                                     ForceMode mode) {
     Impl::Slot& slot = _impl->Get(body);
     if (!std::isfinite(force) || !IsFinite(center) || !std::isfinite(radius) || radius < 0.0f ||
         !std::isfinite(upwardsModifier)) {
@@ -566,4 +513,4 @@ const std::vector<ContactEvent>& PhysicsWorld::Contacts() const { return _impl->
 
 const std::vector<TriggerEvent>& PhysicsWorld::TriggerEntries() const { return _impl->triggerEntries; }
 
-} // namespace platform
+}  // namespace platform

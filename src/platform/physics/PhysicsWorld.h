@@ -88,4 +88,4 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-} // namespace platform
+}  // namespace platform

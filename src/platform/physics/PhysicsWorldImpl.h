@@ -30,7 +30,9 @@ inline btQuaternion ToBullet(glm::quat value) { return btQuaternion(value.x, val
 inline glm::quat ToGlm(const btQuaternion& value) { return glm::quat(value.w(), value.x(), value.y(), value.z()); }
 inline btTransform ToBullet(const Pose& pose) { return btTransform(ToBullet(pose.rotation), ToBullet(pose.position)); }
 
-inline bool IsFinite(glm::vec3 value) { return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z); }
+inline bool IsFinite(glm::vec3 value) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+}
 
 // A touching pair. For solid contacts `first` is the body with the lower slot and `shape` is SolidPart; for a
 // trigger, `first` entered shape `shape` of `second`.
@@ -42,8 +44,7 @@ struct PairKey {
 };
 
 struct PairKeyHash {
-    std::size_t operator()(const PairKey& key) const noexcept
-    {
+    std::size_t operator()(const PairKey& key) const noexcept {
         std::size_t hash = std::hash<BodyId>{}(key.first);
         hash ^= std::hash<BodyId>{}(key.second) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
         hash ^= std::hash<int>{}(key.shape) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
@@ -54,8 +55,7 @@ struct PairKeyHash {
 // Neither triggers with triggers nor two bodies that cannot move report anything, so such pairs never reach the
 // narrow phase; nor do the parts of one body.
 struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override
-    {
+    bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
         if ((first->m_collisionFilterGroup & second->m_collisionFilterMask) == 0 ||
             (second->m_collisionFilterGroup & first->m_collisionFilterMask) == 0) {
             return false;
@@ -77,7 +77,7 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-} // namespace physics_detail
+}  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
     struct TriggerPart {
@@ -135,14 +135,12 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> triggerObjects;
     bool triggersChanged = false;
 
-    explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers))
-    {
+    explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers)) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     }
 
-    ~Impl()
-    {
+    ~Impl() {
         for (Slot& slot : slots.Values()) {
             RemoveFromWorld(slot);
         }
@@ -227,4 +225,4 @@ struct PhysicsWorld::Impl {
     void Step(float dt);
 };
 
-} // namespace platform
+}  // namespace platform

@@ -12,19 +12,15 @@ namespace {
 // The nearest solid surface of another body that the swept shape runs into head-on.
 struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
     SolidSweep(int self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), _self(self), _direction((to - from).normalized())
-    {
-    }
+        : ClosestConvexResultCallback(from, to), _self(self), _direction((to - from).normalized()) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return ClosestConvexResultCallback::needsCollision(proxy) && object->getUserIndex() != _self &&
                object->hasContactResponse();
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
-    {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         btVector3 normal = normalInWorldSpace
                                ? result.m_hitNormalLocal
                                : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -47,8 +43,7 @@ struct TriggerHit {
 
 // Collects every trigger that a swept shape crosses.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override
-    {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
         hits.push_back({result.m_hitCollisionObject, result.m_hitFraction});
         return m_closestHitFraction;
     }
@@ -58,8 +53,7 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
 
 // Collects every trigger that a ray crosses.
 struct TriggerRay : btCollisionWorld::RayResultCallback {
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override
-    {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
         m_collisionObject = result.m_collisionObject;
         hits.push_back({result.m_collisionObject, result.m_hitFraction});
         return m_closestHitFraction;
@@ -68,10 +62,9 @@ struct TriggerRay : btCollisionWorld::RayResultCallback {
     std::vector<TriggerHit> hits;
 };
 
-} // namespace
+}  // namespace
 
-void PhysicsWorld::Impl::SweepAhead(float dt)
-{
+void PhysicsWorld::Impl::SweepAhead(float dt) {
     sweeps.clear();
     bool boundsFresh = false;
     for (int index = 0; index < int(slots.SlotCount()); ++index) {
@@ -80,15 +73,13 @@ void PhysicsWorld::Impl::SweepAhead(float dt)
         }
         Slot& slot = slots.At(index);
         if (slot.description.motion != BodyMotion::Dynamic ||
-            slot.description.detection == CollisionDetection::Discrete || !slot.hasSolid ||
-            !slot.body->isActive() ||
+            slot.description.detection == CollisionDetection::Discrete || !slot.hasSolid || !slot.body->isActive() ||
             (slot.description.detection == CollisionDetection::Automatic && !slot.sweepsItsShape)) {
             continue;
         }
         btRigidBody& body = *slot.body;
         btVector3 velocity = body.getLinearVelocity();
-        btVector3 velocityAtEnd =
-            velocity + (body.getGravity() + body.getTotalForce() * body.getInvMass()) * dt;
+        btVector3 velocityAtEnd = velocity + (body.getGravity() + body.getTotalForce() * body.getInvMass()) * dt;
         btVector3 motion = velocityAtEnd * dt;
         if (motion.length() <= slot.sweepThreshold) {
             continue;
@@ -120,8 +111,7 @@ void PhysicsWorld::Impl::SweepAhead(float dt)
     }
 }
 
-void PhysicsWorld::Impl::RestoreSweptVelocities()
-{
+void PhysicsWorld::Impl::RestoreSweptVelocities() {
     for (const Sweep& sweep : sweeps) {
         if (sweep.scaled) {
             btRigidBody& body = *slots.At(sweep.slot).body;
@@ -130,16 +120,15 @@ void PhysicsWorld::Impl::RestoreSweptVelocities()
     }
 }
 
-void PhysicsWorld::Impl::ReportArrivals()
-{
+void PhysicsWorld::Impl::ReportArrivals() {
     for (const Sweep& sweep : sweeps) {
         if (sweep.hitObject == nullptr) {
             continue;
         }
         int self = sweep.slot;
         int other = sweep.hitObject->getUserIndex();
-        PairKey key = self < other ? PairKey{IdOf(self), IdOf(other), SolidPart}
-                                   : PairKey{IdOf(other), IdOf(self), SolidPart};
+        PairKey key =
+            self < other ? PairKey{IdOf(self), IdOf(other), SolidPart} : PairKey{IdOf(other), IdOf(self), SolidPart};
         if (!Confirm(key)) {
             continue;
         }
@@ -150,8 +139,7 @@ void PhysicsWorld::Impl::ReportArrivals()
     }
 }
 
-void PhysicsWorld::Impl::CollectTriggerObjects()
-{
+void PhysicsWorld::Impl::CollectTriggerObjects() {
     if (!triggersChanged) {
         return;
     }
@@ -164,8 +152,7 @@ void PhysicsWorld::Impl::CollectTriggerObjects()
     triggersChanged = false;
 }
 
-void PhysicsWorld::Impl::SweepTriggers()
-{
+void PhysicsWorld::Impl::SweepTriggers() {
     CollectTriggerObjects();
     if (triggerObjects.empty()) {
         return;
@@ -212,4 +199,4 @@ void PhysicsWorld::Impl::SweepTriggers()
     }
 }
 
-} // namespace platform
+}  // namespace platform

@@ -7,11 +7,11 @@ KNIFE_GL_FUNCTIONS(KNIFE_GL_DEFINE)
 #undef KNIFE_GL_DEFINE
 
 bool Load(ProcAddressLoader loader, std::string& missing) {
-#define KNIFE_GL_LOAD(type, name)                                   \
-    name = reinterpret_cast<type>(loader("gl" #name));              \
-    if (name == nullptr) {                                          \
-        missing = "gl" #name;                                       \
-        return false;                                               \
+#define KNIFE_GL_LOAD(type, name)                      \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (name == nullptr) {                             \
+        missing = "gl" #name;                          \
+        return false;                                  \
     }
     KNIFE_GL_FUNCTIONS(KNIFE_GL_LOAD)
 #undef KNIFE_GL_LOAD

@@ -7,14 +7,14 @@
 namespace platform {
 
 enum class InputEventKind {
-    Close,        // the window's close button or the system's quit request
-    FocusLost,    // also sent when a phone sends the application to the background
+    Close,      // the window's close button or the system's quit request
+    FocusLost,  // also sent when a phone sends the application to the background
     FocusGained,
-    Resized,      // Size holds the new drawable size in pixels
+    Resized,  // Size holds the new drawable size in pixels
     PointerDown,
     PointerUp,
     PointerMove,
-    KeyDown,      // first press only; held keys do not repeat
+    KeyDown,  // first press only; held keys do not repeat
 };
 
 enum class PointerSource { Mouse, Touch };

@@ -8,9 +8,7 @@ namespace {
 constexpr std::array<std::string_view, MaterialCount> Names = {"wood", "metal", "glossy", "paper", "stone", "ice"};
 }
 
-std::string_view MaterialName(Material material) {
-    return Names[static_cast<std::size_t>(material)];
-}
+std::string_view MaterialName(Material material) { return Names[static_cast<std::size_t>(material)]; }
 
 std::optional<Material> ParseMaterial(std::string_view name) {
     for (std::size_t i = 0; i < Names.size(); ++i) {

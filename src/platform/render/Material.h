@@ -7,12 +7,12 @@ namespace platform {
 
 // The surface look of a mesh; each has its own diffuse and specular response in the shader.
 enum class Material {
-    Wood,   // warm, rough, with a fine grain
-    Metal,  // strong, tight highlight and a sky reflection
-    Glossy, // smooth and shiny, like fruit skin or lacquer
-    Paper,  // matte
-    Stone,  // rough, speckled
-    Ice,    // cold, glossy, bright at grazing angles
+    Wood,    // warm, rough, with a fine grain
+    Metal,   // strong, tight highlight and a sky reflection
+    Glossy,  // smooth and shiny, like fruit skin or lacquer
+    Paper,   // matte
+    Stone,   // rough, speckled
+    Ice,     // cold, glossy, bright at grazing angles
 };
 
 inline constexpr int MaterialCount = 6;

@@ -21,7 +21,8 @@ float Radians(float degrees) { return degrees * Pi / 180.0f; }
 }  // namespace
 
 const MeshPart* ModelData::Find(std::string_view name) const {
-    const auto found = std::find_if(parts.begin(), parts.end(), [name](const MeshPart& part) { return part.name == name; });
+    const auto found =
+        std::find_if(parts.begin(), parts.end(), [name](const MeshPart& part) { return part.name == name; });
     return found == parts.end() ? nullptr : &*found;
 }
 
@@ -72,7 +73,8 @@ MeshData MeshBuilder::Cylinder(float radius, float height, int segments) {
         const glm::vec3 r1(std::cos(a1), std::sin(a1), 0.0f);
         const glm::vec3 front(0, 0, -halfHeight);
         const glm::vec3 back(0, 0, halfHeight);
-        writer.Quad(r0 * radius + front, r1 * radius + front, r1 * radius + back, r0 * radius + back, r0, r1, r1, r0, White);
+        writer.Quad(r0 * radius + front, r1 * radius + front, r1 * radius + back, r0 * radius + back, r0, r1, r1, r0,
+                    White);
         writer.Triangle(front, r0 * radius + front, r1 * radius + front, glm::vec3(0, 0, -1), White);
         writer.Triangle(back, r0 * radius + back, r1 * radius + back, glm::vec3(0, 0, 1), White);
     }
@@ -154,12 +156,12 @@ MeshPart MeshBuilder::Sector(const SectorShape& shape) {
             const float r1 = radiusAt(band + 1);
             writer.Quad(frontPoint(r0, a0), frontPoint(r1, a0), frontPoint(r1, a1), frontPoint(r0, a1),
                         glm::vec3(0, 0, -1), bands[band]);
-            writer.Quad(backPoint(r0, a0), backPoint(r1, a0), backPoint(r1, a1), backPoint(r0, a1),
-                        glm::vec3(0, 0, 1), bands[band]);
+            writer.Quad(backPoint(r0, a0), backPoint(r1, a0), backPoint(r1, a1), backPoint(r0, a1), glm::vec3(0, 0, 1),
+                        bands[band]);
         }
         writer.Quad(frontPoint(outer, a0), frontPoint(outer, a1), backPoint(outer, a1), backPoint(outer, a0),
-                    rimNormal(outer, a0, 1), rimNormal(outer, a1, 1), rimNormal(outer, a1, 1),
-                    rimNormal(outer, a0, 1), bands.back());
+                    rimNormal(outer, a0, 1), rimNormal(outer, a1, 1), rimNormal(outer, a1, 1), rimNormal(outer, a0, 1),
+                    bands.back());
         if (inner > 0.0f) {
             writer.Quad(frontPoint(inner, a0), frontPoint(inner, a1), backPoint(inner, a1), backPoint(inner, a0),
                         rimNormal(inner, a0, -1), rimNormal(inner, a1, -1), rimNormal(inner, a1, -1),
@@ -174,8 +176,10 @@ MeshPart MeshBuilder::Sector(const SectorShape& shape) {
         for (int band = 0; band < bandCount; ++band) {
             const float r0 = radiusAt(band);
             const float r1 = radiusAt(band + 1);
-            writer.Quad(frontPoint(r0, a0), frontPoint(r1, a0), backPoint(r1, a0), backPoint(r0, a0), startNormal, bands[band]);
-            writer.Quad(frontPoint(r0, a1), frontPoint(r1, a1), backPoint(r1, a1), backPoint(r0, a1), endNormal, bands[band]);
+            writer.Quad(frontPoint(r0, a0), frontPoint(r1, a0), backPoint(r1, a0), backPoint(r0, a0), startNormal,
+                        bands[band]);
+            writer.Quad(frontPoint(r0, a1), frontPoint(r1, a1), backPoint(r1, a1), backPoint(r0, a1), endNormal,
+                        bands[band]);
         }
     }
 

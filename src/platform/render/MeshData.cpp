@@ -30,9 +30,7 @@ void MeshData::Translate(const glm::vec3& offset) {
     }
 }
 
-void MeshData::Paint(const glm::vec4& colour) {
-    colors.assign(positions.size(), colour);
-}
+void MeshData::Paint(const glm::vec4& colour) { colors.assign(positions.size(), colour); }
 
 glm::vec3 MeshData::BoundsMin() const {
     if (positions.empty()) {
@@ -68,8 +66,8 @@ std::string MeshData::Validate() const {
     if (indices.size() % 3 != 0) {
         return "index count " + std::to_string(indices.size()) + " is not a multiple of three";
     }
-    const auto outOfRange = std::find_if(indices.begin(), indices.end(),
-        [this](std::uint32_t index) { return index >= positions.size(); });
+    const auto outOfRange =
+        std::find_if(indices.begin(), indices.end(), [this](std::uint32_t index) { return index >= positions.size(); });
     if (outOfRange != indices.end()) {
         return "index " + std::to_string(*outOfRange) + " is out of range";
     }

@@ -41,8 +41,8 @@ void MeshWriter::Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c
     Quad(a, b, c, d, normal, normal, normal, normal, color);
 }
 
-void AddSurface(MeshData& mesh, const SurfaceFunction& surface, const SurfaceFunction& outward, int uSteps,
-                int vSteps, const glm::vec4& colour) {
+void AddSurface(MeshData& mesh, const SurfaceFunction& surface, const SurfaceFunction& outward, int uSteps, int vSteps,
+                const glm::vec4& colour) {
     MeshWriter writer(mesh);
     const auto normalAt = [&](float u, float v) {
         constexpr float e = 1e-3f;
@@ -85,8 +85,6 @@ MeshPart MakeCenteredPart(std::string name, MeshData mesh, Material surface, con
     return part;
 }
 
-glm::vec4 Shade(const glm::vec4& color, float factor) {
-    return glm::vec4(glm::vec3(color) * factor, color.w);
-}
+glm::vec4 Shade(const glm::vec4& color, float factor) { return glm::vec4(glm::vec3(color) * factor, color.w); }
 
 }  // namespace platform

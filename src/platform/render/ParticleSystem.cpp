@@ -10,14 +10,16 @@ ParticleSystem::ParticleSystem(std::uint32_t seed, std::size_t capacity) : _capa
 void ParticleSystem::Emit(const ParticleEmission& burst) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> fraction(0.5f, 1.0f);
-    const glm::vec3 direction = glm::length(burst.direction) > 1e-6f ? glm::normalize(burst.direction) : glm::vec3(0, 1, 0);
+    const glm::vec3 direction =
+        glm::length(burst.direction) > 1e-6f ? glm::normalize(burst.direction) : glm::vec3(0, 1, 0);
     const float spread = std::clamp(burst.spread, 0.0f, 1.0f);
     for (int i = 0; i < burst.count && _particles.size() < _capacity; ++i) {
         glm::vec3 random;
         do {
             random = glm::vec3(unit(_random), unit(_random), unit(_random));
         } while (glm::dot(random, random) > 1.0f || glm::dot(random, random) < 1e-4f);
-        const glm::vec3 heading = glm::normalize(glm::mix(direction, glm::normalize(random), spread) + direction * 1e-3f);
+        const glm::vec3 heading =
+            glm::normalize(glm::mix(direction, glm::normalize(random), spread) + direction * 1e-3f);
         Particle particle;
         particle.position = burst.position;
         particle.velocity = heading * burst.speed * fraction(_random);

@@ -8,9 +8,11 @@ namespace platform {
 ReferenceLayout ReferenceLayout::Fit(glm::ivec2 drawableSize) {
     ReferenceLayout layout;
     layout.drawableSize = glm::max(drawableSize, glm::ivec2(1));
-    const float scale = std::min(float(layout.drawableSize.x) / ReferenceWidth, float(layout.drawableSize.y) / ReferenceHeight);
-    layout.viewportSize = glm::clamp(glm::ivec2(int(std::lround(ReferenceWidth * scale)), int(std::lround(ReferenceHeight * scale))),
-                                     glm::ivec2(1), layout.drawableSize);
+    const float scale =
+        std::min(float(layout.drawableSize.x) / ReferenceWidth, float(layout.drawableSize.y) / ReferenceHeight);
+    layout.viewportSize =
+        glm::clamp(glm::ivec2(int(std::lround(ReferenceWidth * scale)), int(std::lround(ReferenceHeight * scale))),
+                   glm::ivec2(1), layout.drawableSize);
     layout.viewportOrigin = (layout.drawableSize - layout.viewportSize) / 2;
     // The rounded viewport defines the scale, so both mappings agree with what is drawn.
     layout.scale = float(layout.viewportSize.x) / ReferenceWidth;

@@ -17,12 +17,12 @@ namespace {
 
 // Material responses: diffuse wrap, specular strength, shininess; indexed by Material.
 constexpr float MaterialTable[MaterialCount][3] = {
-    {0.25f, 0.06f, 8.0f},    // wood
-    {0.05f, 0.95f, 64.0f},   // metal
-    {0.10f, 0.55f, 40.0f},   // fruit
-    {0.45f, 0.02f, 4.0f},    // paper
-    {0.20f, 0.05f, 6.0f},    // stone
-    {0.15f, 0.80f, 90.0f},   // ice
+    {0.25f, 0.06f, 8.0f},   // wood
+    {0.05f, 0.95f, 64.0f},  // metal
+    {0.10f, 0.55f, 40.0f},  // fruit
+    {0.45f, 0.02f, 4.0f},   // paper
+    {0.20f, 0.05f, 6.0f},   // stone
+    {0.15f, 0.80f, 90.0f},  // ice
 };
 
 constexpr const char* MeshVertexSource = R"(
@@ -255,7 +255,8 @@ GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     gl::GenTextures(1, &texture);
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -279,8 +280,10 @@ Renderer::Renderer() {
         _dialect = ShaderDialect::Es300;
     }
     _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
-    _backgroundProgram = std::make_unique<ShaderProgram>(_dialect, "background", BackgroundVertexSource, BackgroundFragmentSource);
-    _particleProgram = std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
+    _backgroundProgram =
+        std::make_unique<ShaderProgram>(_dialect, "background", BackgroundVertexSource, BackgroundFragmentSource);
+    _particleProgram =
+        std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
     _overlayProgram = std::make_unique<ShaderProgram>(_dialect, "overlay", OverlayVertexSource, OverlayFragmentSource);
     _text = std::make_unique<TextCache>();
 
@@ -335,9 +338,16 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
     vertices.reserve(mesh.positions.size() * 10);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const glm::vec4 colour = mesh.colors.empty() ? glm::vec4(1.0f) : mesh.colors[i];
-        const float vertex[10] = {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
-                                  mesh.normals[i].x,   mesh.normals[i].y,   mesh.normals[i].z,
-                                  colour.x,            colour.y,            colour.z,            colour.w};
+        const float vertex[10] = {mesh.positions[i].x,
+                                  mesh.positions[i].y,
+                                  mesh.positions[i].z,
+                                  mesh.normals[i].x,
+                                  mesh.normals[i].y,
+                                  mesh.normals[i].z,
+                                  colour.x,
+                                  colour.y,
+                                  colour.z,
+                                  colour.w};
         vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
 
@@ -349,8 +359,8 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
     gl::BindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                   GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
     SetAttribute(0, 3, 10, 0);
     SetAttribute(1, 3, 10, 3);
     SetAttribute(2, 4, 10, 6);
@@ -421,7 +431,8 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
     SetVector(*_backgroundProgram, "uBottom", background.bottom);
     SetVector(*_backgroundProgram, "uAccent", background.accent);
     gl::Uniform1f(_backgroundProgram->Uniform("uTime"), background.animationSeconds);
-    gl::Uniform1f(_backgroundProgram->Uniform("uAspect"), ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight);
+    gl::Uniform1f(_backgroundProgram->Uniform("uAspect"),
+                  ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight);
     gl::BindVertexArray(_emptyVertexArray);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -435,9 +446,9 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     gl::FrontFace(GL_CW);
     _meshProgram->Use();
     SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
-    SetVector(*_meshProgram, "uLightDirection", glm::length(list.lighting.direction) > 1e-6f
-                                                    ? glm::normalize(list.lighting.direction)
-                                                    : glm::vec3(0, -1, 0));
+    SetVector(
+        *_meshProgram, "uLightDirection",
+        glm::length(list.lighting.direction) > 1e-6f ? glm::normalize(list.lighting.direction) : glm::vec3(0, -1, 0));
     SetVector(*_meshProgram, "uLightColour", list.lighting.color);
     SetVector(*_meshProgram, "uAmbient", list.lighting.ambient);
     SetVector(*_meshProgram, "uCameraPosition", list.view.position);
@@ -464,8 +475,8 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
         gl::UniformMatrix3fv(_meshProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
         gl::Uniform4f(_meshProgram->Uniform("uColour"), item.color.x, item.color.y, item.color.z, item.color.w);
         gl::Uniform1i(_meshProgram->Uniform("uMaterial"), material);
-        gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0], MaterialTable[material][1],
-                      MaterialTable[material][2]);
+        gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0],
+                      MaterialTable[material][1], MaterialTable[material][2]);
         const MeshSlot& slot = *_meshes.Resolve(item.mesh);
         gl::BindVertexArray(slot.vertexArray);
         gl::DrawElements(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -499,8 +510,8 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
     for (const ParticleQuad& particle : list.Particles()) {
         for (const glm::vec2& corner : Corners) {
             const glm::vec3 position = particle.position + (right * corner.x + up * corner.y) * (particle.size * 0.5f);
-            const float vertex[9] = {position.x, position.y, position.z, particle.color.x, particle.color.y,
-                                     particle.color.z, particle.color.w, corner.x, corner.y};
+            const float vertex[9] = {position.x,       position.y,       position.z, particle.color.x, particle.color.y,
+                                     particle.color.z, particle.color.w, corner.x,   corner.y};
             vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
         }
     }
@@ -518,15 +529,26 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
     gl::DepthMask(GL_TRUE);
 }
 
-void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
-                         float softness, const glm::vec4& premultipliedColour, float mode) {
+void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize,
+                         float radius, float softness, const glm::vec4& premultipliedColour, float mode) {
     const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const glm::vec2 local = corners[index] - centre;
-        const float vertex[OverlayFloatsPerVertex] = {corners[index].x, corners[index].y, local.x, local.y,
-                                                      halfSize.x, halfSize.y, radius, softness, uvs[index].x, uvs[index].y,
-                                                      premultipliedColour.x, premultipliedColour.y, premultipliedColour.z,
-                                                      premultipliedColour.w, mode};
+        const float vertex[OverlayFloatsPerVertex] = {corners[index].x,
+                                                      corners[index].y,
+                                                      local.x,
+                                                      local.y,
+                                                      halfSize.x,
+                                                      halfSize.y,
+                                                      radius,
+                                                      softness,
+                                                      uvs[index].x,
+                                                      uvs[index].y,
+                                                      premultipliedColour.x,
+                                                      premultipliedColour.y,
+                                                      premultipliedColour.z,
+                                                      premultipliedColour.w,
+                                                      mode};
         _overlayVertices.insert(_overlayVertices.end(), std::begin(vertex), std::end(vertex));
     }
 }
@@ -567,8 +589,10 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
                 left -= size.x;
             }
             // Whole device pixels keep glyphs crisp.
-            const glm::vec2 origin = glm::round(glm::vec2(left, top + (lineHeight - size.y) * 0.5f) * layout.scale) / layout.scale;
-            const glm::vec2 corners[4] = {origin, origin + glm::vec2(size.x, 0), origin + size, origin + glm::vec2(0, size.y)};
+            const glm::vec2 origin =
+                glm::round(glm::vec2(left, top + (lineHeight - size.y) * 0.5f) * layout.scale) / layout.scale;
+            const glm::vec2 corners[4] = {origin, origin + glm::vec2(size.x, 0), origin + size,
+                                          origin + glm::vec2(0, size.y)};
             const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             AddQuad2D(corners, uvs, size * 0.5f, 0.0f, 0.0f, colour, 1.0f);
         }
@@ -582,7 +606,8 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _overlayProgram->Use();
-    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), ReferenceLayout::ReferenceWidth, ReferenceLayout::ReferenceHeight);
+    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), ReferenceLayout::ReferenceWidth,
+                  ReferenceLayout::ReferenceHeight);
     gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f / layout.scale);
     gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -596,7 +621,8 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
             // Grown by the softness so a soft edge has room to fade outside the rectangle.
             const float grow = rect->softness * 0.5f + 1.0f / layout.scale;
-            const glm::vec2 corners[4] = {p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
+            const glm::vec2 corners[4] = {
+                p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
             const glm::vec2 uvs[4] = {};
             AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
                       Premultiplied(rect->color), 0.0f);
@@ -618,7 +644,8 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             };
             const glm::vec2 corners[4] = {turn({-half.x, -half.y}), turn({half.x, -half.y}), turn({half.x, half.y}),
                                           turn({-half.x, half.y})};
-            const glm::vec2 uvs[4] = {cell, cell + glm::vec2(cellSize.x, 0), cell + cellSize, cell + glm::vec2(0, cellSize.y)};
+            const glm::vec2 uvs[4] = {cell, cell + glm::vec2(cellSize.x, 0), cell + cellSize,
+                                      cell + glm::vec2(0, cellSize.y)};
             AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->color), 1.0f);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
             AddText(*text, layout);
@@ -634,7 +661,8 @@ RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
     gl::ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     const std::size_t rowBytes = std::size_t(image.width) * 4;
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&image.pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.height - 1 - y) * rowBytes], rowBytes);
+        std::memcpy(&image.pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.height - 1 - y) * rowBytes],
+                    rowBytes);
     }
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
         image.pixels[i] = 255;

@@ -29,9 +29,10 @@ GLuint Compile(GLenum stage, const std::string& source, std::string_view name) {
 }  // namespace
 
 std::string ShaderProgram::WithVersion(ShaderDialect dialect, std::string_view source) {
-    std::string result = dialect == ShaderDialect::Es300
-                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
-                             : "#version 330 core\n";
+    std::string result =
+        dialect == ShaderDialect::Es300
+            ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
+            : "#version 330 core\n";
     result += source;
     return result;
 }

@@ -18,7 +18,8 @@ enum class ShaderDialect {
 class ShaderProgram {
 public:
     // Throws std::runtime_error with the compiler's or linker's log, naming the program.
-    ShaderProgram(ShaderDialect dialect, std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
+    ShaderProgram(ShaderDialect dialect, std::string_view name, std::string_view vertexSource,
+                  std::string_view fragmentSource);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, BuiltInSpriteCount> Names = {
-    "circle", "rounded-square", "gear", "star", "lock", "arrow", "play", "music",
+    "circle", "rounded-square", "gear",  "star",  "lock",  "arrow",     "play", "music",
     "sound",  "mute",           "close", "check", "clock", "hourglass", "skip"};
 
 struct Registered {
@@ -37,108 +37,149 @@ Registry& Pictures() {
 const glm::vec4 White{1.0f};
 
 void DrawSpeaker(SpriteCanvas& canvas) {
-    canvas.Fill([](glm::vec2 p) {
-        return Union(BoxDistance(p, {0.24f, 0.5f}, {0.08f, 0.11f}, 0.02f),
-                     PolygonDistance(p, {{0.28f, 0.39f}, {0.46f, 0.22f}, {0.46f, 0.78f}, {0.28f, 0.61f}}));
-    }, White);
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return Union(BoxDistance(p, {0.24f, 0.5f}, {0.08f, 0.11f}, 0.02f),
+                         PolygonDistance(p, {{0.28f, 0.39f}, {0.46f, 0.22f}, {0.46f, 0.78f}, {0.28f, 0.61f}}));
+        },
+        White);
 }
 
 void Draw(SpriteCanvas& canvas, Sprite sprite) {
     const glm::vec2 centre(0.5f);
     switch (sprite) {
-        case Sprite::Circle:
-            canvas.Fill([&](glm::vec2 p) { return CircleDistance(p, centre, 0.46f); }, White);
-            break;
+        case Sprite::Circle: canvas.Fill([&](glm::vec2 p) { return CircleDistance(p, centre, 0.46f); }, White); break;
         case Sprite::RoundedSquare:
             canvas.Fill([&](glm::vec2 p) { return BoxDistance(p, centre, {0.44f, 0.44f}, 0.12f); }, White);
             break;
         case Sprite::Gear:
-            canvas.Fill([&](glm::vec2 p) {
-                float distance = CircleDistance(p, centre, 0.30f);
-                for (int tooth = 0; tooth < 8; ++tooth) {
-                    const glm::vec2 q = Rotate(p, centre, glm::pi<float>() * float(tooth) / 4.0f);
-                    distance = Union(distance, BoxDistance(q, {0.5f, 0.15f}, {0.07f, 0.1f}, 0.02f));
-                }
-                return Subtract(distance, CircleDistance(p, centre, 0.13f));
-            }, White);
+            canvas.Fill(
+                [&](glm::vec2 p) {
+                    float distance = CircleDistance(p, centre, 0.30f);
+                    for (int tooth = 0; tooth < 8; ++tooth) {
+                        const glm::vec2 q = Rotate(p, centre, glm::pi<float>() * float(tooth) / 4.0f);
+                        distance = Union(distance, BoxDistance(q, {0.5f, 0.15f}, {0.07f, 0.1f}, 0.02f));
+                    }
+                    return Subtract(distance, CircleDistance(p, centre, 0.13f));
+                },
+                White);
             break;
         case Sprite::Star:
-            canvas.Fill([&](glm::vec2 p) { return PolygonDistance(p, StarPoints({0.5f, 0.53f}, 0.46f, 0.2f, 5)); }, White);
+            canvas.Fill(
+                [&](glm::vec2 p) {
+                    return PolygonDistance(p, StarPoints({0.5f, 0.53f}, 0.46f, 0.2f, 5));
+                },
+                White);
             break;
         case Sprite::Lock:
-            canvas.Fill([](glm::vec2 p) {
-                const float shackle = std::max(std::abs(CircleDistance(p, {0.5f, 0.4f}, 0.17f)) - 0.05f, p.y - 0.45f);
-                const float legs = Union(BoxDistance(p, {0.33f, 0.5f}, {0.05f, 0.08f}), BoxDistance(p, {0.67f, 0.5f}, {0.05f, 0.08f}));
-                const float body = BoxDistance(p, {0.5f, 0.68f}, {0.3f, 0.22f}, 0.06f);
-                const float keyhole = Union(CircleDistance(p, {0.5f, 0.64f}, 0.055f), BoxDistance(p, {0.5f, 0.74f}, {0.022f, 0.07f}));
-                return Union(Union(shackle, legs), Subtract(body, keyhole));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    const float shackle =
+                        std::max(std::abs(CircleDistance(p, {0.5f, 0.4f}, 0.17f)) - 0.05f, p.y - 0.45f);
+                    const float legs = Union(BoxDistance(p, {0.33f, 0.5f}, {0.05f, 0.08f}),
+                                             BoxDistance(p, {0.67f, 0.5f}, {0.05f, 0.08f}));
+                    const float body = BoxDistance(p, {0.5f, 0.68f}, {0.3f, 0.22f}, 0.06f);
+                    const float keyhole =
+                        Union(CircleDistance(p, {0.5f, 0.64f}, 0.055f), BoxDistance(p, {0.5f, 0.74f}, {0.022f, 0.07f}));
+                    return Union(Union(shackle, legs), Subtract(body, keyhole));
+                },
+                White);
             break;
         case Sprite::Arrow:
-            canvas.Fill([](glm::vec2 p) {
-                return Union(BoxDistance(p, {0.36f, 0.5f}, {0.26f, 0.08f}, 0.03f),
-                             PolygonDistance(p, {{0.52f, 0.2f}, {0.92f, 0.5f}, {0.52f, 0.8f}}));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    return Union(BoxDistance(p, {0.36f, 0.5f}, {0.26f, 0.08f}, 0.03f),
+                                 PolygonDistance(p, {{0.52f, 0.2f}, {0.92f, 0.5f}, {0.52f, 0.8f}}));
+                },
+                White);
             break;
         case Sprite::Play:
-            canvas.Fill([](glm::vec2 p) { return PolygonDistance(p, {{0.22f, 0.1f}, {0.88f, 0.5f}, {0.22f, 0.9f}}) - 0.02f; }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    return PolygonDistance(p, {{0.22f, 0.1f}, {0.88f, 0.5f}, {0.22f, 0.9f}}) - 0.02f;
+                },
+                White);
             break;
         case Sprite::Music:
-            canvas.Fill([](glm::vec2 p) {
-                const float heads = Union(CircleDistance(p, {0.3f, 0.76f}, 0.11f), CircleDistance(p, {0.72f, 0.68f}, 0.11f));
-                const float stems = Union(BoxDistance(p, {0.39f, 0.46f}, {0.03f, 0.3f}), BoxDistance(p, {0.81f, 0.38f}, {0.03f, 0.3f}));
-                const float beam = PolygonDistance(p, {{0.36f, 0.16f}, {0.84f, 0.08f}, {0.84f, 0.2f}, {0.36f, 0.28f}});
-                return Union(Union(heads, stems), beam);
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    const float heads =
+                        Union(CircleDistance(p, {0.3f, 0.76f}, 0.11f), CircleDistance(p, {0.72f, 0.68f}, 0.11f));
+                    const float stems = Union(BoxDistance(p, {0.39f, 0.46f}, {0.03f, 0.3f}),
+                                              BoxDistance(p, {0.81f, 0.38f}, {0.03f, 0.3f}));
+                    const float beam =
+                        PolygonDistance(p, {{0.36f, 0.16f}, {0.84f, 0.08f}, {0.84f, 0.2f}, {0.36f, 0.28f}});
+                    return Union(Union(heads, stems), beam);
+                },
+                White);
             break;
         case Sprite::Sound:
             DrawSpeaker(canvas);
-            canvas.Fill([](glm::vec2 p) {
-                const float inner = std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.18f)) - 0.035f, 0.56f - p.x);
-                const float outer = std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.33f)) - 0.035f, 0.58f - p.x);
-                return Union(inner, outer);
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    const float inner =
+                        std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.18f)) - 0.035f, 0.56f - p.x);
+                    const float outer =
+                        std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.33f)) - 0.035f, 0.58f - p.x);
+                    return Union(inner, outer);
+                },
+                White);
             break;
         case Sprite::Mute:
             DrawSpeaker(canvas);
-            canvas.Fill([](glm::vec2 p) {
-                return Union(SegmentDistance(p, {0.6f, 0.36f}, {0.86f, 0.64f}, 0.04f),
-                             SegmentDistance(p, {0.6f, 0.64f}, {0.86f, 0.36f}, 0.04f));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    return Union(SegmentDistance(p, {0.6f, 0.36f}, {0.86f, 0.64f}, 0.04f),
+                                 SegmentDistance(p, {0.6f, 0.64f}, {0.86f, 0.36f}, 0.04f));
+                },
+                White);
             break;
         case Sprite::Close:
-            canvas.Fill([](glm::vec2 p) {
-                return Union(SegmentDistance(p, {0.18f, 0.18f}, {0.82f, 0.82f}, 0.08f),
-                             SegmentDistance(p, {0.18f, 0.82f}, {0.82f, 0.18f}, 0.08f));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    return Union(SegmentDistance(p, {0.18f, 0.18f}, {0.82f, 0.82f}, 0.08f),
+                                 SegmentDistance(p, {0.18f, 0.82f}, {0.82f, 0.18f}, 0.08f));
+                },
+                White);
             break;
         case Sprite::Check:
-            canvas.Fill([](glm::vec2 p) {
-                return Union(SegmentDistance(p, {0.14f, 0.52f}, {0.4f, 0.78f}, 0.08f),
-                             SegmentDistance(p, {0.4f, 0.78f}, {0.86f, 0.24f}, 0.08f));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    return Union(SegmentDistance(p, {0.14f, 0.52f}, {0.4f, 0.78f}, 0.08f),
+                                 SegmentDistance(p, {0.4f, 0.78f}, {0.86f, 0.24f}, 0.08f));
+                },
+                White);
             break;
         case Sprite::Clock:
-            canvas.Fill([&](glm::vec2 p) {
-                const float ring = std::abs(CircleDistance(p, centre, 0.38f)) - 0.06f;
-                const float hands = Union(SegmentDistance(p, centre, {0.5f, 0.24f}, 0.045f), SegmentDistance(p, centre, {0.68f, 0.6f}, 0.045f));
-                return Union(ring, hands);
-            }, White);
+            canvas.Fill(
+                [&](glm::vec2 p) {
+                    const float ring = std::abs(CircleDistance(p, centre, 0.38f)) - 0.06f;
+                    const float hands = Union(SegmentDistance(p, centre, {0.5f, 0.24f}, 0.045f),
+                                              SegmentDistance(p, centre, {0.68f, 0.6f}, 0.045f));
+                    return Union(ring, hands);
+                },
+                White);
             break;
         case Sprite::Hourglass:
-            canvas.Fill([](glm::vec2 p) {
-                const float bars = Union(BoxDistance(p, {0.5f, 0.1f}, {0.3f, 0.04f}, 0.02f), BoxDistance(p, {0.5f, 0.9f}, {0.3f, 0.04f}, 0.02f));
-                const float glass = Union(PolygonDistance(p, {{0.26f, 0.14f}, {0.74f, 0.14f}, {0.52f, 0.5f}, {0.48f, 0.5f}}),
-                                          PolygonDistance(p, {{0.48f, 0.5f}, {0.52f, 0.5f}, {0.74f, 0.86f}, {0.26f, 0.86f}}));
-                return Union(bars, glass);
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    const float bars = Union(BoxDistance(p, {0.5f, 0.1f}, {0.3f, 0.04f}, 0.02f),
+                                             BoxDistance(p, {0.5f, 0.9f}, {0.3f, 0.04f}, 0.02f));
+                    const float glass =
+                        Union(PolygonDistance(p, {{0.26f, 0.14f}, {0.74f, 0.14f}, {0.52f, 0.5f}, {0.48f, 0.5f}}),
+                              PolygonDistance(p, {{0.48f, 0.5f}, {0.52f, 0.5f}, {0.74f, 0.86f}, {0.26f, 0.86f}}));
+                    return Union(bars, glass);
+                },
+                White);
             break;
         case Sprite::Skip:
-            canvas.Fill([](glm::vec2 p) {
-                const float first = PolygonDistance(p, {{0.1f, 0.2f}, {0.46f, 0.5f}, {0.1f, 0.8f}});
-                const float second = PolygonDistance(p, {{0.44f, 0.2f}, {0.8f, 0.5f}, {0.44f, 0.8f}});
-                return Union(Union(first, second), BoxDistance(p, {0.85f, 0.5f}, {0.045f, 0.3f}));
-            }, White);
+            canvas.Fill(
+                [](glm::vec2 p) {
+                    const float first = PolygonDistance(p, {{0.1f, 0.2f}, {0.46f, 0.5f}, {0.1f, 0.8f}});
+                    const float second = PolygonDistance(p, {{0.44f, 0.2f}, {0.8f, 0.5f}, {0.44f, 0.8f}});
+                    return Union(Union(first, second), BoxDistance(p, {0.85f, 0.5f}, {0.045f, 0.3f}));
+                },
+                White);
             break;
     }
 }
@@ -154,8 +195,9 @@ std::string_view SpriteName(Sprite sprite) {
     const std::lock_guard lock(registry.mutex);
     const std::size_t slot = std::size_t(index - BuiltInSpriteCount);
     // The name lives as long as the registry: a picture is repainted in place, never removed.
-    return index >= BuiltInSpriteCount && slot < registry.pictures.size() ? std::string_view(registry.pictures[slot].name)
-                                                                          : std::string_view();
+    return index >= BuiltInSpriteCount && slot < registry.pictures.size()
+               ? std::string_view(registry.pictures[slot].name)
+               : std::string_view();
 }
 
 std::optional<Sprite> ParseSprite(std::string_view name) {

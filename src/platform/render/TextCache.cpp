@@ -105,7 +105,8 @@ const TextTexture* TextCache::Line(const std::string& text, int pixelSize, FontW
     gl::GenTextures(1, &line.texture);
     gl::BindTexture(GL_TEXTURE_2D, line.texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, line.pixelSize.x, line.pixelSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, line.pixelSize.x, line.pixelSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

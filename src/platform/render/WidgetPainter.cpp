@@ -18,10 +18,8 @@ constexpr float ShadowDrop = 6.0f;
 
 glm::vec4 WidgetPainter::LookColour(const glm::vec4& colour, ButtonLook look) {
     switch (look) {
-        case ButtonLook::Normal:
-            return colour;
-        case ButtonLook::Pressed:
-            return glm::vec4(glm::vec3(colour) * 0.78f, colour.w);
+        case ButtonLook::Normal: return colour;
+        case ButtonLook::Pressed: return glm::vec4(glm::vec3(colour) * 0.78f, colour.w);
         case ButtonLook::NotInteractable: {
             const float grey = glm::dot(glm::vec3(colour), glm::vec3(0.299f, 0.587f, 0.114f));
             return glm::vec4(glm::mix(glm::vec3(colour), glm::vec3(grey), 0.8f) * 0.85f, colour.w * 0.6f);
@@ -30,12 +28,13 @@ glm::vec4 WidgetPainter::LookColour(const glm::vec4& colour, ButtonLook look) {
     return colour;
 }
 
-void WidgetPainter::Panel(DrawList& list, const Rect& area, const glm::vec4& colour, float opacity, float cornerRadius) {
+void WidgetPainter::Panel(DrawList& list, const Rect& area, const glm::vec4& colour, float opacity,
+                          float cornerRadius) {
     list.AddRect({area, WithOpacity(colour, opacity), cornerRadius, 0.0f});
 }
 
-void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& colour, ButtonLook look, std::string_view label,
-                           float opacity, std::optional<Sprite> icon, float textSize) {
+void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& colour, ButtonLook look,
+                           std::string_view label, float opacity, std::optional<Sprite> icon, float textSize) {
     const float radius = std::min(area.size.y * 0.35f, 22.0f);
     const float sink = look == ButtonLook::Pressed ? PressDepth : 0.0f;
     if (look != ButtonLook::NotInteractable) {
@@ -52,7 +51,8 @@ void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& co
     list.AddRect({shine, WithOpacity({1.0f, 1.0f, 1.0f, look == ButtonLook::Normal ? 0.16f : 0.07f}, opacity),
                   std::max(radius - 3.0f, 0.0f), 0.0f});
 
-    const glm::vec4 inkColour = look == ButtonLook::NotInteractable ? glm::vec4(0.85f, 0.85f, 0.85f, 0.7f) : glm::vec4(1.0f);
+    const glm::vec4 inkColour =
+        look == ButtonLook::NotInteractable ? glm::vec4(0.85f, 0.85f, 0.85f, 0.7f) : glm::vec4(1.0f);
     const glm::vec2 centre = face.Center();
     const float iconSize = std::min(face.size.y * 0.6f, textSize * 1.3f);
     if (icon && label.empty()) {

@@ -11,20 +11,22 @@ namespace platform {
 
 enum class ButtonLook {
     Normal,
-    Pressed,         // held down: darker and sunk into its shadow
-    NotInteractable, // greyed and faded
+    Pressed,          // held down: darker and sunk into its shadow
+    NotInteractable,  // greyed and faded
 };
 
 // The house look of widgets, drawn as 2D commands. Every call takes the opacity of the panel
 // the widget sits in (0..1), which multiplies everything it draws.
 class WidgetPainter {
 public:
-    static void Panel(DrawList& list, const Rect& area, const glm::vec4& colour, float opacity, float cornerRadius = 18.0f);
+    static void Panel(DrawList& list, const Rect& area, const glm::vec4& colour, float opacity,
+                      float cornerRadius = 18.0f);
 
     // A rounded button with a drop shadow, a label and an optional icon left of the label
     // (centred alone when the label is empty).
-    static void Button(DrawList& list, const Rect& area, const glm::vec4& colour, ButtonLook look, std::string_view label,
-                       float opacity, std::optional<Sprite> icon = std::nullopt, float textSize = 30.0f);
+    static void Button(DrawList& list, const Rect& area, const glm::vec4& colour, ButtonLook look,
+                       std::string_view label, float opacity, std::optional<Sprite> icon = std::nullopt,
+                       float textSize = 30.0f);
 
     static void Image(DrawList& list, const Rect& area, Sprite sprite, const glm::vec4& colour, float opacity,
                       float rotationDegrees = 0.0f);

@@ -12,24 +12,18 @@ namespace platform {
 
 namespace {
 
-std::runtime_error SdlFailure(const std::string& what) {
-    return std::runtime_error(what + ": " + SDL_GetError());
-}
+std::runtime_error SdlFailure(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
 Key KeyOf(SDL_Keycode code) {
     switch (code) {
-        case SDLK_SPACE:
-            return Key::Space;
+        case SDLK_SPACE: return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
+        case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:  // a phone's back button
             return Key::Escape;
-        case SDLK_F11:
-            return Key::F11;
-        default:
-            return Key::None;
+        case SDLK_F11: return Key::F11;
+        default: return Key::None;
     }
 }
 
@@ -90,7 +84,8 @@ Window::Window(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
-    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    _window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (_window == nullptr) {
         const std::runtime_error failure = SdlFailure("cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -100,10 +95,9 @@ Window::Window(const WindowSettings& settings) {
     std::string missing;
     if (_context == nullptr || SDL_GL_MakeCurrent(_window, _context) != 0 ||
         !gl::Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, missing)) {
-        const std::runtime_error failure = missing.empty()
-                                               ? SdlFailure(es ? "cannot create an OpenGL ES 3.0 context"
-                                                               : "cannot create an OpenGL 3.3 core context")
-                                               : std::runtime_error("the OpenGL driver lacks " + missing);
+        const std::runtime_error failure = missing.empty() ? SdlFailure(es ? "cannot create an OpenGL ES 3.0 context"
+                                                                           : "cannot create an OpenGL 3.3 core context")
+                                                           : std::runtime_error("the OpenGL driver lacks " + missing);
         if (_context != nullptr) {
             SDL_GL_DeleteContext(_context);
         }
@@ -146,30 +140,19 @@ std::vector<InputEvent> Window::PollEvents() {
 bool Window::Translate(const SDL_Event& event, InputEvent& result) {
     result = InputEvent{};
     switch (event.type) {
-        case SDL_QUIT:
-            result.kind = InputEventKind::Close;
-            return true;
-        case SDL_APP_WILLENTERBACKGROUND:
-            result.kind = InputEventKind::FocusLost;
-            return true;
-        case SDL_APP_DIDENTERFOREGROUND:
-            result.kind = InputEventKind::FocusGained;
-            return true;
+        case SDL_QUIT: result.kind = InputEventKind::Close; return true;
+        case SDL_APP_WILLENTERBACKGROUND: result.kind = InputEventKind::FocusLost; return true;
+        case SDL_APP_DIDENTERFOREGROUND: result.kind = InputEventKind::FocusGained; return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    result.kind = InputEventKind::FocusLost;
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    result.kind = InputEventKind::FocusGained;
-                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: result.kind = InputEventKind::FocusLost; return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: result.kind = InputEventKind::FocusGained; return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     _presentedSinceResize = false;
                     result.kind = InputEventKind::Resized;
                     result.size = DrawableSize();
                     return true;
-                default:
-                    return false;
+                default: return false;
             }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -207,8 +190,7 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
             result.kind = InputEventKind::KeyDown;
             result.keyCode = KeyOf(event.key.keysym.sym);
             return result.keyCode != Key::None;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -221,9 +203,7 @@ void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Window::IsFullscreen() const {
-    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void Window::SetSize(glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));

@@ -104,7 +104,8 @@ ClickOutcome InputRouter::PointerUp(Vec2 point) {
     const PointerEvent event{point, point - _lastPosition, _pressPosition};
     if (_dragging) {
         _dragging = false;
-        if (_dragHandler) _engine.Guard("end drag", [&] { static_cast<Widget*>(_dragHandler.Get())->OnEndDrag(event); });
+        if (_dragHandler)
+            _engine.Guard("end drag", [&] { static_cast<Widget*>(_dragHandler.Get())->OnEndDrag(event); });
         _dragHandler.Reset();
         return outcome;
     }

@@ -13,7 +13,6 @@ namespace platform {
 class Engine;
 class GameObject;
 
-
 // What a click did: the widget it landed on, whether a component took it, and which object
 // that component is on.
 struct ClickOutcome {

@@ -13,7 +13,7 @@ constexpr float ReferenceHeight = 960;
 
 struct PointerEvent {
     Vec2 position{0, 0};
-    Vec2 delta{0, 0};      // since the last move, for drags
+    Vec2 delta{0, 0};  // since the last move, for drags
     Vec2 pressPosition{0, 0};
 };
 

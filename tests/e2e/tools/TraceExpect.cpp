@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         }
     }
     if (expectations == 0) {
-        std::cerr << argv[1] << ": states no outcome (#expect lines); an end-to-end case must say what the player gets\n";
+        std::cerr << argv[1]
+                  << ": states no outcome (#expect lines); an end-to-end case must say what the player gets\n";
         return 2;
     }
     return checker.failures == 0 ? 0 : 1;
