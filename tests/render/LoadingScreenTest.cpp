@@ -15,6 +15,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Slider.h"
 #include "render/TestDisplay.h"
+#include "render/WindowSuite.h"
 #include "scenes/GameScenes.h"
 #include "services/AdManager.h"
 #include "services/AsyncLoader.h"
@@ -35,32 +36,11 @@ int Count(const RgbaImage& image, int left, int top, int right, int bottom, Pred
     return count;
 }
 
-class LoadingScreenTest : public testing::Test {
+class LoadingScreenTest : public WindowSuite<LoadingScreenTest> {
+public:
+    static constexpr const char* WindowTitle = "loading screen test";
+
 protected:
-    static void SetUpTestSuite() {
-        if (!testdisplay::PrivateXServer::Error().empty()) return;
-        testdisplay::KeepGlDriversLoaded();
-        try {
-            WindowSettings settings;
-            settings.title = "loading screen test";
-            settings.sync = VerticalSync::Off;
-            _window = new Window(settings);
-            _renderer = new Renderer();
-        } catch (const std::exception& failure) {
-            _error = failure.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete _renderer;
-        delete _window;
-        _renderer = nullptr;
-        _window = nullptr;
-        SDL_Quit();
-    }
-    void SetUp() override {
-        ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
-        ASSERT_EQ(_error, "") << "cannot render here";
-    }
     void TearDown() override {
         _drawer.reset();
         _host.reset();
@@ -94,18 +74,11 @@ protected:
         return image;
     }
 
-    static Window* _window;
-    static Renderer* _renderer;
-    static std::string _error;
     ScratchFolder _folder;
     std::unique_ptr<app::GameHost> _host;
     std::unique_ptr<app::SceneDrawer> _drawer;
     DrawList _list;
 };
-
-Window* LoadingScreenTest::_window = nullptr;
-Renderer* LoadingScreenTest::_renderer = nullptr;
-std::string LoadingScreenTest::_error;
 
 TEST_F(LoadingScreenTest, StartUpBarFillsSteadilyWithTheWaitForAnAdvertisement) {
     Start("never");

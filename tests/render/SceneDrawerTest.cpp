@@ -20,6 +20,7 @@
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Panel.h"
 #include "render/TestDisplay.h"
+#include "render/WindowSuite.h"
 
 using namespace platform;
 
@@ -42,33 +43,11 @@ GameObject& AddCanvas(Scene& scene, const char* name, int order) {
     return root;
 }
 
-class SceneDrawerTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!testdisplay::PrivateXServer::Error().empty()) return;
-        testdisplay::KeepGlDriversLoaded();
-        try {
-            WindowSettings settings;
-            settings.title = "scene drawer test";
-            settings.sync = VerticalSync::Off;
-            _window = new Window(settings);
-            _renderer = new Renderer();
-        } catch (const std::exception& failure) {
-            _error = failure.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete _renderer;
-        delete _window;
-        _renderer = nullptr;
-        _window = nullptr;
-        SDL_Quit();
-    }
-    void SetUp() override {
-        ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
-        ASSERT_EQ(_error, "") << "cannot render here";
-    }
+class SceneDrawerTest : public WindowSuite<SceneDrawerTest> {
+public:
+    static constexpr const char* WindowTitle = "scene drawer test";
 
+protected:
     RgbaImage Render(const DrawList& list) {
         _renderer->Render(list, _window->Layout());
         RgbaImage image = _renderer->ReadPixels(_window->Layout());
@@ -76,17 +55,10 @@ protected:
         return image;
     }
 
-    static Window* _window;
-    static Renderer* _renderer;
-    static std::string _error;
     Engine _engine{1};
     InputRouter _input{_engine};
     DrawList _list;
 };
-
-Window* SceneDrawerTest::_window = nullptr;
-Renderer* SceneDrawerTest::_renderer = nullptr;
-std::string SceneDrawerTest::_error;
 
 TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
     // Each build makes its meshes anew, as the game's scene does for every level.
