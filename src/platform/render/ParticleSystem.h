@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// A puff of particles from one point: chips of wood, sparks, apple juice.
+// A puff of particles from one point: chips, sparks, splashes.
 struct ParticleEmission {
     glm::vec3 position{0.0f};
     glm::vec4 color{1.0f};
