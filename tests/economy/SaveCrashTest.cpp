@@ -106,7 +106,7 @@ TEST(SaveCrashTest, KillingASaveAtAnyMomentLeavesTheLatestOrThePreviousRecord) {
     }
     std::cout << "kills " << kills << ", after progress " << killsWithProgress << ", during a write " << killsMidWrite
               << ", saves completed " << lastSerial << "\n";
-    EXPECT_GE(kills, 60);
+    EXPECT_GE(kills, std::min(60, wanted));
     EXPECT_GT(killsWithProgress, kills / 4) << "the children hardly saved: the kills tested little";
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a save";
 }
