@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include <unistd.h>
+
+#include "platform/ScratchFolder.h"
 
 namespace fuzz {
 
@@ -27,43 +27,15 @@ inline void Check(bool holds, const char* what, std::string_view detail = {}) {
 
 // One folder per process, in memory where the machine has /dev/shm (a save flushes to disk several times, which
 // would make each run a thousand times slower), removed when the process ends normally.
-class ScratchFolder {
+class ScratchFolder : public ::ScratchFolder {
 public:
-    explicit ScratchFolder(const char* label) {
-        std::filesystem::path base = std::filesystem::temp_directory_path();
-        if (::access("/dev/shm", W_OK) == 0) base = "/dev/shm";
-        std::string pattern = (base / (std::string("knife-fuzz-") + label + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) Broken("cannot make a scratch folder", pattern);
-        _path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-
-    // Removes everything inside, keeping the folder.
-    void Clear() const {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(_path, ignored))
-            std::filesystem::remove_all(entry.path(), ignored);
-    }
-    void Put(const std::string& name, std::string_view bytes) const {
-        std::ofstream out(_path / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(_path / name, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    explicit ScratchFolder(const char* label) : ::ScratchFolder(Base(), std::string("knife-fuzz-") + label) {}
 
 private:
-    std::filesystem::path _path;
+    static std::filesystem::path Base() {
+        return ::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+    }
 };
 
 }  // namespace fuzz

@@ -10,14 +10,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
+// A fresh folder under the system's temporary folder (or under `base`), removed with everything in it at the end
+// of the test.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "knife-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path(), "knife-test") {}
+    ScratchFolder(const std::filesystem::path& base, const std::string& prefix) {
+        std::string pattern = (base / (prefix + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "ScratchFolder: cannot make %s\n", pattern.c_str());
+            std::abort();
+        }
         _path = pattern;
     }
     ~ScratchFolder() {
@@ -31,9 +37,9 @@ public:
 
     // Writes a file of the test's setup; a setup that cannot be written stops the test program,
     // so no test goes on from a state it did not make.
-    void Put(const std::string& name, const std::string& bytes) const {
+    void Put(const std::string& name, std::string_view bytes) const {
         std::ofstream out(_path / name, std::ios::binary | std::ios::trunc);
-        out << bytes;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             std::fprintf(stderr, "ScratchFolder: cannot write %s\n", (_path / name).c_str());
@@ -46,6 +52,13 @@ public:
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
+    }
+
+    // Removes everything inside, keeping the folder.
+    void Clear() const {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(_path, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
     }
 
     // File and folder names directly inside, sorted.
