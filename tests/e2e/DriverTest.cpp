@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Script.h"
+#include "platform/GameProcess.h"
 #include "platform/ScratchFolder.h"
 
 namespace {
@@ -83,21 +84,11 @@ TEST(DriverScriptTest, GoodScriptKeepsCommandsWithTheirLinesAndNumbers) {
     EXPECT_EQ(parse.commands[5].args[1], "earned");
 }
 
-struct RunResult {
-    int status = -1;  // the exit status, or 128 + the signal that ended the game
-    std::string output;
-};
+using RunResult = GameProcessResult;
 
 // Runs the game through the shell, standard output and error together.
 RunResult RunGame(const std::string& arguments, const std::string& prefix = "") {
-    const std::string command = prefix + std::string(KNIFE_GAME_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    RunResult result;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe)) result.output += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    if (raw != -1) result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return result;
+    return RunGameProcess(arguments, prefix);
 }
 
 // A headless run in a folder of its own.

@@ -15,6 +15,7 @@
 #include "app/GameHost.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
+#include "platform/GameProcess.h"
 #include "platform/SafeText.h"
 #include "platform/ScratchFolder.h"
 
@@ -52,14 +53,12 @@ struct GameRun {
 
 GameRun Play(const ScratchFolder& data, const ScratchFolder& work) {
     std::ofstream(work.Path() / "s.script") << "wait 6\ndump\ntap\nwait 1\ndump\nquit\n";
-    const std::string command = std::string(KNIFE_GAME_BINARY) + " run --headless --script " +
-                                (work.Path() / "s.script").string() + " --trace " + (work.Path() / "t.trace").string() +
-                                " --data-dir " + data.Path().string() + " 2>&1";
+    const GameProcessResult process =
+        RunGameProcess("run --headless --script " + (work.Path() / "s.script").string() + " --trace " +
+                       (work.Path() / "t.trace").string() + " --data-dir " + data.Path().string());
     GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe)) run.output += buffer.data();
-    run.status = pipe ? pclose(pipe) : -1;
+    run.output = process.output;
+    run.status = process.status;
     std::ifstream trace(work.Path() / "t.trace", std::ios::binary);
     for (std::string line; std::getline(trace, line);) {
         // Throws, failing the test, on a line that is not valid JSON (and so not valid UTF-8).

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/GameProcess.h"
 #include "platform/render/RgbaImage.h"
 #include "render/TestDisplay.h"
 
@@ -159,11 +160,9 @@ protected:
             std::ofstream(_folder / "play.script") << script;
             arguments += " --script " + (_folder / "play.script").string();
         }
-        FILE* pipe = popen((std::string(KNIFE_GAME_BINARY) + arguments + " 2>&1").c_str(), "r");
-        std::array<char, 256> buffer{};
-        while (pipe && fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
-        const int status = pipe ? pclose(pipe) : -1;
-        EXPECT_EQ(status, 0) << output;
+        const GameProcessResult run = RunGameProcess(arguments);
+        output += run.output;
+        EXPECT_EQ(run.status, 0) << output;
         std::string error;
         RgbaImage image = ReadScreenshot(_folder / "shot.png", error);
         EXPECT_EQ(error, "") << output;

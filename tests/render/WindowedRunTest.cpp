@@ -14,26 +14,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/GameProcess.h"
 #include "render/TestDisplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;  // the exit status, or 128 + the signal that ended the game
-    std::string output;
-};
+using RunResult = GameProcessResult;
 
-RunResult RunGame(const std::string& prefix, const std::string& arguments) {
-    FILE* pipe = popen((prefix + std::string(KNIFE_GAME_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
-    RunResult result;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe)) result.output += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    if (raw != -1) result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return result;
-}
+RunResult RunGame(const std::string& prefix, const std::string& arguments) { return RunGameProcess(arguments, prefix); }
 
 class WindowedRunTest : public testing::Test {
 protected:
