@@ -1,5 +1,4 @@
 #include "scenes/ScreensBuilder.h"
-#include "scenes/GameSprites.h"
 #include "scenes/WidgetBuilding.h"
 
 #include <memory>
@@ -242,7 +241,6 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
 }  // namespace
 
 ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHandler) {
-    RegisterGameSprites();
     GameObject& canvas = scene.CreateObject(names::ScreensCanvas);
     // Asleep while it is wired, so that the screens and buttons wake with their references set also when built
     // into a scene already running.
