@@ -7,12 +7,10 @@
 
 using namespace platform;
 
+void TargetBase::Awake() { _restPosition = Owner().LocalPosition(); }
+
 void TargetBase::SpringBack() {
     GameObject& body = Owner();
-    if (!_hasRestPosition) {
-        _restPosition = body.LocalPosition();
-        _hasRestPosition = true;
-    }
     _spring.Kill();
     // Out along the world's z, expressed under the parent the body rests in.
     const GameObject* parent = body.Parent();

@@ -13,12 +13,12 @@ public:
 
     // The recoil of a hit: out 0.3 along z and back, 0.05 s each. A hit during a recoil starts
     // the next one from where the body is, and every recoil ends at the rest place.
+    void Awake() override;
     void SpringBack();
     void Detonate(const platform::Vec3& explodePoint, float explosionForce);
 
 private:
-    // The body's place under its target before the first recoil.
+    // The body's place under its target, as it was made.
     platform::Vec3 _restPosition{0};
-    bool _hasRestPosition = false;
     platform::TweenHandle _spring;
 };
