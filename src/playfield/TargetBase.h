@@ -11,9 +11,9 @@ public:
     static constexpr float UpForce = 0;
     static constexpr float Radius = 20;
 
+    void Awake() override;
     // The recoil of a hit: out 0.3 along z and back, 0.05 s each. A hit during a recoil starts
     // the next one from where the body is, and every recoil ends at the rest place.
-    void Awake() override;
     void SpringBack();
     void Detonate(const platform::Vec3& explodePoint, float explosionForce);
 
