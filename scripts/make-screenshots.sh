@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Makes the screenshots in docs/screenshots with the game itself: one fresh data folder per
-# mode, the mode chosen by a script pressing its button. Runs under Xvfb when no display is set.
+# Makes the screenshots in docs/screenshots with the game itself, one fresh data folder a shot,
+# from the scripts in docs/screenshots/scripts (and, for some, a save to start from). Runs under
+# Xvfb when no display is set. GAME picks the binary, OUT the folder, SHOTS a subset by name:
+#   GAME=/tmp/old/knife-game OUT=docs/screenshots/before scripts/make-screenshots.sh
+#   SHOTS="stick bounce" scripts/make-screenshots.sh
 # The game writes uncompressed PNGs; python3's zlib, when present, packs them losslessly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${GAME:-build/release/knife-game}
-shots=docs/screenshots
+out=${OUT:-docs/screenshots}
+scripts=docs/screenshots/scripts
+saves=docs/screenshots/saves
+mkdir -p "$out"
+
+# name | save to start from (or -) | game seconds at which the picture is taken. The main scene is
+# up at 5.52 s, and a script starts there.
+shots="
+loading  | -         | 2.0
+start    | -         | 6.6
+mark     | obstacles | 7.3
+cube     | obstacles | 7.3
+flat     | obstacles | 7.3
+stick    | -         | 6.30
+bounce   | -         | 6.35
+break    | -         | 7.15
+win      | -         | 12.0
+reward   | reward    | 15.0
+lose     | -         | 9.0
+settings | -         | 8.0
+"
+
 run() {
     if [[ -n "${DISPLAY:-}" ]]; then "$@"; else xvfb-run -a -s "-screen 0 1024x1280x24" "$@"; fi
 }
-for mode in mark cube flat; do
-    data=$(mktemp -d)
-    run "$game" play --ads never --data-dir "$data" --script "$shots/$mode.script" --screenshot "$shots/$mode.png" --after 7.3
-    rm -rf "$data"
-    if command -v python3 >/dev/null; then
-        python3 - "$shots/$mode.png" <<'PY'
+
+pack() {
+    command -v python3 >/dev/null || return 0
+    python3 - "$1" <<'PY'
 import struct, sys, zlib
 path = sys.argv[1]
 data = open(path, "rb").read()
@@ -29,6 +51,19 @@ def chunk(kind, body):
 out = data[:8] + chunk(b"IHDR", dict(chunks)[b"IHDR"]) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 open(path, "wb").write(out)
 PY
-    fi
-    echo "$shots/$mode.png"
-done
+}
+
+while IFS='|' read -r name save after; do
+    name=$(echo "$name" | xargs)
+    [[ -z "$name" ]] && continue
+    save=$(echo "$save" | xargs)
+    after=$(echo "$after" | xargs)
+    if [[ -n "${SHOTS:-}" && " $SHOTS " != *" $name "* ]]; then continue; fi
+    data=$(mktemp -d)
+    if [[ "$save" != "-" ]]; then cp "$saves/$save.json" "$data/GameData.json"; fi
+    run "$game" play --ads never --data-dir "$data" --script "$scripts/$name.script" \
+        --screenshot "$out/$name.png" --after "$after"
+    rm -rf "$data"
+    pack "$out/$name.png"
+    echo "$out/$name.png"
+done <<<"$shots"
