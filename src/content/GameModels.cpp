@@ -237,6 +237,38 @@ MeshData ExtrudeBlade(const std::vector<glm::vec2>& outline, float thickness, Ga
 
 }  // namespace
 
+namespace {
+
+// The outline pushed outwards by `margin` at every corner, along the mean of its two edges' normals.
+std::vector<glm::vec2> Grown(const std::vector<glm::vec2>& outline, float margin) {
+    float area = 0.0f;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2& a = outline[i];
+        const glm::vec2& b = outline[(i + 1) % outline.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float outward = area < 0.0f ? 1.0f : -1.0f;  // which side of each edge is outside
+    const auto normal = [&](const glm::vec2& a, const glm::vec2& b) {
+        const glm::vec2 along = glm::normalize(b - a);
+        return outward * glm::vec2(-along.y, along.x);
+    };
+    std::vector<glm::vec2> grown;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2& before = outline[(i + outline.size() - 1) % outline.size()];
+        const glm::vec2& at = outline[i];
+        const glm::vec2& after = outline[(i + 1) % outline.size()];
+        const glm::vec2 mean = normal(before, at) + normal(at, after);
+        const float length = glm::length(mean);
+        grown.push_back(length > 1e-4f ? at + mean / length * margin : at);
+    }
+    return grown;
+}
+
+// How bright a colour looks, 0 to 1.
+float Luma(const glm::vec4& c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; }
+
+}  // namespace
+
 ModelData GameModels::Knife(const KnifeStyle& style) {
     const float length = std::max(style.BladeLength, 0.05f);
     const float halfWidth = std::max(style.BladeWidth, 0.02f) * 0.5f;
@@ -244,9 +276,16 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
     const float thickness = std::max(0.035f, 0.16f * halfWidth * 2.0f);
     ModelData model;
 
+    const std::vector<glm::vec2> outline = BladeOutline(style.Shape, length, halfWidth);
     model.parts.push_back(
-        MakeCenteredPart("Blade", ExtrudeBlade(BladeOutline(style.Shape, length, halfWidth), thickness, style.Shape),
-                         Material::Metal, style.BladeColour));
+        MakeCenteredPart("Blade", ExtrudeBlade(outline, thickness, style.Shape), Material::Metal, style.BladeColour));
+    // A thin bright rim round the blade, a little wider than it: the honed edge catches the light,
+    // so a dark blade still shows its shape against a dark target.
+    const float rim = std::clamp(0.18f * halfWidth, 0.008f, 0.02f);
+    std::vector<glm::vec2> edge = Grown(outline, rim);
+    for (glm::vec2& point : edge) point.y = std::max(point.y, 0.0f);
+    model.parts.push_back(MakeCenteredPart("Edge", ExtrudeBlade(edge, 0.45f * thickness, style.Shape), Material::Metal,
+                                           style.EdgeColour));
 
     float guardWidth = 3.0f * halfWidth;
     if (style.Shape == KnifeShape::Sword) {
@@ -257,18 +296,33 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
         guardWidth = 1.0f * halfWidth;
     }
     constexpr float guardDepth = 0.06f;
+    const float handleRadius =
+        style.Shape == KnifeShape::Kunai ? 0.4f * halfWidth : std::clamp(0.65f * halfWidth, 0.045f, 0.09f);
     const glm::mat4 guardPose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth * 0.5f));
     model.parts.push_back(MakeCenteredPart(
-        "Guard", Transformed(MeshBuilder::Box(glm::vec3(guardWidth, thickness * 2.2f, guardDepth)), guardPose),
+        "Guard",
+        Transformed(
+            MeshBuilder::Box(glm::vec3(guardWidth, std::max(thickness * 2.2f, 2.4f * handleRadius), guardDepth)),
+            guardPose),
         Material::Metal, style.GuardColour));
 
-    const float handleRadius =
-        style.Shape == KnifeShape::Kunai ? 0.35f * halfWidth : std::clamp(0.5f * halfWidth, 0.03f, 0.09f);
     const glm::mat4 handlePose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth - handleLength * 0.5f));
     const Material handleSurface = style.Shape == KnifeShape::Kunai ? Material::Paper : Material::Wood;
     model.parts.push_back(
         MakeCenteredPart("Handle", Transformed(MeshBuilder::Cylinder(handleRadius, handleLength, 16), handlePose),
                          handleSurface, style.HandleColour));
+    // Bands of wrap round the grip in the opposite brightness of the handle: whatever the target
+    // behind, one of the two stands out from it.
+    const glm::vec4 wrapColour =
+        Luma(style.HandleColour) > 0.4f ? glm::vec4(0.10f, 0.08f, 0.08f, 1.0f) : glm::vec4(0.95f, 0.92f, 0.84f, 1.0f);
+    // Two bands at each end of the grip; the middle shows the handle's own colour.
+    const float bandLength = 0.09f * handleLength;
+    MeshData wrap;
+    for (float at : {0.1f, 0.26f, 0.74f, 0.9f}) {
+        wrap.Append(MeshBuilder::Cylinder(1.12f * handleRadius, bandLength, 16),
+                    glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth - at * handleLength)));
+    }
+    model.parts.push_back(MakeCenteredPart("Wrap", std::move(wrap), handleSurface, wrapColour));
 
     const float handleEnd = -guardDepth - handleLength;
     if (style.Shape == KnifeShape::Kunai) {
@@ -284,9 +338,18 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
         model.parts.push_back(MakeCenteredPart("Pommel",
                                                Transformed(MeshBuilder::Sphere(pommelRadius, 8, 12), pommelPose),
                                                Material::Metal, style.GuardColour));
+    } else {
+        // An end cap, so the far end of the knife reads as its end.
+        const float capLength = 0.05f;
+        const glm::mat4 capPose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, handleEnd - capLength * 0.5f));
+        model.parts.push_back(
+            MakeCenteredPart("Pommel", Transformed(MeshBuilder::Cylinder(1.2f * handleRadius, capLength, 16), capPose),
+                             Material::Metal, style.GuardColour));
     }
     return model;
 }
+
+float GameModels::KnifeBackLength(const KnifeStyle& style) { return -Knife(style).Merged().BoundsMin().z; }
 
 ModelData GameModels::GiftBox(const glm::vec3& size, const glm::vec4& boxColour, const glm::vec4& ribbonColour) {
     const glm::vec3 s = glm::max(size, glm::vec3(1e-3f));

@@ -26,6 +26,7 @@ public:
         glm::vec4 BladeColour{0.82f, 0.84f, 0.88f, 1.0f};
         glm::vec4 GuardColour{0.35f, 0.35f, 0.38f, 1.0f};
         glm::vec4 HandleColour{0.45f, 0.26f, 0.12f, 1.0f};
+        glm::vec4 EdgeColour{0.97f, 0.98f, 1.0f, 1.0f};
     };
 
     // A round target facing along z, cut into equal pie slices ("Piece0", "Piece1", ...) and
@@ -71,8 +72,11 @@ public:
     static platform::ModelData Apple(float radius);
     // The apple cut through x = 0: "Left" and "Right", each with its flesh-coloured cut face.
     static platform::ModelData AppleHalves(float radius);
-    // Parts "Blade", "Guard", "Handle" and, for some shapes, "Pommel".
+    // Metal parts "Blade", "Edge" (a bright rim round the blade), "Guard", "Pommel" (a cap, a ball
+    // or a ring by shape) and the grip's "Handle" and "Wrap" (bands in the opposite brightness).
     static platform::ModelData Knife(const KnifeStyle& style);
+    // How far behind the guard the knife reaches, pommel included.
+    static float KnifeBackLength(const KnifeStyle& style);
     // Parts "Box", "Lid", "RibbonX", "RibbonZ", "Bow"; the box stands on y = 0.
     static platform::ModelData GiftBox(const glm::vec3& size, const glm::vec4& boxColour,
                                        const glm::vec4& ribbonColour);

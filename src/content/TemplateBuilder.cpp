@@ -24,6 +24,9 @@ glm::vec4 ToColour(ColorRgb c, float alpha = 1) { return {c.Red / 255.0f, c.Gree
 
 glm::vec4 Darker(glm::vec4 c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
 
+// Polished brass: bright against the dark targets, warm against the pale ones.
+const glm::vec4 KnifeGuardColour{0.95f, 0.76f, 0.30f, 1.0f};
+
 Material ToMaterial(BodyMaterial material) {
     switch (material) {
         case BodyMaterial::Wood: return Material::Wood;
@@ -202,16 +205,28 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     style.Shape = ToShape(look.Shape);
     style.BladeLength = look.BladeLength;
     style.BladeWidth = look.BladeWidth;
-    style.HandleLength = std::max(0.3f, layout::KnifeColliderLength - look.BladeLength);
     style.BladeColour = ToColour(look.BladeColor);
     style.HandleColour = ToColour(look.HandleColor);
-    const MeshData merged = GameModels::Knife(style).Merged();
+    style.GuardColour = KnifeGuardColour;
+    // The handle reaches the collider's back face, so the knife shows as long as the knife that
+    // blocks: the tip shows a little ahead of the collider's front face, the pommel ends at its back.
+    const float tipAhead = layout::KnifeColliderLength / 2 + layout::KnifeEmbed;
+    style.HandleLength = 1;
+    const float pommel = GameModels::KnifeBackLength(style) - style.HandleLength;
+    style.HandleLength = std::max(0.3f, tipAhead + layout::KnifeColliderLength / 2 - look.BladeLength - pommel);
     GameObject& model = scene.CreateObject("Model", &root);
-    // The tip shows a little ahead of the collider's front face.
-    model.SetLocalPosition({0, 0, layout::KnifeColliderLength / 2 + layout::KnifeEmbed - look.BladeLength});
+    model.SetLocalPosition({0, 0, tipAhead - look.BladeLength});
+    // Metal in one draw, the grip in another, each with its own material.
+    ModelData metal, grip;
+    for (MeshPart& part : GameModels::Knife(style).parts)
+        (part.surface == Material::Metal ? metal : grip).parts.push_back(std::move(part));
     auto* renderer = model.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(merged);
+    renderer->mesh = std::make_shared<MeshData>(metal.Merged());
     renderer->material = Material::Metal;
+    GameObject& handle = scene.CreateObject("Grip", &model);
+    auto* gripRenderer = handle.AddComponent<MeshRenderer>();
+    gripRenderer->mesh = std::make_shared<MeshData>(grip.Merged());
+    gripRenderer->material = grip.parts.empty() ? Material::Wood : grip.parts.front().surface;
 
     GameObject& effect = scene.CreateObject("Sparks" + std::to_string(index), &holder);
     auto* burst = effect.AddComponent<ParticleBurst>();
@@ -223,12 +238,16 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
 
 GameObject& BuildKnifePreview(Scene& scene, GameObject& holder, const Knife& knife, int index) {
     GameObject& preview = scene.CreateObject("KnifePreview" + std::to_string(index), &holder);
+    const auto copy = [](const GameObject& from, GameObject& to) {
+        const auto* source = from.GetComponent<MeshRenderer>();
+        auto* renderer = to.AddComponent<MeshRenderer>();
+        renderer->mesh = source->mesh;
+        renderer->material = source->material;
+        renderer->color = source->color;
+    };
     const GameObject* model = knife.Owner().FindChild("Model");
-    const auto* source = model->GetComponent<MeshRenderer>();
-    auto* renderer = preview.AddComponent<MeshRenderer>();
-    renderer->mesh = source->mesh;
-    renderer->material = source->material;
-    renderer->color = source->color;
+    copy(*model, preview);
+    if (const GameObject* grip = model->FindChild("Grip")) copy(*grip, scene.CreateObject("Grip", &preview));
     return preview;
 }
 

@@ -109,22 +109,27 @@ SceneServices BuildServices(Scene& scene, const ContentData& content) {
     return built;
 }
 
-// The camera, with a second, higher view for the modes that ask for it.
+// The camera stands high behind the hand and looks down on the target through a long lens:
+// the knife in hand sits at the bottom, and every knife fixed on a target, which lies along the
+// line of throw, is seen from the side (at about 40 degrees) rather than end-on. The second,
+// higher view is for the modes that ask for it.
 Animator& BuildCamera(Scene& scene) {
     GameObject& camera = scene.CreateObject("Camera");
-    camera.AddComponent<SceneCamera>();
-    const Vec3 firstView(0, 1.9f, -2.6f);
-    const Vec3 secondView(0, 4.0f, -3.5f);
+    camera.AddComponent<SceneCamera>()->fieldOfViewDegrees = 18;
+    const Vec3 firstView(0, 29.5f, -30);
+    const Vec3 firstAngles(38, 0, 0);
+    const Vec3 secondView(0, 36, -30);
+    const Vec3 secondAngles(44, 0, 0);
     camera.SetPosition(firstView);
-    camera.SetEuler({3, 0, 0});
+    camera.SetEuler(firstAngles);
     auto* animator = camera.AddComponent<Animator>();
-    animator->animations["EnableFirstView"] = [firstView](Animator& self) {
+    animator->animations["EnableFirstView"] = [firstView, firstAngles](Animator& self) {
         Tween::Move(self.Owner(), firstView, 0.5f);
-        Tween::Rotate(self.Owner(), {3, 0, 0}, 0.5f);
+        Tween::Rotate(self.Owner(), firstAngles, 0.5f);
     };
-    animator->animations["EnableSecondView"] = [secondView](Animator& self) {
+    animator->animations["EnableSecondView"] = [secondView, secondAngles](Animator& self) {
         Tween::Move(self.Owner(), secondView, 0.5f);
-        Tween::Rotate(self.Owner(), {12, 0, 0}, 0.5f);
+        Tween::Rotate(self.Owner(), secondAngles, 0.5f);
     };
     return *animator;
 }

@@ -83,12 +83,12 @@ TEST(GameModels, EachModelKeepsItsVerticesAndPositions) {
          936, 0x7b3a058bed92aedull},
         {"Apple", [] { return GameModels::Apple(0.3f); }, 3048, 0x70f0b9f3cb8bfef2ull},
         {"AppleHalves", [] { return GameModels::AppleHalves(0.3f); }, 2352, 0x8acbaba7856a2809ull},
-        {"Knife classic", [] { return GameModels::Knife(KnifeOf(KnifeShape::Classic)); }, 336, 0xb853eb4bd17bafdfull},
-        {"Knife cleaver", [] { return GameModels::Knife(KnifeOf(KnifeShape::Cleaver)); }, 288, 0x12785f3c896503b7ull},
-        {"Knife dagger", [] { return GameModels::Knife(KnifeOf(KnifeShape::Dagger)); }, 792, 0x84789f519c53456bull},
-        {"Knife machete", [] { return GameModels::Knife(KnifeOf(KnifeShape::Machete)); }, 324, 0xab454bbef7841230ull},
-        {"Knife kunai", [] { return GameModels::Knife(KnifeOf(KnifeShape::Kunai)); }, 1248, 0x5e05d6d03b261474ull},
-        {"Knife sword", [] { return GameModels::Knife(KnifeOf(KnifeShape::Sword)); }, 792, 0x1adf6c12e504f49full},
+        {"Knife classic", [] { return GameModels::Knife(KnifeOf(KnifeShape::Classic)); }, 1404, 0x9f67a4dc4664a385ull},
+        {"Knife cleaver", [] { return GameModels::Knife(KnifeOf(KnifeShape::Cleaver)); }, 1308, 0x5b4574cc528e66eaull},
+        {"Knife dagger", [] { return GameModels::Knife(KnifeOf(KnifeShape::Dagger)); }, 1620, 0x6cc3cebab74cabbfull},
+        {"Knife machete", [] { return GameModels::Knife(KnifeOf(KnifeShape::Machete)); }, 1380, 0xa477de7b71eac3b9ull},
+        {"Knife kunai", [] { return GameModels::Knife(KnifeOf(KnifeShape::Kunai)); }, 2076, 0x7b62bc7cfc6aeb85ull},
+        {"Knife sword", [] { return GameModels::Knife(KnifeOf(KnifeShape::Sword)); }, 1620, 0xc7a5fb9b18290cf3ull},
         {"GiftBox",
          [] {
              return GameModels::GiftBox({0.6f, 0.5f, 0.6f}, {1, 0, 0, 1}, {1, 1, 0, 1});

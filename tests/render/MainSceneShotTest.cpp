@@ -186,7 +186,8 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     EXPECT_NEAR(target.Middle(), 270, 20);
     EXPECT_GT(target.centreY, 200);
     EXPECT_LT(target.centreY, 480);
-    EXPECT_NEAR(double(target.Width()) / target.Height(), 1.0, 0.2) << "a round disc faces the player";
+    // Seen from above and in front, the disc's face leans back a little.
+    EXPECT_NEAR(double(target.Width()) / target.Height(), 1.1, 0.2) << "a round disc faces the player";
     EXPECT_GT(target.top, FieldTop + 30) << "the target stays clear of the level read-out";
 
     // The held knife at the bottom middle: a bright blade over a wooden handle.
@@ -196,7 +197,8 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     EXPECT_EQ(Count(image, {0, 560, 150, 690}, BrightMetal) + Count(image, {390, 560, 540, 690}, BrightMetal), 0)
         << "the knife stands in the middle";
     EXPECT_GT(Count(image, {150, 705, 390, 755}, White), 400) << "the start screen's prompt";
-    EXPECT_GT(Count(image, {230, 600, 310, 780}, Wood), 1500) << "the knife's handle";
+    EXPECT_GT(Count(image, {230, 740, 310, 810}, Wood), 120) << "the knife's handle, below its blade";
+    EXPECT_EQ(Count(image, {180, 560, 360, 700}, Wood), 0) << "nothing of the knife above its blade";
 
     // The level number at the top middle, the coins at the top right, the first progress
     // point lit.
@@ -225,7 +227,7 @@ TEST_F(MainSceneShotTest, EachModeShowsItsTargetAndBackdrop) {
     };
     const Case cases[] = {
         {"press ModeCube\n", 0.8, 1.25, false},
-        {"press ModeFlat\n", 3.0, 20.0, true},
+        {"press ModeFlat\n", 1.2, 2.5, true},  // a disc lying flat, seen from above
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
