@@ -187,6 +187,37 @@ TEST(GameModels, KnifeShapesLieAlongZWithTheTipAtTheBladeLength) {
     EXPECT_GT(width(KnifeShape::Cleaver), 1.5f * width(KnifeShape::Sword));
 }
 
+// Whatever the knife's colours and whatever the target behind it, something of it stands out:
+// a bright rim round the blade, and a grip wrapped in the opposite brightness of its handle.
+TEST(GameModels, AKnifeShowsABrightEdgeAndAGripThatContrastsWithItsHandle) {
+    const auto luma = [](const glm::vec4& c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; };
+    const glm::vec4 handles[] = {
+        {0.45f, 0.26f, 0.12f, 1}, {0.08f, 0.08f, 0.1f, 1}, {0.9f, 0.85f, 0.7f, 1}, {0.95f, 0.95f, 0.95f, 1}};
+    for (const glm::vec4& handleColour : handles) {
+        KnifeStyle style;
+        style.BladeColour = {0.15f, 0.15f, 0.18f, 1};  // a dark blade
+        style.HandleColour = handleColour;
+        const ModelData knife = GameModels::Knife(style);
+        const MeshPart* blade = knife.Find("Blade");
+        const MeshPart* edge = knife.Find("Edge");
+        const MeshPart* wrap = knife.Find("Wrap");
+        ASSERT_NE(edge, nullptr);
+        ASSERT_NE(wrap, nullptr);
+        EXPECT_GT(luma(edge->color), 0.9f);
+        // The rim shows beyond the blade on every side but its base at the guard.
+        const glm::vec3 bladeLow = blade->mesh.BoundsMin() + blade->center,
+                        bladeHigh = blade->mesh.BoundsMax() + blade->center;
+        const glm::vec3 edgeLow = edge->mesh.BoundsMin() + edge->center,
+                        edgeHigh = edge->mesh.BoundsMax() + edge->center;
+        EXPECT_LT(edgeLow.x, bladeLow.x);
+        EXPECT_GT(edgeHigh.x, bladeHigh.x);
+        EXPECT_GT(edgeHigh.z, bladeHigh.z);
+        EXPECT_NEAR(edgeLow.z, 0.0f, 1e-4f);
+        EXPECT_GT(std::abs(luma(wrap->color) - luma(handleColour)), 0.35f)
+            << "handle " << handleColour.x << ", " << handleColour.y << ", " << handleColour.z;
+    }
+}
+
 TEST(GameModels, WheelSectionsFollowEachOtherFromTheStartAngle) {
     GameModels::WheelStyle style;
     style.StartDegrees = 90.0f;

@@ -224,6 +224,7 @@ TEST_F(KnifeViewTest, AFlatDiscBreaksIntoWedgesSeenFromAbove) {
     Frame();
     const Camera camera = Render("flat-break");
     int wedges = 0;
+    float leastFacing = 1;
     for (MeshRenderer* piece : debris->GetComponentsInChildren<MeshRenderer>()) {
         if (piece->Owner().GetComponent<Knife>() || piece->Owner().Name().rfind("Piece", 0) != 0) continue;
         ++wedges;
@@ -232,7 +233,9 @@ TEST_F(KnifeViewTest, AFlatDiscBreaksIntoWedgesSeenFromAbove) {
         const Vec3 face = glm::normalize(piece->Owner().TransformPoint({0, 0, 1}) - centre);
         const float facing = std::abs(glm::dot(face, glm::normalize(camera.position - centre)));
         EXPECT_GT(facing, 0.35f) << piece->Owner().Name() << " is seen nearly edge-on";
+        leastFacing = std::min(leastFacing, facing);
     }
+    std::printf("%d wedges, the most edge-on faces the camera by %.2f\n", wedges, leastFacing);
     EXPECT_GE(wedges, 6) << "the disc's pieces";
 }
 
