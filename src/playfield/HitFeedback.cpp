@@ -112,7 +112,7 @@ void FlashBounced(GameObject& knife) {
     look.flash.Kill();
     if (MeshRenderer* model = ModelOf(knife)) model->color = ToVec(BouncedTint);
     Ref<GameObject> self(knife);
-    const glm::vec4 settled = Mix(ToVec(BouncedTint), look.ownTint, 0.45f);
+    const glm::vec4 settled = Mix(ToVec(BouncedTint), look.ownTint, 0.25f);
     look.flash = Tween::Float(knife, 0, 1, 0.45f, [self, settled](float u) {
                      if (GameObject* object = self.Get())
                          if (MeshRenderer* model = ModelOf(*object)) model->color = Mix(ToVec(BouncedTint), settled, u);

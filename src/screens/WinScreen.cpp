@@ -15,7 +15,6 @@ void WinScreen::OnDisable() {
 
 void WinScreen::Enable() {
     UIScreen::Enable();
-    SoundManager::PlaySound(SoundNames::ScreenOpen);
     SoundManager::PlaySound(SoundNames::Win);
     if (platform::GameObject* cup = _cup.Get()) cup->SetActive(true);
     if (platform::Text* text = _rewardText.Get()) text->text = std::to_string(CurrentLevelCoinReward());
