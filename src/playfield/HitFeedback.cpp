@@ -122,6 +122,11 @@ void FlashBounced(GameObject& knife) {
 void ShowSpent(GameObject& knife, bool spent) {
     KnifeLook& look = LookOf(knife);
     if (MeshRenderer* model = ModelOf(knife)) model->color = spent ? ToVec(SpentTint) : look.ownTint;
+    if (!spent && look.shake.IsActive()) {
+        // A knife about to be thrown again must not be moved by the shake any more.
+        look.shake.Kill();
+        knife.SetLocalPosition(look.restPosition);
+    }
 }
 
 void ShakeRefused(GameObject& knife) {

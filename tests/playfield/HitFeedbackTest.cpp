@@ -175,10 +175,17 @@ TEST_F(HitFeedbackTest, TheTapsAfterAFailedAttemptShakeAGreyKnifeAndThrowNothing
         EXPECT_FLOAT_EQ(held.Owner().LocalPosition().x, rest);
         EXPECT_EQ(Count("KnifeThrow"), thrown);
         EXPECT_EQ(Knives().CurrentKnife().Get(), &held);
-        // The continue offer taken: the same knife, its own colours, throwing again.
+        // The continue offer taken in the middle of a shake: the same knife, its own colours, at
+        // rest and left there, throwing again.
+        Tap();
+        Frames(2);
+        ASSERT_NE(held.Owner().LocalPosition().x, rest);
         Knives().SecondLife();
         EXPECT_FALSE(Knives().IsAttemptOver());
         EXPECT_EQ(Tint(held), own);
+        EXPECT_EQ(held.Owner().LocalPosition().x, rest);
+        Frames(5);
+        EXPECT_EQ(held.Owner().LocalPosition().x, rest);
         Tap();
         EXPECT_EQ(Count("KnifeThrow"), thrown + 1);
         TearDown();
