@@ -29,6 +29,6 @@ void ShakeRefused(platform::GameObject& knife);
 
 // Tint of a spent knife and of a bounced one, for tests and tuning.
 inline constexpr platform::Color SpentTint{0.38f, 0.38f, 0.42f, 1};
-inline constexpr platform::Color BouncedTint{1.0f, 0.22f, 0.18f, 1};
+inline constexpr platform::Color BouncedTint{1.7f, 0.3f, 0.24f, 1};
 
 }  // namespace hit_feedback
