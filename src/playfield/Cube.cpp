@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetRotator.h"
+#include "services/SoundManager.h"
 
 using namespace platform;
 
@@ -29,6 +30,7 @@ void Cube::BreakTarget() {
         return;
     }
     SetNextEdge();
+    SoundManager::PlaySound(SoundNames::FaceTurn);
     IsEdgePass().Raise(ExpReward, _maxEdgeCount - EdgeCount);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/HitFeedback.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "services/SoundManager.h"
@@ -29,6 +30,9 @@ void Knife::OnCollisionEnter(const Collision& collision) {
         TargetBase* body = target->Base().Get();
         if (!body) throw std::out_of_range("a knife struck a target without a body");
         Stuck(body->Owner());
+        // Before the hit is counted: the last hit takes the body away with it.
+        const Vec3 point = collision.contacts.empty() ? Owner().Position() : collision.contacts.front().point;
+        hit_feedback::ShowStick(_stuckEffect.Get(), point, body->Owner());
         target->TakeHit();
         _isCollided = true;
         return;
@@ -69,7 +73,13 @@ void Knife::Bounced(const Vec3& position) {
     SoundManager::PlaySound(SoundNames::ObstacleHit);
     // An obstacle knife struck for the first time clangs too, but it is fixed on its target and
     // goes on blocking for as long as it is there.
-    if (Owner().Layer() != PhysicsSystem::NameToLayer("Obstacle")) MakeBounced(position);
+    if (Owner().Layer() != PhysicsSystem::NameToLayer("Obstacle")) {
+        MakeBounced(position);
+        hit_feedback::FlashBounced(Owner());
+        IsBounced.Raise();
+        AnyBounced.Raise();
+        return;
+    }
     IsBounced.Raise();
 }
 
@@ -79,4 +89,6 @@ void Knife::MakeBounced(const Vec3& position) {
     _rigidbody->SetUseGravity(true);
     _rigidbody->SetVelocity(Vec3(0));
     _rigidbody->AddExplosionForce(BounceForce, position, 5, 0, ForceMode::Impulse);
+    // Tumbling end over end as it goes, so that it reads as knocked away, not dropped.
+    _rigidbody->SetAngularVelocity(Vec3(SpinAway, 0, SpinAway / 4));
 }

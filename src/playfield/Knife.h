@@ -15,6 +15,8 @@ class Knife : public platform::Cloneable<Knife> {
 public:
     static constexpr float ThrowForce = 40;
     static constexpr float BounceForce = 10;
+    // Radians a second a knocked-away knife tumbles at.
+    static constexpr float SpinAway = 16;
 
     // Authored per knife template: the effect cloned where it strikes another knife, and its
     // local rotation when placed as an obstacle.
@@ -23,6 +25,8 @@ public:
 
     platform::Event<> IsStuck;
     platform::Event<> IsBounced;
+    // Any thrown knife of the scene knocked away, for what shows the miss beyond the knife.
+    static inline platform::Event<> AnyBounced;
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;

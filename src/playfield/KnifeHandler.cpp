@@ -3,6 +3,7 @@
 #include "economy/DataManager.h"
 #include "economy/KnifeStorage.h"
 #include "platform/Engine.h"
+#include "playfield/HitFeedback.h"
 #include "playfield/HitScoreDisplayer.h"
 #include "playfield/InputField.h"
 #include "playfield/Knife.h"
@@ -42,10 +43,14 @@ void KnifeHandler::InitKnife() {
     // These stay on the knife after it is thrown and end with it.
     knife.IsStuck.Add(this, &KnifeHandler::OnKnifeStuck);
     knife.IsBounced.Add(this, &KnifeHandler::OnKnifeBounced);
+    if (_isAttemptOver) hit_feedback::ShowSpent(knife.Owner(), true);
 }
 
 void KnifeHandler::OnTapped() {
-    if (_knifeAmount == 0 || !_canThrowKnife) return;
+    if (_knifeAmount == 0 || !_canThrowKnife) {
+        if (_isAttemptOver && _currentKnife) hit_feedback::ShakeRefused(_currentKnife->Owner());
+        return;
+    }
     if (!_currentKnife) InitKnife();
     _currentKnife->Throw();
     _knifeAmount -= 1;
@@ -61,6 +66,8 @@ void KnifeHandler::OnKnifeBounced() {
     InitKnife();
     PlayerData& player = DataManager::GameData.PlayerData;
     if (player.SecondLife < 1 || _isSecondLifeUsed) {
+        _isAttemptOver = true;
+        if (_currentKnife) hit_feedback::ShowSpent(_currentKnife->Owner(), true);
         IsLevelFailed.Raise();
         return;
     }
@@ -72,6 +79,8 @@ void KnifeHandler::OnKnifeBounced() {
 
 void KnifeHandler::SecondLife() {
     _lifeNumber += 1;
+    _isAttemptOver = false;
+    if (_currentKnife) hit_feedback::ShowSpent(_currentKnife->Owner(), false);
     _canThrowKnife = true;
     _knifeAmount = _targetHandler->CurrentHitToBreak();
 }

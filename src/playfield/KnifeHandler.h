@@ -42,6 +42,9 @@ public:
     // for each. An ending belongs to the life it happened in.
     int LifeNumber() const { return _lifeNumber; }
     platform::Ref<Knife> CurrentKnife() const { return _currentKnife; }
+    // A bounce has failed the attempt and no second life has been taken since: the knife in hand
+    // shows it, and a tap that throws nothing shakes it.
+    bool IsAttemptOver() const { return _isAttemptOver; }
 
 private:
     void InitKnife();
@@ -55,6 +58,7 @@ private:
     bool _isSecondLifeUsed = false;
     bool _canThrowKnife = true;
     int _lifeNumber = 0;
+    bool _isAttemptOver = false;
 };
 
 }  // namespace Project::Scripts::Handlers

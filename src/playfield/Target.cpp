@@ -12,6 +12,7 @@ void Target::TakeHit() {
     // A target without a body has nothing to recoil: that is an error of its configuration.
     if (!_base) throw std::out_of_range("the target has no body");
     _base->SpringBack();
+    _base->Punch();
     if (_hitToBreak <= 0) BreakTarget();
 }
 

@@ -1,5 +1,7 @@
 #include "playfield/TargetBase.h"
 
+#include <cmath>
+
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -7,7 +9,25 @@
 
 using namespace platform;
 
-void TargetBase::Awake() { _restPosition = Owner().LocalPosition(); }
+void TargetBase::Awake() {
+    _restPosition = Owner().LocalPosition();
+    _restScale = Owner().LocalScale();
+}
+
+void TargetBase::Punch() {
+    GameObject& body = Owner();
+    _punch.Kill();
+    Ref<TargetBase> self(this);
+    // Up at once, then down more slowly: sin of the square root peaks at a quarter of the time.
+    _punch = Tween::Float(body, 0, 1, PunchSeconds,
+                          [self](float u) {
+                              if (TargetBase* base = self.Get())
+                                  base->Owner().SetLocalScale(base->_restScale *
+                                                              (1 + PunchScale * std::sin(3.14159265f * std::sqrt(u))));
+                          })
+                 .SetEase(Ease::Linear)
+                 .SetLink(body);
+}
 
 void TargetBase::SpringBack() {
     GameObject& body = Owner();

@@ -15,10 +15,17 @@ public:
     // The recoil of a hit: out 0.3 along z and back, 0.05 s each. A hit during a recoil starts
     // the next one from where the body is, and every recoil ends at the rest place.
     void SpringBack();
+    // What makes a hit read from behind the knife, where a recoil along z hardly shows: the body
+    // swells by PunchScale and settles back within PunchSeconds.
+    void Punch();
+    static constexpr float PunchScale = 0.07f;
+    static constexpr float PunchSeconds = 0.16f;
     void Detonate(const platform::Vec3& explodePoint, float explosionForce);
 
 private:
     // The body's place under its target, as it was made.
     platform::Vec3 _restPosition{0};
+    platform::Vec3 _restScale{1};
     platform::TweenHandle _spring;
+    platform::TweenHandle _punch;
 };

@@ -37,6 +37,7 @@
 #include "playfield/LevelProgressDisplayer.h"
 #include "playfield/Mark.h"
 #include "playfield/MarkSpawner.h"
+#include "playfield/MissFlash.h"
 #include "playfield/ObstacleHandler.h"
 #include "playfield/TargetHandler.h"
 #include "playfield/TargetMover.h"
@@ -249,6 +250,7 @@ Image& ImageTemplate(Scene& scene, GameObject& holder, const char* name, const c
 Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     GameObject& hud = scene.CreateObject("Hud");
     hud.AddComponent<Canvas>()->sortOrder = 0;
+    hud.AddComponent<MissFlash>();
     Widgetise<Widget>(hud, {0, 0}, {ReferenceWidth, ReferenceHeight});
     GameObject& playAreaObject = scene.CreateObject(names::PlayArea, &hud);
     InputField& inputField = Widgetise<InputField>(playAreaObject, {0, 0}, {ReferenceWidth, ReferenceHeight});

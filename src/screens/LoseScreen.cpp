@@ -26,6 +26,7 @@ void LoseScreen::Lose() { StartCoroutine(LoseAnimation()); }
 
 platform::Routine LoseScreen::LoseAnimation() {
     UIScreen::Enable();
+    SoundManager::PlaySound(SoundNames::ScreenOpen);
     co_await platform::WaitForSeconds(OfferDelay);
     SetActive(_noThanks, true);
 }

@@ -4,6 +4,7 @@
 
 #include "economy/KnifeStorage.h"
 #include "platform/Engine.h"
+#include "services/SoundManager.h"
 
 void RewardScreen::Awake() {
     LookUpPanel();
@@ -12,6 +13,7 @@ void RewardScreen::Awake() {
 
 void RewardScreen::ShowReward(int index) {
     UIScreen::Enable();
+    SoundManager::PlaySound(SoundNames::ScreenOpen);
     RemoveReward();
     const auto& previews = KnifeStorage::KnifePreviews;
     platform::GameObject* original =

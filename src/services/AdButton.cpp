@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "services/AdManager.h"
+#include "services/SoundManager.h"
 
 void AdButton::Awake() { Button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>()); }
 
@@ -26,6 +27,7 @@ void AdButton::OnDisable() {
 }
 
 void AdButton::WatchAd() {
+    SoundManager::PlaySound(SoundNames::AdButtonPress);
     // A show closed before it paid leaves them on its object; they have nothing more to wait for.
     RemoveRewardHandlers();
     const std::shared_ptr<platform::RewardedAd> ad = AdManager::RewardedAd();

@@ -11,7 +11,7 @@ class SoundLibrary {
 public:
     static constexpr int SampleRate = 44100;
 
-    // The 11 effects in SoundNames order.
+    // The effects in SoundNames order.
     static std::shared_ptr<const std::vector<platform::AudioClip>> Effects();
     static const platform::AudioClip& Music();
 };

@@ -13,9 +13,13 @@ enum class SoundNames : int {
     RandomBuy = 8,
     GiftOpen = 9,
     ButtonClick = 10,
+    // Feedback of our own, after the eleven above so that their positions stay.
+    FaceTurn = 11,
+    ScreenOpen = 12,
+    AdButtonPress = 13,
 };
 
-inline constexpr int SoundNamesCount = 11;
+inline constexpr int SoundNamesCount = 14;
 
 // The member's own name, as written in traces ("TargetHit"); "Unknown" for a value outside the list.
 constexpr const char* SoundNameText(SoundNames soundName) {
@@ -31,6 +35,9 @@ constexpr const char* SoundNameText(SoundNames soundName) {
         case SoundNames::RandomBuy: return "RandomBuy";
         case SoundNames::GiftOpen: return "GiftOpen";
         case SoundNames::ButtonClick: return "ButtonClick";
+        case SoundNames::FaceTurn: return "FaceTurn";
+        case SoundNames::ScreenOpen: return "ScreenOpen";
+        case SoundNames::AdButtonPress: return "AdButtonPress";
     }
     return "Unknown";
 }

@@ -299,6 +299,81 @@ std::vector<float> ButtonClick(int sampleRate) {
     return out;
 }
 
+// Air past a turning block, closing on a soft wooden knock as the new face settles.
+std::vector<float> FaceTurn(int sampleRate) {
+    std::vector<float> out(SampleCount(0.34, sampleRate));
+    Noise noise(0xFAC3u);
+    StateVariableFilter filter;
+    Oscillator knock;
+    Oscillator knockHigh;
+    const double sweep = 0.24;
+    const double knockAt = 0.21;
+    Decay knockDecay(0.03, sampleRate);
+    Decay knockHighDecay(0.012, sampleRate);
+    float level = 0.0f;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        if (index % 16 == 0) {
+            const double progress = std::min(1.0, t / sweep);
+            const double swell = std::sin(Pi * progress);
+            level = static_cast<float>(0.55 * swell * swell);
+            filter.Tune(300.0 * std::pow(4.0, progress), 1.6, sampleRate);
+        }
+        double value = level * filter.Process(noise.Next()).band;
+        if (t >= knockAt) {
+            const double attack = Rise(t - knockAt, 0.001);
+            value += 0.5 * attack * knockDecay.Next() * knock.Next(SineTable(), 190.0, sampleRate);
+            value += 0.18 * attack * knockHighDecay.Next() * knockHigh.Next(SineTable(), 720.0, sampleRate);
+        }
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
+// A short rising swell of airy noise that opens on a quiet two-note bell: a panel arriving.
+std::vector<float> ScreenOpen(int sampleRate) {
+    static constexpr std::array<Partial, 3> bell{{{1.0, 1.0, 0.22}, {2.0, 0.25, 0.1}, {3.01, 0.08, 0.05}}};
+    std::vector<float> out(SampleCount(0.6, sampleRate));
+    Noise noise(0x5C0Eu);
+    StateVariableFilter filter;
+    const double rise = 0.16;
+    float level = 0.0f;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        if (index % 16 == 0) {
+            const double progress = std::min(1.0, t / rise);
+            level = static_cast<float>(0.35 * progress * progress * std::exp(-std::max(0.0, t - rise) / 0.05));
+            filter.Tune(700.0 * std::pow(5.0, progress), 1.2, sampleRate);
+        }
+        out[index] = level * filter.Process(noise.Next()).band;
+    }
+    AddStrike(out, rise - 0.01, MidiToHertz(79.0), 0.35, bell, 0.003, sampleRate);
+    AddStrike(out, rise + 0.06, MidiToHertz(86.0), 0.3, bell, 0.003, sampleRate);
+    return out;
+}
+
+// A rounder, brighter press than ButtonClick: a low pop jumping up a fifth, for the offers.
+std::vector<float> AdButtonPress(int sampleRate) {
+    std::vector<float> out(SampleCount(0.13, sampleRate));
+    Noise noise(0xADB7u);
+    OnePole muffle(1800.0, sampleRate);
+    Oscillator pop;
+    Oscillator ding;
+    Decay popDecay(0.012, sampleRate);
+    Decay dingDecay(0.035, sampleRate);
+    Decay clickDecay(0.0015, sampleRate);
+    const double dingAt = 0.028;
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        double value = 0.55 * Rise(t, 0.0008) * popDecay.Next() * pop.Next(SineTable(), 660.0, sampleRate);
+        value += 0.25 * clickDecay.Next() * muffle.Lowpass(noise.Next());
+        if (t >= dingAt)
+            value += 0.5 * Rise(t - dingAt, 0.001) * dingDecay.Next() * ding.Next(SineTable(), 990.0, sampleRate);
+        out[index] = static_cast<float>(value);
+    }
+    return out;
+}
+
 void CheckSampleRate(int sampleRate) {
     if (sampleRate < SoundSynthMinSampleRate || sampleRate > SoundSynthMaxSampleRate) {
         throw std::invalid_argument("sound synthesis: sample rate " + std::to_string(sampleRate) + " Hz outside " +
@@ -518,6 +593,9 @@ std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate) {
     clips.push_back(FinishEffect(SoundNames::RandomBuy, sampleRate, RandomBuy(sampleRate)));
     clips.push_back(FinishEffect(SoundNames::GiftOpen, sampleRate, GiftOpen(sampleRate)));
     clips.push_back(FinishEffect(SoundNames::ButtonClick, sampleRate, ButtonClick(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::FaceTurn, sampleRate, FaceTurn(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::ScreenOpen, sampleRate, ScreenOpen(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::AdButtonPress, sampleRate, AdButtonPress(sampleRate)));
     return clips;
 }
 

@@ -11,7 +11,7 @@ inline constexpr int SoundSynthMinSampleRate = 16000;
 inline constexpr int SoundSynthMaxSampleRate = 192000;
 inline constexpr const char* MusicClipName = "Music";
 
-// The 11 effects in SoundNames order, each named after its member. Throws std::invalid_argument for
+// The SoundNamesCount effects in SoundNames order, each named after its member. Throws std::invalid_argument for
 // a sample rate outside SoundSynthMinSampleRate..SoundSynthMaxSampleRate.
 std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate);
 

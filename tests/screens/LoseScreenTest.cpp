@@ -46,7 +46,7 @@ TEST_F(LoseScreenTest, AFailedLevelOffersTheSecondChanceThenDeclineBreaksTheCupA
     ASSERT_TRUE(Press("LoseNoThanks"));
     EXPECT_FALSE(Object("LoseAdPanel").ActiveSelf());
     EXPECT_TRUE(Object("LoseCupPanel").ActiveSelf());
-    EXPECT_EQ(Records({"sound"}), Strings{"sound:Lose"});
+    EXPECT_EQ(Records({"sound"}), (Strings{"sound:ScreenOpen", "sound:Lose"}));
     const float standing = LowestPiece();
     setup.Frames(25);
     EXPECT_EQ(KinematicPieces(), int(pieces));  // still whole before half a second
@@ -59,8 +59,8 @@ TEST_F(LoseScreenTest, AFailedLevelOffersTheSecondChanceThenDeclineBreaksTheCupA
     ASSERT_TRUE(Press("LoseRestart"));
     EXPECT_EQ(left, std::vector<bool>{false});
     EXPECT_FALSE(Object("LoseCupPanel").ActiveSelf());
-    EXPECT_EQ(Records({"sound", "screen"}),
-              (Strings{"screen:LoseScreen=1", "sound:Lose", "sound:ButtonClick", "screen:LoseScreen=0"}));
+    EXPECT_EQ(Records({"sound", "screen"}), (Strings{"screen:LoseScreen=1", "sound:ScreenOpen", "sound:Lose",
+                                                     "sound:ButtonClick", "screen:LoseScreen=0"}));
     setup.Frames(5);
     EXPECT_EQ(left.size(), 1u);
 }

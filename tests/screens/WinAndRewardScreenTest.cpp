@@ -152,7 +152,7 @@ TEST_P(UnwatchedDoubleRewardTest, WithoutAPaidAdvertisementNothingIsPaidAndLeavi
 
     ASSERT_TRUE(Press("WinContinue"));
     EXPECT_EQ(left, std::vector<bool>{false});
-    EXPECT_EQ(Records({"sound"}), (Strings{"sound:Win", "sound:ButtonClick"}));
+    EXPECT_EQ(Records({"sound"}), (Strings{"sound:Win", "sound:AdButtonPress", "sound:ButtonClick"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +179,7 @@ TEST_F(ScreensTest, TheRewardScreenShowsOnePreviewAndClosingRemovesIt) {
     EXPECT_EQ(first->Parent(), &place);
     EXPECT_EQ(first->Name(), "KnifePreview1");
     EXPECT_EQ(fired(), Strings{"ShowReward"});
+    EXPECT_EQ(Records({"sound"}), Strings{"sound:ScreenOpen"});
 
     // Shown again before it was closed: the earlier preview goes, the new one stays.
     screen.ShowReward(2);

@@ -4,9 +4,13 @@
 
 #include "economy/ServiceSetup.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioDevice.h"
 #include "screens/WatchAdForReward.h"
 #include "services/AdButton.h"
 #include "services/InterstitialGuard.h"
+#include "services/SoundLibrary.h"
+#include "services/SoundManager.h"
 
 using namespace platform;
 using Strings = std::vector<std::string>;
@@ -32,11 +36,30 @@ protected:
         network = std::make_unique<SimulatedAdNetwork>(AdNetworkMode::Manual, 1);
         Services::SetAds(network.get());
         setup.CreateDataManager();
+        CreateSoundManager();
     }
     ~AdManagerTest() override {
         InterstitialGuard::Reset();
         AdManager::Reset();
         Services::SetAds(nullptr);
+        Services::SetAudio(nullptr);
+    }
+
+    // The buttons sound when pressed, as in the game.
+    void CreateSoundManager() {
+        Services::SetAudio(std::make_shared<NullAudioDevice>());
+        GameObject& object = setup.engine.CreateObject("Sound");
+        object.SetActive(false);
+        auto* sounds = object.AddComponent<SoundManager>();
+        sounds->_soundPlayer = Ref<AudioSource>(object.AddComponent<AudioSource>());
+        sounds->_musicPlayer = Ref<AudioSource>(object.AddComponent<AudioSource>());
+        sounds->_audioClips = SoundLibrary::Effects();
+        object.SetActive(true);
+    }
+    Strings Sounds() const {
+        Strings names;
+        for (const auto& record : setup.TraceRecords("sound")) names.push_back(record.at("name"));
+        return names;
     }
 
     void CreateAdManager() { setup.engine.CreateObject("Ads").AddComponent<AdManager>(); }
@@ -200,6 +223,16 @@ TEST_F(AdManagerTest, OnlyTheCoinButtonStaysUsableAfterAPress) {
     plain.WatchAd();    // nothing loaded any more
     EXPECT_TRUE(Interactable(coins));
     EXPECT_FALSE(Interactable(plain));
+}
+
+TEST_F(AdManagerTest, EveryPressOfAnAdvertisementButtonSoundsOnceWhetherOrNotItShows) {
+    LoadBoth();
+    AdButton& plain = MakeButton<AdButton>("Plain", true);
+    WatchAdForReward& coins = MakeButton<WatchAdForReward>("Coins", true);
+    coins.WatchAd(10);  // shows
+    EXPECT_EQ(Sounds(), Strings{"AdButtonPress"});
+    plain.WatchAd();  // nothing loaded any more
+    EXPECT_EQ(Sounds(), (Strings{"AdButtonPress", "AdButtonPress"}));
 }
 
 TEST_F(AdManagerTest, ARewardPaysOnceForThePressThatShowedItHoweverOftenButtonsWerePressedBefore) {

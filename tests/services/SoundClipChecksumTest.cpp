@@ -41,6 +41,9 @@ const std::vector<ClipSum> Expected{
     {"RandomBuy", 0xd29f3fc1e70b0123ull, 0x7ba45533ecac3fabull},
     {"GiftOpen", 0x379297e4ace6393cull, 0xd2cb3dcc9398ebd6ull},
     {"ButtonClick", 0x7748251097ba170dull, 0xae2d33c7f83da4e6ull},
+    {"FaceTurn", 0xc7c5180ff2ba45ffull, 0x322d9465f6a24c2full},
+    {"ScreenOpen", 0x1e95e6727fa630c9ull, 0x99d91fb83ae3d3f1ull},
+    {"AdButtonPress", 0xd5c78eb4ed5577afull, 0x3ce039742ff97ee7ull},
     {"Music", 0xf603cbe3705601ceull, 0xb77289a7c41a3f08ull},
 };
 

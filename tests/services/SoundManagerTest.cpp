@@ -87,7 +87,7 @@ void PrintTo(const ClipCase& example, std::ostream* out) { *out << example.trace
 class SoundClipTest : public SoundManagerTest, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(SoundClipTest, PlaysTheClipAtTheMembersPositionAndTracesTheMembersName) {
-    Build(NamedClips(11));
+    Build(NamedClips(SoundNamesCount));
     SoundManager::PlaySound(GetParam().sound);
 
     EXPECT_EQ(device->effects, (Starts{{GetParam().clip, 1.0f}}));
@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Members, SoundClipTest,
                          ::testing::Values(ClipCase{SoundNames::ButtonClick, "clip10", "ButtonClick"},
                                            ClipCase{SoundNames::TargetHit, "clip0", "TargetHit"},
                                            ClipCase{SoundNames::GiftOpen, "clip9", "GiftOpen"},
-                                           ClipCase{SoundNames::ObstacleHit, "clip4", "ObstacleHit"}));
+                                           ClipCase{SoundNames::ObstacleHit, "clip4", "ObstacleHit"},
+                                           ClipCase{SoundNames::FaceTurn, "clip11", "FaceTurn"},
+                                           ClipCase{SoundNames::AdButtonPress, "clip13", "AdButtonPress"}));
 
 TEST_F(SoundManagerTest, TwoEffectsInOneFrameBothStart) {
     Build(NamedClips(11));

@@ -38,6 +38,9 @@ constexpr std::array<EffectCase, SoundNamesCount> Effects{{
     {SoundNames::RandomBuy, "RandomBuy", 0.03, 0.2},
     {SoundNames::GiftOpen, "GiftOpen", 0.4, 2.5},
     {SoundNames::ButtonClick, "ButtonClick", 0.03, 0.15},
+    {SoundNames::FaceTurn, "FaceTurn", 0.1, 0.6},
+    {SoundNames::ScreenOpen, "ScreenOpen", 0.2, 1.0},
+    {SoundNames::AdButtonPress, "AdButtonPress", 0.03, 0.2},
 }};
 
 struct Levels {
