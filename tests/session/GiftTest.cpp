@@ -96,6 +96,23 @@ TEST_F(GiftTest, OneKnifeThroughTwoPiecesCutsTheBoxOnce) {
     EXPECT_TRUE(Shown("WinScreen"));
 }
 
+// A fast knife can enter both halves within one physics step; the pieces are then cut one after the other before
+// the box is gone.
+TEST_F(GiftTest, BothPiecesCutInOneStepCutTheBoxOnce) {
+    StartWithBox(3, false);
+    platform::Ref<Gift> gift = Gifts().CurrentGift();
+    ASSERT_TRUE(gift);
+    int raised = 0;
+    gift->IsSliced.Add(&Gifts(), [&raised] { ++raised; });
+    const auto pieces = gift->Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const platform::Ref<GiftPiece>& piece : pieces) piece->Slice();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(Count("GiftHit"), 1);
+    EXPECT_EQ(CutBoxes(), 1);
+    EXPECT_TRUE(Gifts().HasGift());
+}
+
 TEST_F(GiftTest, BoxCutInAFailedLevelIsOfferedAndContinueLeadsToTheLoseScreen) {
     StartWithBox(5);
     CutAndLose();
