@@ -24,8 +24,8 @@ const Color Gold{1, 0.85f, 0.3f, 1};
 
 // Where the box stands in the world while the screen is up: in front of the camera, in the upper half of the view,
 // where the win screen shows its cup.
-const Vec3 ModelPosition{0, 1.55f, 0.6f};
-constexpr float ModelSize = 0.62f;
+const Vec3 ModelPosition{0, 1.82f, 0.6f};
+constexpr float ModelSize = 0.44f;
 
 }  // namespace
 
