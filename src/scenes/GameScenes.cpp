@@ -48,8 +48,8 @@ bool CloseTopScreen() {
     platform::InputRouter* input = platform::Services::GetInput();
     if (!input) return false;
     // Screens that a close button dismisses, topmost first.
-    const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
-                                                            {"SettingsScreen", "SettingsClose"}};
+    const std::pair<const char*, const char*> closable[] = {
+        {"RewardScreen", "RewardClose"}, {"SettingsScreen", "SettingsClose"}, {"GiftScreen", "GiftContinue"}};
     for (const auto& [screenName, buttonName] : closable) {
         platform::GameObject* screen = engine.ActiveScene().Find(screenName);
         auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;

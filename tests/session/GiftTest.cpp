@@ -169,6 +169,35 @@ TEST_F(GiftTest, OpenedBoxGivesTheNextGiftKnifeAndClosingItLeadsToTheWinScreen) 
     EXPECT_FALSE(Gifts().HasGift());
 }
 
+// Escape (a phone's back key) declines the box once its continue button is there.
+TEST_F(GiftTest, EscapeDeclinesTheBoxOnceContinueIsShown) {
+    StartWithBox(1);
+    CutAndWin();
+    ASSERT_TRUE(Shown("GiftScreen"));
+    ASSERT_FALSE(ContinueShown());
+    host->Input().KeyDown(platform::Key::Escape);
+    EXPECT_TRUE(Shown("GiftScreen")) << "nothing to decline with yet";
+    Wait(1);
+    host->Input().KeyDown(platform::Key::Escape);
+    EXPECT_FALSE(Shown("GiftScreen"));
+    EXPECT_TRUE(Shown("WinScreen"));
+}
+
+// The pending rewards keep their order: the experience reward, then the box, then the level's own end.
+TEST_F(GiftTest, ExperienceRewardComesBeforeTheGiftScreen) {
+    StartWithBox(1, true, [](GameData& data) { data.PlayerData.Experience = 199; });
+    CutAndWin();
+    ASSERT_TRUE(Shown("RewardScreen"));
+    EXPECT_TRUE(Owns(29));
+    EXPECT_FALSE(Shown("GiftScreen"));
+    EXPECT_TRUE(Press("RewardClose"));
+    EXPECT_TRUE(Shown("GiftScreen"));
+    EXPECT_FALSE(Sent("target_lvl_complete_(0)"));
+    Wait(1);
+    EXPECT_TRUE(Press("GiftContinue"));
+    EXPECT_TRUE(Shown("WinScreen"));
+}
+
 // With every gift knife owned an opened box has nothing to give: no reward screen, and the session goes on to the
 // level's own end, won or lost.
 TEST_F(GiftTest, OpenedBoxWithEveryGiftKnifeOwnedGoesOnToTheLevelsEnd) {
