@@ -64,8 +64,8 @@ void GiftHandler::SpawnGift() {
     _gift = Ref<Gift>();
     const int index = IndexWhereSpawn();
     if (index < 0 || std::size_t(index) >= _giftSpawners.size()) {
-        Engine::Current().Log("gift box: spawn point " + std::to_string(index) + " is outside the level's " +
-                              std::to_string(_giftSpawners.size()) + "; the level has no gift box");
+        Engine::Current().Log("gift box: the level has " + std::to_string(_giftSpawners.size()) +
+                              " gift spawn points and no point " + std::to_string(index) + "; it has no gift box");
         return;
     }
     GiftSpawner* spawner = _giftSpawners[std::size_t(index)].Get();
