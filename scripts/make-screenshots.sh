@@ -24,10 +24,13 @@ flat     | obstacles | 7.3
 stick    | -         | 6.30
 bounce   | -         | 6.35
 break    | -         | 7.15
-win      | -         | 12.0
+win      | -         | 13.0
 reward   | reward    | 15.0
-lose     | -         | 9.0
+lose     | -         | 10.5
 settings | -         | 8.0
+gift     | -         | 6.08
+giftcut  | -         | 6.32
+giftscreen | -       | 12.0
 "
 
 run() {

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,10 +42,14 @@ struct TargetConfigData {
     std::vector<RotateStepData> RotateDefinitions;
 };
 
+// A level's gift index, when absent, is the default of its mode (ContentData::GiftIndexes).
+inline constexpr int NoGiftIndex = -1;
+
 struct MarkLevelData {
     int Reward = 0;
     int KnifeReward = 0;                  // 0: no knife
     std::vector<TargetConfigData> Marks;  // 1 to 5, nearest first, the last is the boss
+    int GiftIndex = NoGiftIndex;          // the gift spawn point that gets the box
 };
 
 struct CubeLevelData {
@@ -52,12 +57,14 @@ struct CubeLevelData {
     int KnifeReward = 0;
     std::string Body;                     // empty: a cube without a body
     std::vector<TargetConfigData> Cubes;  // exactly 6 faces, in play order
+    int GiftIndex = NoGiftIndex;
 };
 
 struct FlatLevelData {
     int Reward = 0;
     int KnifeReward = 0;
     std::vector<TargetConfigData> Flats;  // 1 to 5
+    int GiftIndex = NoGiftIndex;
 };
 
 enum class BodyKind { Mark, Cube, Flat };
@@ -106,5 +113,9 @@ struct ContentData {
     std::vector<MarkLevelData> MarkLevels;
     std::vector<CubeLevelData> CubeLevels;
     std::vector<FlatLevelData> FlatLevels;
+    // The gift spawn point that gets the box in a level of each mode (Mark, Cube, Flat) that names none: a
+    // position in the level's list of gift spawn points (one per target for Mark and Flat, every slot of the cube
+    // face by face for Cube).
+    std::array<int, 3> GiftIndexes{0, 0, 0};
     std::vector<KnifeLook> Knives;  // index = knife index
 };

@@ -63,8 +63,11 @@ public:
         : _knifeCount(knifeCount), _reader(reader), _content(content) {}
 
     void Read(const json& root) {
-        if (!_reader.ExpectObject(root, Root, {"curves", "bodies", "mark", "cube", "flat"})) {
+        if (!_reader.ExpectObject(root, Root, {"curves", "bodies", "giftIndex", "mark", "cube", "flat"})) {
             return;
+        }
+        if (const json* gifts = _reader.Member(root, "giftIndex", Root, Presence::Optional)) {
+            ReadGiftDefaults(*gifts, "$.giftIndex");
         }
         if (const json* curves = _reader.Member(root, "curves", Root, Presence::Optional)) {
             ReadCurves(*curves, "$.curves");
@@ -84,6 +87,57 @@ public:
     }
 
 private:
+    void ReadGiftDefaults(const json& value, const std::string& path) {
+        if (!_reader.ExpectObject(value, path, {"mark", "cube", "flat"})) {
+            return;
+        }
+        for (std::size_t mode = 0; mode < KindNames.size(); ++mode) {
+            _content.GiftIndexes[mode] =
+                _reader.Int(value, KindNames[mode], path, 0, MaximumGiftIndex, 0, Presence::Optional);
+        }
+    }
+
+    // The level's own gift index, or NoGiftIndex when it names none.
+    int ReadGiftIndex(const json& level, const std::string& path) {
+        return _reader.Int(level, "giftIndex", path, 0, MaximumGiftIndex, NoGiftIndex, Presence::Optional);
+    }
+
+    // A gift index must name one of the level's gift spawn points, or the level would have no box. `points` is
+    // nothing when a body of the level is broken or unknown (reported already).
+    void CheckGiftIndex(const json& level, const std::string& path, BodyKind mode, int own,
+                        std::optional<std::size_t> points) {
+        if (!points || (own == NoGiftIndex && level.contains("giftIndex"))) {
+            return;  // a broken body or gift index, reported already
+        }
+        const int index = own != NoGiftIndex ? own : _content.GiftIndexes[static_cast<std::size_t>(mode)];
+        if (index >= 0 && static_cast<std::size_t>(index) < *points) {
+            return;
+        }
+        const std::string counted =
+            std::to_string(*points) + (*points == 1 ? " gift spawn point" : " gift spawn points");
+        if (own != NoGiftIndex) {
+            _reader.Error(Reader::Child(path, "giftIndex"),
+                          "the level has only " + counted + ", got " + std::to_string(index));
+        } else {
+            _reader.Error(path, "the default gift index of the mode ($.giftIndex." + KindName(mode) + ") is " +
+                                    std::to_string(index) + ", but the level has only " + counted +
+                                    "; give the level a giftIndex of its own");
+        }
+    }
+
+    // Gift spawn points of a disc level: one per target, its body's first gift slot (every disc body has one).
+    std::optional<std::size_t> DiscGiftPoints(const std::vector<TargetConfigData>& targets) {
+        if (targets.empty()) {
+            return std::nullopt;  // a level without targets, reported already
+        }
+        for (const TargetConfigData& target : targets) {
+            if (_content.Bodies.find(target.Body) == _content.Bodies.end()) {
+                return std::nullopt;
+            }
+        }
+        return targets.size();
+    }
+
     std::optional<float> ReadTangent(const json& key, std::string_view name, const std::string& path) {
         const json* tangent = _reader.Member(key, name, path, Presence::Optional);
         if (tangent == nullptr) {
@@ -472,9 +526,10 @@ private:
         for (std::size_t index = 0; index < list->size(); ++index) {
             const json& level = (*list)[index];
             const std::string levelPath = Reader::Index(path, index);
-            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "targets"})) {
+            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "targets", "giftIndex"})) {
                 continue;
             }
+            const int giftIndex = ReadGiftIndex(level, levelPath);
             int reward = 0;
             int knifeReward = 0;
             ReadLevelHeader(level, levelPath, reward, knifeReward);
@@ -494,10 +549,11 @@ private:
                     }
                 }
             }
+            CheckGiftIndex(level, levelPath, mode, giftIndex, DiscGiftPoints(targets));
             if (mode == BodyKind::Mark) {
-                _content.MarkLevels.push_back({reward, knifeReward, std::move(targets)});
+                _content.MarkLevels.push_back({reward, knifeReward, std::move(targets), giftIndex});
             } else {
-                _content.FlatLevels.push_back({reward, knifeReward, std::move(targets)});
+                _content.FlatLevels.push_back({reward, knifeReward, std::move(targets), giftIndex});
             }
         }
     }
@@ -510,10 +566,11 @@ private:
         for (std::size_t index = 0; index < list->size(); ++index) {
             const json& level = (*list)[index];
             const std::string levelPath = Reader::Index(path, index);
-            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "body", "faces"})) {
+            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "body", "faces", "giftIndex"})) {
                 continue;
             }
             CubeLevelData data;
+            data.GiftIndex = ReadGiftIndex(level, levelPath);
             ReadLevelHeader(level, levelPath, data.Reward, data.KnifeReward);
             // A cube without a body has nothing to strike: no knife sticks, no face passes, the level is never
             // won. So every cube level names its body.
@@ -544,6 +601,12 @@ private:
                     }
                 }
             }
+            std::optional<std::size_t> giftPoints;
+            if (body != nullptr) {
+                giftPoints = 0;
+                for (const std::vector<float>& group : body->GiftSlots) *giftPoints += group.size();
+            }
+            CheckGiftIndex(level, levelPath, BodyKind::Cube, data.GiftIndex, giftPoints);
             _content.CubeLevels.push_back(std::move(data));
         }
     }

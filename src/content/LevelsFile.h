@@ -11,6 +11,8 @@
 inline constexpr int MaximumTargetsPerLevel = 5;  // the progress display has five points
 inline constexpr int CubeFaceCount = 6;
 inline constexpr int MaximumObstacleCount = 4;
+// A gift index counts spawn points: at most five targets, or six cube faces of at most eight slots.
+inline constexpr int MaximumGiftIndex = 47;
 inline constexpr int MaximumHitToBreak = 20;
 inline constexpr int MaximumSlotsPerGroup = 8;
 

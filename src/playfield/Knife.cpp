@@ -1,9 +1,11 @@
 #include "playfield/Knife.h"
 
 #include "platform/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/GiftPiece.h"
 #include "playfield/HitFeedback.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
@@ -43,6 +45,11 @@ void Knife::OnCollisionEnter(const Collision& collision) {
             if (_stuckEffect) Engine::Current().Instantiate(*_stuckEffect, contact.point, Quat(1, 0, 0, 0), nullptr);
         _isCollided = true;
     }
+}
+
+// Cutting does not change the knife's flight.
+void Knife::OnTriggerEnter(Collider& other) {
+    if (GiftPiece* piece = other.Owner().GetComponent<GiftPiece>()) piece->Slice();
 }
 
 void Knife::Stuck(GameObject& parent) {

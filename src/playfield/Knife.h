@@ -30,6 +30,7 @@ public:
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
+    void OnTriggerEnter(platform::Collider& other) override;
     void RemapReferences(const platform::ReferenceMap& map) override;
 
     void Throw();

@@ -15,6 +15,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
+#include "session/GiftHandler.h"
 
 namespace scenes {
 
@@ -47,8 +48,8 @@ bool CloseTopScreen() {
     platform::InputRouter* input = platform::Services::GetInput();
     if (!input) return false;
     // Screens that a close button dismisses, topmost first.
-    const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
-                                                            {"SettingsScreen", "SettingsClose"}};
+    const std::pair<const char*, const char*> closable[] = {
+        {"RewardScreen", "RewardClose"}, {"SettingsScreen", "SettingsClose"}, {"GiftScreen", "GiftContinue"}};
     for (const auto& [screenName, buttonName] : closable) {
         platform::GameObject* screen = engine.ActiveScene().Find(screenName);
         auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;
@@ -96,6 +97,7 @@ nlohmann::ordered_json DumpState() {
         state["progressPoints"] = int(progress->Points().size());
         state["colouredPoints"] = coloured;
     }
+    if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     platform::Engine::Current().ActiveScene().ForEachObject([&](platform::GameObject& object) {
         if (auto* screen = object.GetComponent<UIScreen>(); screen && object.ActiveInHierarchy() && screen->IsShown())

@@ -42,6 +42,7 @@
 #include "playfield/TargetHandler.h"
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
+#include "scenes/GiftScreenBuilder.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 #include "screens/StartScreen.h"
@@ -51,6 +52,7 @@
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
+#include "session/GiftHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
 
@@ -336,7 +338,9 @@ Handlers BuildHandlers(Scene& scene, const Field& field, const Hud& hud, Gamemod
 }
 
 // The screens over the play field, and the session that leads from one to the next.
-void BuildSession(Scene& scene, Player& player, const Hud& hud, const Handlers& handlers, GamemodHandler& gamemod) {
+void BuildSession(Scene& scene, const SceneServices& services, const ContentData& content, const Hud& hud,
+                  const Handlers& handlers, GamemodHandler& gamemod) {
+    Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
@@ -355,6 +359,13 @@ void BuildSession(Scene& scene, Player& player, const Hud& hud, const Handlers& 
     session->_winScreen = screens.winScreen;
     handlers.experience->_rewardHandler = Ref<RewardHandler>(rewards);
     handlers.experience->_sessionHandler = Ref<SessionHandler>(session);
+    GiftHandler& gifts = BuildGiftHandler(scene, *services.templatesHolder, sessionObject, content);
+    gifts._sessionHandler = Ref<SessionHandler>(session);
+    gifts._targetHandler = Ref<TargetHandler>(handlers.targets);
+    gifts._rewardHandler = Ref<RewardHandler>(rewards);
+    gifts._giftScreen = screens.giftScreen;
+    session->_giftHandler = Ref<GiftHandler>(gifts);
+    handlers.experience->_giftHandler = Ref<GiftHandler>(gifts);
 }
 
 }  // namespace
@@ -369,9 +380,9 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     const Hud hud = BuildHud(scene, *services.templatesHolder, *services.player);
     GamemodHandler& gamemod = BuildModeButtons(scene, *hud.root, camera, background);
     const Handlers handlers = BuildHandlers(scene, field, hud, gamemod);
-    BuildSession(scene, *services.player, hud, handlers, gamemod);
+    BuildSession(scene, services, content, hud, handlers, gamemod);
     auto* screenModels = camera.Owner().GetComponent<ScreenModelView>();
-    for (const char* model : {names::WinCup, names::LoseCup, names::RewardPreview})
+    for (const char* model : {names::WinCup, names::LoseCup, names::RewardPreview, names::GiftModel})
         if (GameObject* object = scene.Find(model)) screenModels->models.emplace_back(*object);
 }
 

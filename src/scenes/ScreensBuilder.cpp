@@ -18,7 +18,9 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 #include "playfield/KnifeHandler.h"
+#include "scenes/GiftScreenBuilder.h"
 #include "screens/DoubleReward.h"
+#include "screens/GiftScreen.h"
 #include "screens/LoseScreen.h"
 #include "screens/RewardScreen.h"
 #include "screens/SecondLife.h"
@@ -253,6 +255,7 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     SettingsScreen& settings = BuildSettingsScreen(scene, canvas);
     start._settingsScreen = Ref<SettingsScreen>(settings);
     WinScreen& win = BuildWinScreen(scene, canvas, player);
+    GiftScreen& gift = BuildGiftScreen(scene, canvas);  // under the reward screen of an opened box
     RewardScreen& reward = BuildRewardScreen(scene, canvas);
     const LoseParts lose = BuildLoseScreen(scene, canvas, knifeHandler);
 
@@ -264,6 +267,7 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     handles.loseScreen = Ref<LoseScreen>(lose.screen);
     handles.doubleReward = Ref<DoubleReward>(win._doubleReward);
     handles.secondLife = Ref<SecondLife>(lose.secondLife);
+    handles.giftScreen = Ref<GiftScreen>(gift);
     canvas.SetActive(true);
     return handles;
 }

@@ -11,6 +11,7 @@ class RewardScreen;
 class LoseScreen;
 class DoubleReward;
 class SecondLife;
+class GiftScreen;
 namespace Project::Scripts::Handlers {
 class KnifeHandler;
 }
@@ -26,6 +27,7 @@ struct ScreenHandles {
     platform::Ref<LoseScreen> loseScreen;
     platform::Ref<DoubleReward> doubleReward;
     platform::Ref<SecondLife> secondLife;
+    platform::Ref<GiftScreen> giftScreen;
 };
 
 // Builds the screens' canvas (above the play field's, below the advertisement overlay) with the start, settings,

@@ -5,6 +5,7 @@
 
 #include "economy/DataManager.h"
 #include "session/ExperienceBar.h"
+#include "session/GiftHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
 
@@ -46,6 +47,10 @@ void ExperienceHandler::GiveReward(bool isLevelCompleted) {
 void ExperienceHandler::OnRewardGiven() {
     if (_rewardHandler) _rewardHandler->IsRewardGiven.Remove(this, &ExperienceHandler::OnRewardGiven);
     _hasReward = false;
+    if (_giftHandler && _giftHandler->HasGift()) {
+        _giftHandler->ShowGiftScreen(_isLevelComplete);
+        return;
+    }
     if (_isLevelComplete)
         _sessionHandler->WinGame();
     else

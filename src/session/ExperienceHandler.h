@@ -4,6 +4,7 @@
 #include "playfield/ExperienceCounter.h"
 
 class ExperienceBar;
+class GiftHandler;
 class RewardHandler;
 class SessionHandler;
 
@@ -14,6 +15,7 @@ public:
     static constexpr int Capacity = 200;
     platform::Ref<RewardHandler> _rewardHandler;
     platform::Ref<SessionHandler> _sessionHandler;
+    platform::Ref<GiftHandler> _giftHandler;
     platform::Ref<ExperienceBar> _expBar;
 
     void Start() override;
@@ -21,7 +23,7 @@ public:
     void AddExp(int value) override;
     void CheckForFull();
     // Hands out the pending experience reward at the end of a session, then goes on to the
-    // level's own end.
+    // gift box, if one was cut, or to the level's own end.
     void GiveReward(bool isLevelCompleted);
 
 private:

@@ -12,6 +12,7 @@
 #include "services/AsyncLoader.h"
 #include "services/MetricaManager.h"
 #include "session/ExperienceHandler.h"
+#include "session/GiftHandler.h"
 #include "session/RewardHandler.h"
 
 using namespace platform;
@@ -71,6 +72,10 @@ Routine SessionHandler::EnableEndScreen(bool isLevelComplete) {
     co_await WaitForSeconds(1);
     if (_experienceHandler && _experienceHandler->HasReward()) {
         _experienceHandler->GiveReward(isLevelComplete);
+        co_return;
+    }
+    if (_giftHandler && _giftHandler->HasGift()) {
+        _giftHandler->ShowGiftScreen(isLevelComplete);
         co_return;
     }
     if (isLevelComplete)

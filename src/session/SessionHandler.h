@@ -7,6 +7,7 @@
 #include "platform/Event.h"
 
 class ExperienceHandler;
+class GiftHandler;
 class InputField;
 class LoseScreen;
 class RewardHandler;
@@ -28,6 +29,7 @@ public:
     platform::Ref<RewardHandler> _rewardHandler;
     platform::Ref<Project::Scripts::Handlers::TargetHandler> _targetHandler;
     platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
+    platform::Ref<GiftHandler> _giftHandler;
     platform::Ref<ExperienceHandler> _experienceHandler;
     platform::Ref<StartScreen> _startScreen;
     platform::Ref<LoseScreen> _loseScreen;

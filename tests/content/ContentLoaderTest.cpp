@@ -84,6 +84,19 @@ TEST(ContentLoader, ValidFixtureLoadsIntoTheStructs) {
     EXPECT_EQ(content.Bodies.at("log").Material, BodyMaterial::Ice);
 }
 
+// The box's place: a default for each mode, which a level may replace with its own.
+TEST(ContentLoader, GiftIndexesLoadAsDefaultsAndOverrides) {
+    json levels = ContentFixture::ValidLevels();
+    levels["giftIndex"] = {{"mark", 1}, {"flat", 0}};
+    levels["mark"][0]["giftIndex"] = 0;
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(ContentFixture::ValidKnives(), levels));
+    ASSERT_TRUE(result.IsValid()) << AllErrors(result);
+    EXPECT_EQ(result.Content.GiftIndexes, (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(result.Content.MarkLevels[0].GiftIndex, 0);
+    EXPECT_EQ(result.Content.CubeLevels[0].GiftIndex, NoGiftIndex);
+}
+
 struct Expected {
     std::string file;
     std::string path;
@@ -126,6 +139,25 @@ const std::vector<BrokenCase> BrokenCases = {
          while (targets.size() < 6) targets.push_back(targets[1]);
      },
      {{"levels.json", "$.mark[0].targets", "1 to 5 targets, got 6"}}},
+    {"GiftIndexPastTheTargets",
+     [](json&, json& levels) { levels["mark"][0]["giftIndex"] = 2; },
+     {{"levels.json", "$.mark[0].giftIndex", "the level has only 2 gift spawn points, got 2"}}},
+    // The mode's default counts for every level that names no index of its own.
+    {"DefaultGiftIndexPastTheCubesSlots",
+     [](json&, json& levels) {
+         levels["giftIndex"] = {{"cube", 1}};
+         levels["cube"][0]["giftIndex"] = 0;
+     },
+     {{"levels.json", "$.cube[1]",
+       "the default gift index of the mode ($.giftIndex.cube) is 1, but the level has only 1 gift spawn point"}}},
+    {"NegativeGiftIndex",
+     [](json&, json& levels) { levels["flat"][0]["giftIndex"] = -1; },
+     {{"levels.json", "$.flat[0].giftIndex", "must be between 0 and 47, got -1"}}},
+    {"UnknownModeInTheGiftDefaults",
+     [](json&, json& levels) {
+         levels["giftIndex"] = {{"marks", 0}};
+     },
+     {{"levels.json", "$.giftIndex.marks", "unknown field"}}},
     {"NoTargetInAFlatLevel",
      [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
      {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},

@@ -8,7 +8,7 @@
 // advertisement: the game always goes on, and nothing is paid twice or lost.
 namespace {
 
-enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance };
+enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance, GiftOpen };
 enum class Outcome {
     NeverLoads,
     FailsToLoad,
@@ -30,6 +30,7 @@ const char* Name(Place place) {
         case Place::BetweenSessions: return "BetweenSessions";
         case Place::DoubleReward: return "DoubleReward";
         case Place::SecondChance: return "SecondChance";
+        case Place::GiftOpen: return "GiftOpen";
     }
     return "";
 }
@@ -64,6 +65,15 @@ protected:
         // Two knives a few frames apart lose the first level, before the slow turn carries the first away.
         content.MarkLevels = {{10, 0, {Config("oakMark", 0, 2, 5, {Step(90, 2)})}},
                               {20, 0, {Config("oakMark", 0, 2, 5)}}};
+    }
+    static void GiftLevels(ContentData& content) {
+        // The first knife cuts the gift box on its way and wins the level.
+        Levels(content);
+        content.Bodies["oakMark"].GiftSlots = {{0}};
+    }
+    static int Owned(int knife) {
+        const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+        return int(std::count(owned.begin(), owned.end(), knife));
     }
     void Script(const char* kind, const char* outcome) {
         ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script(kind, outcome));
@@ -247,13 +257,41 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 0);
             break;
         }
+        case Place::GiftOpen: {
+            Start(GiftLevels);
+            CountActivations();
+            Tap();
+            Wait(1.5);
+            ASSERT_TRUE(Shown("GiftScreen"));
+            PlayRewarded("GiftOpen", cell.outcome);
+            if (Pays(cell.outcome)) {
+                EXPECT_FALSE(Shown("GiftScreen"));
+                ASSERT_TRUE(Shown("RewardScreen"));
+                ASSERT_TRUE(Press("RewardClose"));
+            } else {
+                ASSERT_TRUE(Shown("GiftScreen")) << "continue stays the way out";
+                Wait(1);
+                ASSERT_TRUE(Press("GiftContinue"));
+            }
+            ASSERT_TRUE(Shown("WinScreen"));
+            EXPECT_EQ(Owned(29), Pays(cell.outcome) ? 1 : 0);
+            ASSERT_TRUE(Press("WinContinue"));
+            EXPECT_TRUE(WaitForActivations(1, 5));
+            if (cell.outcome == Outcome::LateAfterReload) LateNotification("rewarded", "earned");
+            Wait(1);
+            EXPECT_EQ(activations, 1);
+            EXPECT_EQ(Owned(29), Pays(cell.outcome) ? 1 : 0) << "one knife for one reward, none without";
+            EXPECT_EQ(Owned(30), 0);
+            break;
+        }
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
-    for (Place place : {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance})
+    for (Place place :
+         {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance, Place::GiftOpen})
         for (Outcome outcome :
              {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow, Outcome::ClosedBeforeReward,
               Outcome::EarnedThenClosed, Outcome::NeverCloses, Outcome::LateAfterReload})

@@ -1,0 +1,10 @@
+#include "playfield/GiftPiece.h"
+
+#include "services/SoundManager.h"
+
+void GiftPiece::Slice() {
+    if (_isSliced) return;
+    _isSliced = true;
+    SoundManager::PlaySound(SoundNames::GiftHit);
+    IsSliced.Raise();
+}

@@ -1,0 +1,91 @@
+#include "scenes/GiftScreenBuilder.h"
+
+#include "content/GiftModels.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Text.h"
+#include "playfield/Gift.h"
+#include "scenes/WidgetBuilding.h"
+#include "screens/GiftScreen.h"
+#include "screens/OpenGift.h"
+#include "session/GiftHandler.h"
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+const Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+const Color Green{0.22f, 0.68f, 0.32f, 1};
+const Color Grey{0.42f, 0.44f, 0.5f, 1};
+const Color Gold{1, 0.85f, 0.3f, 1};
+
+// Where the box stands in the world while the screen is up: in front of the camera, in the upper half of the view,
+// where the win screen shows its cup.
+const Vec3 ModelPosition{0, 1.82f, 0.6f};
+constexpr float ModelSize = 0.44f;
+
+}  // namespace
+
+GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
+    GameObject& object = scene.CreateObject(names::GiftScreen, &canvas);
+    Panel& panel = Widgetise<Panel>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    panel.alpha = 0;
+    panel.interactable = false;
+    panel.blocksRaycasts = false;
+    panel.background = Dim;
+    // Keeps presses from reaching the play field while the screen is up.
+    GameObject& catcher = scene.CreateObject("GiftScreenCatcher", &object);
+    Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
+
+    GameObject& model = GiftModels::BuildGiftModel(scene, object, names::GiftModel, ModelSize);
+    model.SetLocalPosition(ModelPosition);
+    // A little turned, so it reads as a box and not a square.
+    model.SetLocalEuler({12, -25, 0});
+    model.SetActive(false);
+
+    auto* screen = object.AddComponent<GiftScreen>();
+    screen->_giftModel = Ref<GameObject>(model);
+    Label(scene, object, "GiftTitle", "A GIFT FOR YOU!", {0, -330}, 44, Gold);
+
+    Button& open = MakeButton(scene, object, names::GiftOpen, {0, 200}, {340, 100}, Green);
+    // Interactable once the rewarded advertisement has loaded.
+    open.interactable = false;
+    Caption(scene, open, "GiftOpenText", "OPEN", 38).position = {24, 0};
+    GameObject& markObject = scene.CreateObject("GiftOpenAdMark", &open.Owner());
+    Image& markBack = Widgetise<Image>(markObject, {-110, 0}, {58, 58});
+    markBack.sprite = "circle";
+    markBack.color = {1, 1, 1, 0.95f};
+    markBack.raycastTarget = false;
+    GameObject& playObject = scene.CreateObject("GiftOpenAdIcon", &markObject);
+    Image& play = Widgetise<Image>(playObject, {3, 0}, {30, 30});
+    play.sprite = "play";
+    play.color = Green;
+    play.raycastTarget = false;
+    auto* openGift = open.Owner().AddComponent<OpenGift>();
+    screen->_openGift = Ref<OpenGift>(openGift);
+    open.OnClick.Add(screen, &GiftScreen::OpenGift);
+
+    Button& continueButton = MakeButton(scene, object, names::GiftContinue, {0, 340}, {240, 64}, Grey);
+    Caption(scene, continueButton, "GiftContinueText", "NO, THANKS", 26);
+    continueButton.Owner().SetActive(false);
+    continueButton.OnClick.Add(screen, &GiftScreen::Continue);
+    screen->_continue = Ref<Button>(continueButton);
+    return *screen;
+}
+
+GiftHandler& BuildGiftHandler(Scene& scene, GameObject& templatesHolder, GameObject& sessionObject,
+                              const ContentData& content) {
+    Gift& gift = GiftModels::BuildGiftTemplate(scene, templatesHolder);
+    GiftModels::AddGiftSpawners(templatesHolder, gift);
+    auto* handler = sessionObject.AddComponent<GiftHandler>();
+    handler->_indexWhereSpawn = content.GiftIndexes;
+    for (const MarkLevelData& level : content.MarkLevels) handler->_levelIndexWhereSpawn[0].push_back(level.GiftIndex);
+    for (const CubeLevelData& level : content.CubeLevels) handler->_levelIndexWhereSpawn[1].push_back(level.GiftIndex);
+    for (const FlatLevelData& level : content.FlatLevels) handler->_levelIndexWhereSpawn[2].push_back(level.GiftIndex);
+    return *handler;
+}
+
+}  // namespace scenes
