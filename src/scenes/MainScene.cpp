@@ -37,6 +37,7 @@
 #include "playfield/TargetHandler.h"
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
+#include "scenes/BoosterPanel.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 #include "screens/StartScreen.h"
@@ -305,6 +306,7 @@ void BuildSession(Scene& scene, Player& player, const Hud& hud, const Handlers& 
     session->_winScreen = screens.winScreen;
     handlers.experience->_rewardHandler = Ref<RewardHandler>(rewards);
     handlers.experience->_sessionHandler = Ref<SessionHandler>(session);
+    BuildBoosterPanel(scene, *hud.root, *session, *handlers.targets, *handlers.knives);
 }
 
 }  // namespace
