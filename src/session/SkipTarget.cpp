@@ -23,7 +23,10 @@ void SkipTarget::OnEnable() {
 void SkipTarget::Start() {
     const bool needsAd = StoredSkips() <= 0;
     if (Image* adIcon = _adIcon.Get()) adIcon->Owner().SetActive(needsAd);
-    if (Text* count = _count.Get()) count->Owner().SetActive(!needsAd);
+    if (Text* count = _count.Get()) {
+        GameObject& badge = count->Owner().Parent() ? *count->Owner().Parent() : count->Owner();
+        badge.SetActive(!needsAd);
+    }
 }
 
 void SkipTarget::ActivateSkip() {

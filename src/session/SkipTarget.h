@@ -21,7 +21,7 @@ public:
     platform::Ref<platform::Image> _adIcon;
     // Tells whether play is on: the target can be skipped only while a knife may be thrown at it.
     platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
-    // Looks: the badge with the stored count, hidden while the advertisement mark shows.
+    // Looks: the stored count, on a badge (its parent object) hidden while the advertisement mark shows.
     platform::Ref<platform::Text> _count;
 
     void OnEnable() override;
