@@ -4,6 +4,7 @@
 
 #include "economy/DataManager.h"
 #include "platform/Services.h"
+#include "platform/Time.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouter.h"
@@ -96,6 +97,8 @@ nlohmann::ordered_json DumpState() {
         state["progressPoints"] = int(progress->Points().size());
         state["colouredPoints"] = coloured;
     }
+    // Written only while it is not 1 (the slow mode runs), so records of ordinary play keep their shape.
+    if (const float timeScale = platform::Time::TimeScale(); timeScale != 1) state["timeScale"] = timeScale;
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     platform::Engine::Current().ActiveScene().ForEachObject([&](platform::GameObject& object) {
         if (auto* screen = object.GetComponent<UIScreen>(); screen && object.ActiveInHierarchy() && screen->IsShown())
