@@ -28,6 +28,9 @@ win      | -         | 12.0
 reward   | reward    | 15.0
 lose     | -         | 9.0
 settings | -         | 8.0
+boosters | boosters  | 8.6
+slowmode | boosters  | 9.6
+skipad   | -         | 8.6
 "
 
 run() {

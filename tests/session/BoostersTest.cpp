@@ -200,6 +200,27 @@ TEST_F(BoostersTest, StoredSkipIsUsableWhetherOrNotAnAdvertisementLoads) {
     }
 }
 
+TEST_F(BoostersTest, SkipEarnedAfterTheLevelEndedIsKeptForLater) {
+    ads = "manual";
+    StartWith(0, 0);
+    ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script("rewarded", "loaded"));
+    OpenSession();
+    ASSERT_TRUE(Press(scenes::names::SkipTargetButton));
+    // While the advertisement plays, knives already on their way finish the level.
+    Targets().CurrentTarget()->BreakTarget();
+    Wait(1.2);
+    Targets().CurrentTarget()->BreakTarget();
+    ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script("rewarded", "earned"));
+    ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script("rewarded", "closed"));
+    Frames(5);
+    EXPECT_EQ(Count("TargetBreak"), 2) << "nothing more to break";
+    EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 1);
+    EXPECT_EQ(OnDisk().PlayerData.LevelPass, 1);
+    Wait(1.5);
+    EXPECT_TRUE(Find<UIScreen>("WinScreen").IsShown());
+    EXPECT_TRUE(Errors().empty());
+}
+
 // A skip breaks a target that stands ready to be thrown at, and nothing else: pressed when there is none, it
 // spends nothing and changes nothing.
 TEST_F(BoostersTest, SkipDoesNothingWhenNoTargetCanBeSkipped) {
