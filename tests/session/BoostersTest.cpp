@@ -179,6 +179,31 @@ TEST_F(BoostersTest, StoredSkipBreaksTheCurrentTargetAndHidesTheButton) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(BoostersTest, SkipOnACubePassesTheFaceInPlay) {
+    Start(
+        [](ContentData& content) {
+            CubeLevelData level{20, 0, "crateCube", {}};
+            for (int face = 0; face < 6; ++face) level.Cubes.push_back(Config("", 0, 3, face + 1));
+            content.CubeLevels = {level};
+        },
+        [](GameData& save) {
+            save.ProgressData.CurrentGamemod = 1;
+            save.PlayerData.LevelPass = 1;
+        });
+    OpenSession();
+    const platform::Ref<Target> cube = Targets().CurrentTarget();
+    ASSERT_TRUE(Press(scenes::names::SkipTargetButton));
+    EXPECT_TRUE(cube) << "a cube is not broken by a skip of one face";
+    EXPECT_EQ(Count("TargetBreak"), 0);
+    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 2)
+        << "what a pass of the first face by its last knife gives";
+    EXPECT_FALSE(Knives().CanThrowKnife()) << "the cube turns to its next face";
+    EXPECT_FALSE(Active(scenes::names::SkipTargetButton));
+    Wait(1.2);
+    EXPECT_TRUE(Knives().CanThrowKnife());
+    EXPECT_EQ(Knives().KnifeAmount(), 3) << "a fresh set of knives for the next face";
+}
+
 TEST_F(BoostersTest, StoredSkipIsUsableWhetherOrNotAnAdvertisementLoads) {
     // The advertisement failing to load, before the button shows or while it is up, must not lock the booster the
     // player owns.
