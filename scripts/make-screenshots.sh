@@ -31,6 +31,9 @@ settings | -         | 8.0
 gift     | -         | 6.08
 giftcut  | -         | 6.32
 giftscreen | -       | 12.0
+boosters | boosters  | 8.6
+slowmode | boosters  | 9.6
+skipad   | -         | 8.6
 "
 
 run() {

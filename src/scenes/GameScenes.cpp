@@ -4,6 +4,7 @@
 
 #include "economy/DataManager.h"
 #include "platform/Services.h"
+#include "platform/Time.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouter.h"
@@ -98,6 +99,8 @@ nlohmann::ordered_json DumpState() {
         state["colouredPoints"] = coloured;
     }
     if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
+    // Written only while it is not 1 (the slow mode runs), so records of ordinary play keep their shape.
+    if (const float timeScale = platform::Time::TimeScale(); timeScale != 1) state["timeScale"] = timeScale;
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     platform::Engine::Current().ActiveScene().ForEachObject([&](platform::GameObject& object) {
         if (auto* screen = object.GetComponent<UIScreen>(); screen && object.ActiveInHierarchy() && screen->IsShown())

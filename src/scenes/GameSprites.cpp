@@ -4,6 +4,7 @@
 
 #include "platform/render/SpriteRasterizer.h"
 #include "platform/render/SpriteShapes.h"
+#include "scenes/BoosterPanel.h"
 
 using namespace platform;
 
@@ -87,6 +88,7 @@ void RegisterGameSprites() {
     SpriteRasterizer::Register("apple", PaintApple);
     SpriteRasterizer::Register("gift", PaintGift);
     SpriteRasterizer::Register("knife", PaintKnife);
+    RegisterBoosterSprites();
 }
 
 }  // namespace scenes

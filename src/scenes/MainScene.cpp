@@ -43,6 +43,7 @@
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
 #include "scenes/GiftScreenBuilder.h"
+#include "scenes/BoosterPanel.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 #include "screens/StartScreen.h"
@@ -366,6 +367,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
     gifts._giftScreen = screens.giftScreen;
     session->_giftHandler = Ref<GiftHandler>(gifts);
     handlers.experience->_giftHandler = Ref<GiftHandler>(gifts);
+    BuildBoosterPanel(scene, *hud.root, *session, *handlers.targets, *handlers.knives);
 }
 
 }  // namespace

@@ -28,11 +28,13 @@ protected:
     // Overrides do their own steps first and call the base last, which removes both reward handlers.
     virtual void HandleFailedToShow(const platform::AdError& error);
     virtual void HandleUserEarnReward(const platform::AdReward& reward);
+    // Every change of the button's interactable state goes through here; a button usable without an
+    // advertisement overrides it.
+    virtual void SetInteractable(bool interactable);
 
 private:
     void HandleAdLoaded();
     void HandleAdFailedToLoad(const platform::AdError& error);
-    void SetInteractable(bool interactable);
     void RemoveRewardHandlers();
 
     // The advertisement whose loaded state the button follows, and the one its reward handlers wait on.

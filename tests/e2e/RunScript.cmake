@@ -15,7 +15,14 @@ if(FIRST_LINE MATCHES "^#!(.*)$")
   separate_arguments(EXTRA UNIX_COMMAND "${options}")
 endif()
 
+# A save "NAME.save.json" beside the script is the player's save file when the run starts.
+string(REGEX REPLACE "\\.script$" ".save.json" SAVE ${SCRIPT})
+
 foreach(run first second)
+  if(EXISTS ${SAVE})
+    file(MAKE_DIRECTORY ${WORK}/data-${run})
+    file(COPY_FILE ${SAVE} ${WORK}/data-${run}/GameData.json)
+  endif()
   execute_process(
     COMMAND ${GAME} run --headless --script ${SCRIPT} --trace ${WORK}/${run}.trace --data-dir ${WORK}/data-${run} ${EXTRA}
     RESULT_VARIABLE status

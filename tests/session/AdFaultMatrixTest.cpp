@@ -8,7 +8,7 @@
 // advertisement: the game always goes on, and nothing is paid twice or lost.
 namespace {
 
-enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance, GiftOpen };
+enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance, GiftOpen, SkipTarget };
 enum class Outcome {
     NeverLoads,
     FailsToLoad,
@@ -31,6 +31,7 @@ const char* Name(Place place) {
         case Place::DoubleReward: return "DoubleReward";
         case Place::SecondChance: return "SecondChance";
         case Place::GiftOpen: return "GiftOpen";
+        case Place::SkipTarget: return "SkipTarget";
     }
     return "";
 }
@@ -74,6 +75,11 @@ protected:
     static int Owned(int knife) {
         const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
         return int(std::count(owned.begin(), owned.end(), knife));
+    }
+    static void SkipLevels(ContentData& content) {
+        // Three knives for a slowly turning target: the first opens the session, the skip can break it.
+        content.MarkLevels = {{10, 0, {Config("oakMark", 0, 3, 5, {Step(90, 6)})}},
+                              {20, 0, {Config("oakMark", 0, 2, 5)}}};
     }
     void Script(const char* kind, const char* outcome) {
         ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script(kind, outcome));
@@ -284,6 +290,40 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             EXPECT_EQ(Owned(30), 0);
             break;
         }
+        case Place::SkipTarget: {
+            Start(SkipLevels);
+            CountActivations();
+            Tap();
+            Wait(2.1);  // the booster panel is up, with no skip stored: the skip is an advertisement
+            ASSERT_EQ(DataManager::GameData.PlayerData.LevelPass, 0);
+            PlayRewarded("SkipTargetButton", cell.outcome);
+            EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 0) << "a watched skip is not stored";
+            if (Pays(cell.outcome)) {
+                // The skip broke the only target: the level is won.
+                Wait(1.5);
+                ASSERT_TRUE(Shown("WinScreen"));
+                EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+                EXPECT_EQ(Count("TargetBreak"), 1);
+                ASSERT_TRUE(Press("WinContinue"));
+            } else {
+                // Nothing skipped: play goes on at the same target, to a lost level.
+                EXPECT_EQ(Targets().Targets().size(), 1u);
+                EXPECT_EQ(Count("TargetBreak"), 0);
+                ASSERT_TRUE(Knives().CanThrowKnife());
+                Tap();
+                Frames(3);
+                Tap();
+                Wait(1.5);
+                ASSERT_TRUE(Shown("LoseScreen"));
+                LeaveLoseScreen();
+            }
+            EXPECT_TRUE(WaitForActivations(1, 40));
+            if (cell.outcome == Outcome::LateAfterReload) LateNotification("rewarded", "loaded");
+            Wait(1);
+            EXPECT_EQ(activations, 1);
+            EXPECT_TRUE(Shown("StartScreen"));
+            break;
+        }
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -291,7 +331,8 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (Place place :
-         {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance, Place::GiftOpen})
+         {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance, Place::GiftOpen,
+          Place::SkipTarget})
         for (Outcome outcome :
              {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow, Outcome::ClosedBeforeReward,
               Outcome::EarnedThenClosed, Outcome::NeverCloses, Outcome::LateAfterReload})
