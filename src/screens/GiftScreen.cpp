@@ -1,6 +1,7 @@
 #include "screens/GiftScreen.h"
 
 #include "screens/OpenGift.h"
+#include "services/SoundManager.h"
 
 using namespace platform;
 
@@ -12,6 +13,7 @@ void GiftScreen::OnDisable() {
 Routine GiftScreen::EnableAnimation() {
     const Ref<GiftScreen> self(this);
     Enable();
+    SoundManager::PlaySound(SoundNames::ScreenOpen);
     co_await WaitForSeconds(ContinueDelay);
     GiftScreen* screen = self.Get();
     if (!screen) co_return;

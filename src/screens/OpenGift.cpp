@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "services/AdManager.h"
 #include "services/MetricaManager.h"
+#include "services/SoundManager.h"
 
 void OpenGift::Awake() { _button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>()); }
 
@@ -28,6 +29,7 @@ void OpenGift::OnDisable() {
 
 void OpenGift::OpenGiftForAd() {
     MetricaManager::SendEvent("btn_open_gift");
+    SoundManager::PlaySound(SoundNames::AdButtonPress);
     // A show closed before it paid leaves them on its object; they have nothing more to wait for.
     RemoveRewardHandlers();
     if (const std::shared_ptr<platform::RewardedAd> ad = AdManager::RewardedAd()) {

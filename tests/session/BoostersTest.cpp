@@ -83,7 +83,9 @@ TEST_F(BoostersTest, PanelShowsTheButtonsTwoSecondsAfterTheFirstTap) {
         EXPECT_EQ(Active(scenes::names::SlowModeButton), c.slowShown);
         EXPECT_EQ(Active(scenes::names::SkipTargetAdMark), c.adMarkShown);
         EXPECT_EQ(Active("SkipTargetBadge"), !c.adMarkShown);
-        if (c.slowShown) EXPECT_EQ(Slow()._count->text, std::to_string(c.slowModes));
+        if (c.slowShown) {
+            EXPECT_EQ(Slow()._count->text, std::to_string(c.slowModes));
+        }
         EXPECT_EQ(Press(scenes::names::SlowModeButton), c.slowShown);
         TearDown();
     }
@@ -141,7 +143,9 @@ TEST_F(BoostersTest, SlowModeAlwaysPutsTheTimeScaleBack) {
         }
         // Hidden, the slow mode ends at once; a reload ends it with the scene.
         Frames(3);
-        if (interruption == Interruption::PanelHidden) EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        if (interruption == Interruption::PanelHidden) {
+            EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        }
         Wait(6);
         EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
         if (interruption == Interruption::SceneReloaded) {
@@ -212,9 +216,13 @@ TEST_F(BoostersTest, StoredSkipIsUsableWhetherOrNotAnAdvertisementLoads) {
         ads = "manual";
         StartWith(0, 2);
         auto* network = platform::SimulatedAdNetwork::Installed();
-        if (!failsWhileShown) ASSERT_TRUE(network->Script("rewarded", "failed-to-load"));
+        if (!failsWhileShown) {
+            ASSERT_TRUE(network->Script("rewarded", "failed-to-load"));
+        }
         OpenSession();
-        if (failsWhileShown) ASSERT_TRUE(network->Script("rewarded", "failed-to-load"));
+        if (failsWhileShown) {
+            ASSERT_TRUE(network->Script("rewarded", "failed-to-load"));
+        }
         Frames(3);
         ASSERT_EQ(AdManager::RewardedAd()->State(), platform::AdState::FailedToLoad);
         EXPECT_TRUE(Press(scenes::names::SkipTargetButton));
@@ -315,7 +323,9 @@ TEST_F(BoostersTest, SkipDoesNothingWhenNoTargetCanBeSkipped) {
             EXPECT_TRUE(Find<UIScreen>("LoseScreen").IsShown());
             EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, levelsWon);
         }
-        if (c.when == When::AfterTheLastBreak) EXPECT_TRUE(Find<UIScreen>("WinScreen").IsShown());
+        if (c.when == When::AfterTheLastBreak) {
+            EXPECT_TRUE(Find<UIScreen>("WinScreen").IsShown());
+        }
         EXPECT_TRUE(Errors().empty()) << Errors().front();
         TearDown();
     }
