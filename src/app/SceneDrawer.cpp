@@ -129,6 +129,13 @@ void AddText(const Text& text, float opacity, DrawList& list) {
                          text.bold ? FontWeight::Bold : FontWeight::Regular);
 }
 
+// The widget a screen model is drawn after: the nearest one above it.
+const Widget* ScreenAnchor(const GameObject& object) {
+    for (const GameObject* o = object.Parent(); o; o = o->Parent())
+        if (const Widget* widget = o->GetComponent<Widget>()) return widget;
+    return nullptr;
+}
+
 // The loading scene shows the start-up's progress itself.
 bool ShowsOwnLoadingBar(Engine& engine) {
     bool found = false;
@@ -187,8 +194,14 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
                 }
             }
             if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
-                renderer && renderer->Enabled() && renderer->mesh)
-                list.Add({MeshFor(renderer->mesh), renderer->material, renderer->color, object.LocalToWorld()});
+                renderer && renderer->Enabled() && renderer->mesh) {
+                const DrawItem item{MeshFor(renderer->mesh), renderer->material, renderer->color,
+                                    object.LocalToWorld()};
+                if (renderer->layer == MeshLayer::World)
+                    list.Add(item);
+                else if (const Widget* anchor = ScreenAnchor(object))
+                    _screenItems[anchor].push_back(item);
+            }
             if (const ParticleBurst* burst = object.GetComponent<ParticleBurst>(); burst && burst->Enabled()) {
                 // The same object always sprays the same way, so its particles move smoothly
                 // from frame to frame although they are made anew each time from the age.
@@ -248,8 +261,19 @@ void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> load
             // The panel's own opacity is in EffectiveAlpha already.
             WidgetPainter::Panel(list, panel->Bounds(), ToVec4(panel->background), opacity);
         }
+        AddScreenModels(*widget, opacity, list);
     }
     if (loadingScreenDue) AddLoadingScreen(progress, list);
+}
+
+void SceneDrawer::AddScreenModels(const Widget& anchor, float opacity, DrawList& list) {
+    const auto found = _screenItems.find(&anchor);
+    if (found == _screenItems.end()) return;
+    for (DrawItem item : found->second) {
+        // A model fades with its screen.
+        item.color.w *= opacity;
+        list.AddOnScreen(item);
+    }
 }
 
 void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
@@ -271,6 +295,9 @@ void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list)
     list.Clear();
     list.view = Camera{};
     list.backdrop = Background{};
+    list.screenView = ScreenCamera();
+    list.screenLighting = Light{};
+    _screenItems.clear();
     list.backdrop.animationSeconds = float(engine.GetTime().unscaledTime);
     input.ArrangeLayouts();
     AddWorld(engine, list);

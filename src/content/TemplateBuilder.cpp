@@ -229,6 +229,8 @@ GameObject& BuildKnifePreview(Scene& scene, GameObject& holder, const Knife& kni
     renderer->mesh = source->mesh;
     renderer->material = source->material;
     renderer->color = source->color;
+    // Previews are shown on the reward screen only.
+    renderer->layer = MeshLayer::Screen;
     return preview;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -36,16 +37,20 @@ namespace {
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
 
-const Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+// Dark enough that the play field and the knife in hand do not show through a screen.
+const Color Dim{0.03f, 0.04f, 0.08f, 0.92f};
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
 const Color Green{0.22f, 0.68f, 0.32f, 1};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
 const Color Grey{0.42f, 0.44f, 0.5f, 1};
 const Color Gold{1, 0.85f, 0.3f, 1};
 
-// Where the cups and the knife preview stand in the world: in front of the camera, in the upper half of the view.
-const Vec3 CupPosition{0, 1.35f, 0.6f};
-const Vec3 PreviewPosition{0, 1.9f, 0.4f};
+// The screens' models stand in the screen layer, framed between a screen's title and its
+// buttons (canvas units, y down). The cup is built to fit its frame's height as it stands.
+constexpr float CupBaseY = 545;
+constexpr float CupHeight = 330;
+constexpr float PreviewCentreY = 490;
+constexpr float PreviewLength = 470;
 
 // A full-screen screen object: its panel, hidden unless `shown`, a dimmed backdrop when `blocking`, and under it a
 // catcher that keeps presses from reaching the play field while the screen is up.
@@ -81,15 +86,16 @@ enum class CupBody { Whole, Breakable };
 // debris layer (which meets nothing of the play field), so it holds together until the bodies are released.
 GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody body) {
     GameObject& cup = scene.CreateObject(name, &parent);
-    cup.SetLocalPosition(CupPosition);
+    cup.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, CupBaseY}));
     GameModels::CupStyle style;
-    style.Height = 1.1f;
-    style.Radius = 0.42f;
+    style.Height = CupHeight * ScreenPlaneScale();
+    style.Radius = style.Height * 0.38f;
     const ModelData model = GameModels::Cup(style);
     if (body == CupBody::Whole) {
         auto* renderer = cup.AddComponent<MeshRenderer>();
         renderer->mesh = std::make_shared<MeshData>(model.Merged());
         renderer->material = style.Surface;
+        renderer->layer = MeshLayer::Screen;
         return cup;
     }
     const int debris = PhysicsSystem::NameToLayer("Debris");
@@ -101,6 +107,7 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
         renderer->mesh = std::make_shared<MeshData>(part.mesh);
         renderer->material = part.surface;
         renderer->color = part.color;
+        renderer->layer = MeshLayer::Screen;
         // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
         auto* collider = piece.AddComponent<BoxCollider>();
         collider->SetSize(glm::max((part.mesh.BoundsMax() - part.mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
@@ -177,7 +184,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
 RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     GameObject& object = ScreenObject(scene, canvas, names::RewardScreen, Backdrop::Blocking, Visibility::Hidden);
     GameObject& preview = scene.CreateObject(names::RewardPreview, &object);
-    preview.SetLocalPosition(PreviewPosition);
+    preview.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, PreviewCentreY}));
     // Knives lie along z, tip forward; the preview stands one upright, tip up.
     preview.SetLocalEuler({-90, 0, 0});
     // The reveal: the knife grows into place while turning once about its length.
@@ -193,6 +200,7 @@ RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     };
     auto* screen = object.AddComponent<RewardScreen>();
     screen->_preview = Ref<GameObject>(preview);
+    screen->_previewLength = PreviewLength * ScreenPlaneScale();
     Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, Gold);
     Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, Green);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);

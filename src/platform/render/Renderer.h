@@ -66,6 +66,9 @@ private:
     void DrawMeshes(const DrawList& list, const glm::mat4& viewProjection);
     void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
     void Draw2D(const DrawList& list, const ReferenceLayout& layout);
+    // The GL state of the 2D pass, set again after a screen layer.
+    void Begin2D(const ReferenceLayout& layout);
+    void DrawScreenLayer(const DrawList& list, const ScreenLayer& layer);
     void Flush2D(GLuint texture);
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
                    float softness, const glm::vec4& premultipliedColour, float mode);
