@@ -203,4 +203,51 @@ TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
     EXPECT_TRUE(_list.Particles().empty()) << "the burst is over and its object gone";
 }
 
+// A screen's model stands lit above the screen's dimming, under the widgets drawn after the
+// panel, over a world thing nearer its camera; a hidden screen hides its model.
+TEST_F(SceneDrawerTest, ScreenModelsStandAboveTheirPanelAndUnderLaterWidgets) {
+    const auto addModel = [](Scene& scene, GameObject& parent, Vec2 canvasPoint, Color colour) {
+        GameObject& model = scene.CreateObject("Model", &parent);
+        model.SetPosition(ScreenPlanePoint(canvasPoint));
+        auto* renderer = model.AddComponent<MeshRenderer>();
+        renderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(120 * ScreenPlaneScale())));
+        renderer->material = Material::Paper;
+        renderer->color = {colour.r, colour.g, colour.b, 1};
+        renderer->layer = MeshLayer::Screen;
+    };
+    _engine.SetBuildList({{"Screens", [&](Scene& scene) {
+                               scene.CreateObject("Camera").AddComponent<SceneCamera>();
+                               // Right in front of the play camera: nearer than anything of the screens.
+                               GameObject& wall = scene.CreateObject("Wall");
+                               wall.SetPosition({0, 0, 1});
+                               auto* wallRenderer = wall.AddComponent<MeshRenderer>();
+                               wallRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(3)));
+                               wallRenderer->color = {1, 0, 0, 1};
+                               GameObject& canvas = AddCanvas(scene, "Screens", 100);
+                               Panel& screen = AddWidget<Panel>(scene, &canvas, "Screen", {0, 0}, {540, 960});
+                               screen.background = {0, 0, 0, 0.95f};
+                               addModel(scene, screen.Owner(), {270, 480}, {1, 1, 1, 1});
+                               AddWidget<Image>(scene, &screen.Owner(), "Over", {40, 0}, {40, 40}).color = {0, 0, 1, 1};
+                               Panel& hidden = AddWidget<Panel>(scene, &canvas, "Hidden", {0, 0}, {540, 960});
+                               hidden.alpha = 0;
+                               addModel(scene, hidden.Owner(), {270, 800}, {0, 1, 0, 1});
+                           }}});
+    _engine.LoadScene(0);
+    app::SceneDrawer drawer(*_renderer);
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_EQ(_list.Items().size(), 1u) << "only the wall is of the world";
+    ASSERT_EQ(_list.ScreenLayers().size(), 1u) << "the hidden screen's model is not drawn";
+    EXPECT_EQ(_list.ScreenLayers()[0].items.size(), 1u);
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    const RgbaImage image = Render(_list);
+
+    const glm::u8vec4 model = image.At(240, 480), over = image.At(310, 480), dimmed = image.At(100, 480),
+                      hiddenModel = image.At(270, 800);
+    EXPECT_GT(std::min({model.x, model.y, model.z}), 150) << "the model is lit and not dimmed";
+    EXPECT_GT(over.z, 200) << "a later widget covers the model";
+    EXPECT_LT(over.x, 60);
+    EXPECT_LT(dimmed.x, 40) << "the world stays under the dimming";
+    EXPECT_LT(hiddenModel.y, 40) << "a hidden screen's model is not drawn";
+}
+
 }  // namespace
