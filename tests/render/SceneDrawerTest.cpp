@@ -219,9 +219,9 @@ TEST_F(SceneDrawerTest, ScreenModelsStandAboveTheirPanelAndUnderLaterWidgets) {
                                scene.CreateObject("Camera").AddComponent<SceneCamera>();
                                // Right in front of the play camera: nearer than anything of the screens.
                                GameObject& wall = scene.CreateObject("Wall");
-                               wall.SetPosition({0, 0, 1});
+                               wall.SetPosition({0, 0, 2});
                                auto* wallRenderer = wall.AddComponent<MeshRenderer>();
-                               wallRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(3)));
+                               wallRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(2)));
                                wallRenderer->color = {1, 0, 0, 1};
                                GameObject& canvas = AddCanvas(scene, "Screens", 100);
                                Panel& screen = AddWidget<Panel>(scene, &canvas, "Screen", {0, 0}, {540, 960});
