@@ -78,6 +78,21 @@ void PaintKnife(SpriteCanvas& canvas) {
         White);
 }
 
+// A picture struck through from top left to bottom right, with a gap either side of the stroke
+// so it reads at a glance as "off".
+SpriteShape StruckOut(SpriteShape picture) {
+    return [picture](glm::vec2 p) {
+        const float stroke = SegmentDistance(p, {0.14f, 0.14f}, {0.86f, 0.86f}, 0.055f);
+        return Union(Subtract(picture(p), stroke - 0.06f), stroke);
+    };
+}
+
+void PaintSoundOff(SpriteCanvas& canvas) {
+    canvas.Fill(StruckOut([](glm::vec2 p) { return Union(SpeakerDistance(p), SoundWavesDistance(p)); }), White);
+}
+
+void PaintMusicOff(SpriteCanvas& canvas) { canvas.Fill(StruckOut(NotesDistance), White); }
+
 }  // namespace
 
 void RegisterGameSprites() {
@@ -87,6 +102,9 @@ void RegisterGameSprites() {
     SpriteRasterizer::Register("apple", PaintApple);
     SpriteRasterizer::Register("gift", PaintGift);
     SpriteRasterizer::Register("knife", PaintKnife);
+    // The settings' off states, white as the engine's icons are.
+    SpriteRasterizer::Register("sound-off", PaintSoundOff);
+    SpriteRasterizer::Register("music-off", PaintMusicOff);
 }
 
 }  // namespace scenes

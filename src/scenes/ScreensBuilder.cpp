@@ -132,8 +132,13 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
 SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     GameObject& object = ScreenObject(scene, canvas, names::SettingsScreen, Backdrop::Blocking, Visibility::Hidden);
     auto* screen = object.AddComponent<SettingsScreen>();
+    // Off reads at a glance: the icon struck out on a grey button.
     screen->_buttonOn = "sound";
-    screen->_buttonOff = "mute";
+    screen->_buttonOff = "sound-off";
+    screen->_musicOn = "music";
+    screen->_musicOff = "music-off";
+    screen->_colourOn = Blue;
+    screen->_colourOff = Grey;
     GameObject& window = scene.CreateObject("SettingsWindow", &object);
     Image& frame = Widgetise<Image>(window, {0, 0}, {420, 420});
     frame.sprite = "rounded-square";
@@ -143,7 +148,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     Label(scene, window, "SoundLabel", "SOUND", {-70, -40}, 30).size = {200, 42};
     Label(scene, window, "MusicLabel", "MUSIC", {-70, 80}, 30).size = {200, 42};
     Button& sound = MakeButton(scene, window, names::SoundToggle, {100, -40}, {90, 90}, Blue, "sound");
-    Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "sound");
+    Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "music");
     screen->_sound = Ref<Button>(sound);
     screen->_music = Ref<Button>(music);
     Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, Grey, "close");

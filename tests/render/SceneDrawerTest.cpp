@@ -101,6 +101,8 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
               GameObject& backdrop = AddCanvas(scene, "BackgroundCanvas", -10);
               AddWidget<Image>(scene, &backdrop, "Background", {0, 0}, {540, 960}).sprite = "background_flat";
               GameObject& hud = AddCanvas(scene, "Hud", 0);
+              // Red under the third button: a button that cannot be pressed must not show it.
+              AddWidget<Image>(scene, &hud, "Under", {0, 0}, {540, 100}).color = {1, 0, 0, 1};
               const float rows[3] = {-300, -150, 0};
               for (int i = 0; i < 3; ++i) {
                   Button& button = AddWidget<Button>(scene, &hud, "Button", {0, rows[i]}, {300, 100});
@@ -133,6 +135,8 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
     EXPECT_GT(normal.z, pressed.z + 20) << "pressed is darker";
     EXPECT_GT(pressed.z, pressed.x + 80) << "pressed is still blue";
     EXPECT_LT(int(greyed.z) - int(greyed.x), 60) << "not interactable is greyed";
+    EXPECT_LT(std::abs(int(greyed.x) - int(greyed.y)), 16) << "plainly grey and opaque: the red under it is hidden";
+    EXPECT_GT(greyed.x, 70) << "a grey that reads as a button, not a hole";
     // The pressed face sinks: its top edge is lower than the normal one's.
     EXPECT_GT(image.At(270, 132).z, 150) << "normal face's top row";
     EXPECT_LT(int(image.At(270, 282).z) - int(image.At(270, 282).x), 60) << "the pressed face starts lower";
