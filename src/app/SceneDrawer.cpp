@@ -71,6 +71,14 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
     if (name.empty()) return {ImageShape::PlainRectangle, Sprite::RoundedSquare, colour};
     if (name == "point") return {ImageShape::Picture, Sprite::Circle, colour};
     if (name == "boss") return {ImageShape::Picture, Sprite::Star, colour};
+    // The knives left to throw: bright while in hand, a dark ghost once thrown.
+    if (name == "knife_left" || name == "knife_spent") {
+        if (auto icon = ParseSprite("knife-icon")) {
+            if (name == "knife_left") return {ImageShape::Picture, *icon, colour};
+            return {ImageShape::Picture, *icon, {glm::vec3(colour) * 0.22f, colour.w * 0.55f}};
+        }
+        name = "knife";
+    }
     if (name == "knife_on") name = "knife";
     // A knife not yet thrown shows as a dim outline of the lit one.
     if (name == "knife_off") {

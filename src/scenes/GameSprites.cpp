@@ -78,6 +78,26 @@ void PaintKnife(SpriteCanvas& canvas) {
         White);
 }
 
+// A knife in its own colours for a cell twice as tall as wide (the knives-left row): painted
+// twice as wide as it looks, since the image squeezes it to half its width.
+void PaintKnifeIcon(SpriteCanvas& canvas) {
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.8f}, {0.15f, 0.16f}, 0.05f);
+        },
+        {0.66f, 0.40f, 0.20f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.61f}, {0.4f, 0.03f}, 0.02f);
+        },
+        {0.58f, 0.60f, 0.66f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return PolygonDistance(p, {{0.32f, 0.58f}, {0.32f, 0.2f}, {0.54f, 0.03f}, {0.68f, 0.17f}, {0.68f, 0.58f}});
+        },
+        {0.93f, 0.95f, 0.99f, 1});
+}
+
 // A picture struck through from top left to bottom right, with a gap either side of the stroke
 // so it reads at a glance as "off".
 SpriteShape StruckOut(SpriteShape picture) {
@@ -102,6 +122,7 @@ void RegisterGameSprites() {
     SpriteRasterizer::Register("apple", PaintApple);
     SpriteRasterizer::Register("gift", PaintGift);
     SpriteRasterizer::Register("knife", PaintKnife);
+    SpriteRasterizer::Register("knife-icon", PaintKnifeIcon);
     // The settings' off states, white as the engine's icons are.
     SpriteRasterizer::Register("sound-off", PaintSoundOff);
     SpriteRasterizer::Register("music-off", PaintMusicOff);

@@ -125,7 +125,8 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     auto* screen = object.AddComponent<StartScreen>();
     Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, Grey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
-    Label(scene, object, "StartHint", "TAP TO THROW", {0, 250}, 30, {1, 1, 1, 0.85f});
+    // Above the target, clear of the knife in hand.
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, -275}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;
 }
 
@@ -144,7 +145,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     frame.sprite = "rounded-square";
     frame.color = Window;
     frame.raycastTarget = false;
-    Label(scene, window, "SettingsTitle", "SETTINGS", {0, -160}, 40);
+    Label(scene, window, "SettingsTitle", "SETTINGS", {0, -160}, 40).size = {260, 56};
     Label(scene, window, "SoundLabel", "SOUND", {-70, -40}, 30).size = {200, 42};
     Label(scene, window, "MusicLabel", "MUSIC", {-70, 80}, 30).size = {200, 42};
     Button& sound = MakeButton(scene, window, names::SoundToggle, {100, -40}, {90, 90}, Blue, "sound");
@@ -168,7 +169,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     Image& coinImage = Widgetise<Image>(coin, {-70, 120}, {56, 56});
     coinImage.sprite = "coin";
     coinImage.raycastTarget = false;
-    Text& reward = Label(scene, object, names::WinRewardText, "0", {40, 120}, 48, Gold);
+    Text& reward = Label(scene, object, names::WinRewardText, "0", {72, 120}, 48, Gold);
     reward.size = {160, 64};
     reward.align = TextAlignment::Left;
     screen->_rewardText = Ref<Text>(reward);

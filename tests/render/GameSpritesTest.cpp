@@ -45,7 +45,7 @@ TEST(GameSprites, EveryPictureKeepsItsPixels) {
         {"gift", 0x354b65bf21edbec5ull},      {"knife", 0x1aedc7692d8a4695ull},
         {"clock", 0xa8a5500bb862096dull},     {"hourglass", 0x40076975b2cdabc5ull},
         {"skip", 0x511dd536b3f93d2dull},      {"sound-off", 0x533a3872c7c30f49ull},
-        {"music-off", 0xe32bb7ac2ed8a9e5ull},
+        {"music-off", 0xe32bb7ac2ed8a9e5ull}, {"knife-icon", 0x625b4470429262d3ull},
     };
     scenes::RegisterGameSprites();
     for (const Case& c : cases) {
