@@ -209,7 +209,7 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     Widgetise<Widget>(progressObject, {0, -390}, {400, 110});
     auto* progress = progressObject.AddComponent<LevelProgressDisplayer>();
     Text& levelText = Label(scene, progressObject, "LevelText", "LEVEL 1", {0, -24}, 34);
-    levelText.size = {260, 44};
+    levelText.size = {200, 44};
     progress->_levelText = Ref<Text>(levelText);
     progress->_levelLabel = "LEVEL ";
     GameObject& points = scene.CreateObject("Points", &progressObject);
