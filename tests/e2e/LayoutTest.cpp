@@ -1,9 +1,10 @@
 // Every screen the driver can reach, played in-process, checked for widgets a player reads or
-// presses lying over one another.
+// presses lying over one another or over the knife in hand.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "app/Script.h"
 #include "economy/DataManager.h"
 #include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SceneCamera.h"
 #include "platform/ScratchFolder.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -77,12 +81,56 @@ std::string Describe(const Shown& shown) {
     return out.str();
 }
 
+// Where the knife in hand shows on the canvas, seen by the scene's camera: the box round its
+// meshes' corners. Empty when there is no knife in hand.
+std::optional<Rect> KnifeInHand(Engine& engine) {
+    GameObject* spawner = engine.ActiveScene().Find("KnifeSpawner");
+    std::optional<Camera> view;
+    engine.ActiveScene().ForEachObject([&](GameObject& object) {
+        if (view || !object.ActiveInHierarchy()) return;
+        if (const auto* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) {
+            view = Camera{};
+            view->position = object.Position();
+            view->rotation = object.Rotation();
+            view->fieldOfViewDegrees = camera->fieldOfViewDegrees;
+        }
+    });
+    if (!spawner || !view) return std::nullopt;
+    glm::vec2 low(1e9f), high(-1e9f);
+    // The knife waiting at the spawner; a thrown or bounced one has left it.
+    GameObject* knife = nullptr;
+    for (GameObject* child : spawner->Children())
+        if (!knife && child->ActiveSelf() && glm::length(child->LocalPosition()) < 0.3f) knife = child;
+    if (!knife) return std::nullopt;
+    for (const MeshRenderer* renderer : knife->GetComponentsInChildren<MeshRenderer>()) {
+        if (!renderer->mesh || renderer->layer != MeshLayer::World) continue;
+        const glm::mat4 world = renderer->Owner().LocalToWorld();
+        const Vec3 a = renderer->mesh->BoundsMin(), b = renderer->mesh->BoundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
+            if (const auto point = view->WorldToReference(Vec3(world * glm::vec4(local, 1)))) {
+                low = glm::min(low, *point);
+                high = glm::max(high, *point);
+            }
+        }
+    }
+    if (high.x < low.x) return std::nullopt;
+    return Rect{low, high - low};
+}
+
 // What a player sees: visible read or pressed widgets, leaving out those a later covering panel
-// hides.
-std::vector<Shown> WhatThePlayerSees(InputRouter& input) {
+// hides, and the knife in hand under them all.
+std::vector<Shown> WhatThePlayerSees(Engine& engine, InputRouter& input) {
     input.ArrangeLayouts();
     const std::vector<Widget*> widgets = input.WidgetsInDrawOrder();
     std::vector<Shown> seen;
+    if (const std::optional<Rect> knife = KnifeInHand(engine)) {
+        bool covered = false;
+        for (const Widget* widget : widgets)
+            covered =
+                covered || (CanvasOrder(widget->Owner()) >= 0 && Covers(*widget) && Inside(*knife, widget->Bounds()));
+        if (!covered) seen.push_back({"knife in hand", *knife, engine.ActiveScene().Find("KnifeSpawner")});
+    }
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& widget = *widgets[i];
         const GameObject& object = widget.Owner();
@@ -97,8 +145,10 @@ std::vector<Shown> WhatThePlayerSees(InputRouter& input) {
     return seen;
 }
 
-// Pairs that may overlap, and why: none so far; a caption or icon on its own button (or any
-// widget inside its parent's) is not an overlap to begin with.
+// Pairs that may overlap, and why: none. A widget and one of its own ancestors (a caption or icon
+// on its button, a label on its screen) are not a pair to begin with, and what a covering panel
+// hides (the play field's read-outs under a screen's dimming, everything under the advertisement)
+// is not seen.
 bool Allowed(const Shown&, const Shown&) { return false; }
 
 std::vector<std::string> Overlaps(const std::vector<Shown>& seen) {
@@ -119,6 +169,8 @@ struct Moment {
     std::vector<std::string> script;
     // The screen on show, checked so a moment that no longer reaches its screen fails.
     const char* shown;
+    // Whether the knife in hand is in view, to be kept clear.
+    bool knifeInView = false;
 };
 void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
 
@@ -168,7 +220,8 @@ TEST_P(LayoutTest, NoTwoWidgetsAPlayerReadsOrPressesOverlap) {
         ASSERT_EQ(driver.Run(parse.commands), 0) << line << ": " << errors.str();
     }
     ASSERT_TRUE(ShownNow(host, moment.shown)) << moment.shown << " is not on show";
-    const std::vector<Shown> seen = WhatThePlayerSees(host.Input());
+    if (moment.knifeInView) ASSERT_TRUE(KnifeInHand(host.Engine())) << "the knife in hand is not found";
+    const std::vector<Shown> seen = WhatThePlayerSees(host.Engine(), host.Input());
     EXPECT_GE(seen.size(), 2u) << "a screen shows something to read or press";
     for (const std::string& overlap : Overlaps(seen)) ADD_FAILURE() << "overlap: " << overlap;
 }
@@ -176,24 +229,26 @@ TEST_P(LayoutTest, NoTwoWidgetsAPlayerReadsOrPressesOverlap) {
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, LayoutTest,
     ::testing::Values(
-        Moment{"Start", "never", "", {"wait 6.5"}, "StartScreen"},
+        Moment{"Start", "never", "", {"wait 6.5"}, "StartScreen", true},
         Moment{"Settings", "never", "", {"wait 6.5", "press SettingsButton", "wait 0.6"}, "SettingsScreen"},
         Moment{"SettingsOff",
                "never",
                "",
                {"wait 6.5", "press SettingsButton", "wait 0.6", "press SoundToggle", "press MusicToggle"},
                "SettingsScreen"},
-        Moment{"PlayMark", "never", "obstacles", {"wait 6.5", "tap", "wait 0.15"}, "PlayArea"},
+        Moment{"PlayMark", "never", "obstacles", {"wait 6.5", "tap", "wait 0.6"}, "PlayArea", true},
         Moment{"PlayCube",
                "never",
                "obstacles",
-               {"wait 6.5", "press ModeCube", "wait 0.8", "tap", "wait 0.15"},
-               "PlayArea"},
+               {"wait 6.5", "press ModeCube", "wait 0.8", "tap", "wait 0.6"},
+               "PlayArea",
+               true},
         Moment{"PlayFlat",
                "never",
                "obstacles",
-               {"wait 6.5", "press ModeFlat", "wait 0.8", "tap", "wait 0.15"},
-               "PlayArea"},
+               {"wait 6.5", "press ModeFlat", "wait 0.8", "tap", "wait 0.6"},
+               "PlayArea",
+               true},
         // The first target broken: the experience gain shows with its bar.
         Moment{"ExperienceGain",
                "never",
