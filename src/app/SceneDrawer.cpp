@@ -137,6 +137,16 @@ void AddText(const Text& text, float opacity, DrawList& list) {
                          text.bold ? FontWeight::Bold : FontWeight::Regular);
 }
 
+// Screen models are shown off: a brighter key light from the upper left front and more ambient
+// light than the play field has, so a cup reads as gold against a dark screen.
+Light ScreenLight() {
+    Light light;
+    light.direction = {0.45f, -0.55f, 0.7f};
+    light.color = {1.0f, 0.97f, 0.9f};
+    light.ambient = {0.46f, 0.46f, 0.52f};
+    return light;
+}
+
 // The widget a screen model is drawn after: the nearest one above it.
 const Widget* ScreenAnchor(const GameObject& object) {
     for (const GameObject* o = object.Parent(); o; o = o->Parent())
@@ -304,7 +314,7 @@ void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list)
     list.view = Camera{};
     list.backdrop = Background{};
     list.screenView = ScreenCamera();
-    list.screenLighting = Light{};
+    list.screenLighting = ScreenLight();
     _screenItems.clear();
     list.backdrop.animationSeconds = float(engine.GetTime().unscaledTime);
     input.ArrangeLayouts();

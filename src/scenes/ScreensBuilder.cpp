@@ -166,7 +166,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     Label(scene, object, "WinTitle", "LEVEL COMPLETE!", {0, -330}, 44, Gold);
 
     GameObject& coin = scene.CreateObject("WinCoin", &object);
-    Image& coinImage = Widgetise<Image>(coin, {-70, 120}, {56, 56});
+    Image& coinImage = Widgetise<Image>(coin, {-40, 120}, {56, 56});
     coinImage.sprite = "coin";
     coinImage.raycastTarget = false;
     Text& reward = Label(scene, object, names::WinRewardText, "0", {72, 120}, 48, Gold);
