@@ -77,7 +77,7 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
             if (name == "knife_left") return {ImageShape::Picture, *icon, colour};
             return {ImageShape::Picture, *icon, {glm::vec3(colour) * 0.22f, colour.w * 0.55f}};
         }
-        name = "knife";
+        name = name == "knife_left" ? "knife_on" : "knife_off";
     }
     if (name == "knife_on") name = "knife";
     // A knife not yet thrown shows as a dim outline of the lit one.

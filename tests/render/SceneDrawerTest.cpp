@@ -21,6 +21,7 @@
 #include "platform/ui/Panel.h"
 #include "render/TestDisplay.h"
 #include "render/WindowSuite.h"
+#include "scenes/GameSprites.h"
 
 using namespace platform;
 
@@ -205,6 +206,29 @@ TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
     _engine.Step(0.01);
     drawer.Fill(_engine, _input, _list);
     EXPECT_TRUE(_list.Particles().empty()) << "the burst is over and its object gone";
+}
+
+// A knife left to throw is bright; once it has gone out it is a dark ghost of itself.
+TEST_F(SceneDrawerTest, KnivesLeftAreBrightAndGoDarkWhenSpent) {
+    _engine.SetBuildList({{"Hud", [](Scene& scene) {
+                               GameObject& hud = AddCanvas(scene, "Hud", 0);
+                               AddWidget<Image>(scene, &hud, "Left", {-100, 0}, {56, 112}).sprite = "knife_left";
+                               AddWidget<Image>(scene, &hud, "Spent", {100, 0}, {56, 112}).sprite = "knife_spent";
+                           }}});
+    _engine.LoadScene(0);
+    // The game's pictures are in the atlas of a renderer made after they are registered.
+    scenes::RegisterGameSprites();
+    Renderer renderer;
+    app::SceneDrawer drawer(renderer);
+    drawer.Fill(_engine, _input, _list);
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    renderer.Render(_list, _window->Layout());
+    const RgbaImage image = renderer.ReadPixels(_window->Layout());
+    _window->SwapBuffers();
+    // The middle of each blade.
+    const glm::u8vec4 left = image.At(170, 450), spent = image.At(370, 450);
+    EXPECT_GT(std::min({left.x, left.y, left.z}), 200) << "a bright blade";
+    EXPECT_LT(std::max({spent.x, spent.y, spent.z}), 90) << "a dark one";
 }
 
 // A screen's model stands lit above the screen's dimming, under the widgets drawn after the
