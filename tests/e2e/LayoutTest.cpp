@@ -18,6 +18,7 @@
 #include "platform/SceneCamera.h"
 #include "platform/ScratchFolder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -81,6 +82,23 @@ std::string Describe(const Shown& shown) {
     return out.str();
 }
 
+// The canvas box round a mesh's corners as a camera sees it.
+std::optional<Rect> ProjectedBounds(const Camera& view, const MeshRenderer& renderer) {
+    if (!renderer.mesh || renderer.mesh->positions.empty()) return std::nullopt;
+    glm::vec2 low(1e9f), high(-1e9f);
+    const glm::mat4 world = renderer.Owner().LocalToWorld();
+    const Vec3 a = renderer.mesh->BoundsMin(), b = renderer.mesh->BoundsMax();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 local(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
+        if (const auto point = view.WorldToReference(Vec3(world * glm::vec4(local, 1)))) {
+            low = glm::min(low, *point);
+            high = glm::max(high, *point);
+        }
+    }
+    if (high.x < low.x) return std::nullopt;
+    return Rect{low, high - low};
+}
+
 // Where the knife in hand shows on the canvas, seen by the scene's camera: the box round its
 // meshes' corners. Empty when there is no knife in hand.
 std::optional<Rect> KnifeInHand(Engine& engine) {
@@ -96,30 +114,50 @@ std::optional<Rect> KnifeInHand(Engine& engine) {
         }
     });
     if (!spawner || !view) return std::nullopt;
-    glm::vec2 low(1e9f), high(-1e9f);
     // The knife waiting at the spawner; a thrown or bounced one has left it.
     GameObject* knife = nullptr;
     for (GameObject* child : spawner->Children())
         if (!knife && child->ActiveSelf() && glm::length(child->LocalPosition()) < 0.3f) knife = child;
     if (!knife) return std::nullopt;
+    std::optional<Rect> box;
     for (const MeshRenderer* renderer : knife->GetComponentsInChildren<MeshRenderer>()) {
-        if (!renderer->mesh || renderer->layer != MeshLayer::World) continue;
-        const glm::mat4 world = renderer->Owner().LocalToWorld();
-        const Vec3 a = renderer->mesh->BoundsMin(), b = renderer->mesh->BoundsMax();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 local(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
-            if (const auto point = view->WorldToReference(Vec3(world * glm::vec4(local, 1)))) {
-                low = glm::min(low, *point);
-                high = glm::max(high, *point);
-            }
+        if (renderer->layer != MeshLayer::World) continue;
+        if (const std::optional<Rect> part = ProjectedBounds(*view, *renderer)) {
+            const glm::vec2 low = box ? glm::min(box->Min(), part->Min()) : part->Min();
+            const glm::vec2 high = box ? glm::max(box->Max(), part->Max()) : part->Max();
+            box = Rect{low, high - low};
         }
     }
-    if (high.x < low.x) return std::nullopt;
-    return Rect{low, high - low};
+    return box;
+}
+
+// The screen models on show (the cups, the reward's knife), each as its whole model's box: the
+// pieces of a model together, so the staves of one cup are not taken for overlapping widgets.
+std::vector<Shown> ScreenModels(Engine& engine) {
+    std::vector<Shown> models;
+    engine.ActiveScene().ForEachObject([&](GameObject& object) {
+        if (!object.ActiveInHierarchy() || object.IsDestroyed() || Panel::EffectiveAlpha(object) <= 0.01f) return;
+        const auto* renderer = object.GetComponent<MeshRenderer>();
+        if (!renderer || !renderer->Enabled() || renderer->layer != MeshLayer::Screen) return;
+        const std::optional<Rect> box = ProjectedBounds(ScreenCamera(), *renderer);
+        if (!box) return;
+        // The model is the object right under the nearest widget above the mesh.
+        const GameObject* model = &object;
+        while (model->Parent() && !model->Parent()->GetComponent<Widget>()) model = model->Parent();
+        for (Shown& shown : models)
+            if (shown.object == model) {
+                const glm::vec2 low = glm::min(shown.bounds.Min(), box->Min()),
+                                high = glm::max(shown.bounds.Max(), box->Max());
+                shown.bounds = {low, high - low};
+                return;
+            }
+        models.push_back({"model " + model->Name(), *box, model});
+    });
+    return models;
 }
 
 // What a player sees: visible read or pressed widgets, leaving out those a later covering panel
-// hides, and the knife in hand under them all.
+// hides, the knife in hand under them all and the screens' models.
 std::vector<Shown> WhatThePlayerSees(Engine& engine, InputRouter& input) {
     input.ArrangeLayouts();
     const std::vector<Widget*> widgets = input.WidgetsInDrawOrder();
@@ -131,6 +169,7 @@ std::vector<Shown> WhatThePlayerSees(Engine& engine, InputRouter& input) {
                 covered || (CanvasOrder(widget->Owner()) >= 0 && Covers(*widget) && Inside(*knife, widget->Bounds()));
         if (!covered) seen.push_back({"knife in hand", *knife, engine.ActiveScene().Find("KnifeSpawner")});
     }
+    for (const Shown& model : ScreenModels(engine)) seen.push_back(model);
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& widget = *widgets[i];
         const GameObject& object = widget.Owner();

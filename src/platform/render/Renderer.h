@@ -20,8 +20,8 @@
 namespace platform {
 
 // Draws a DrawList with OpenGL 3.3 core (or GL ES 3.0): background, lit meshes, particles,
-// then the 2D pass on the reference canvas, with the list's screen layers drawn inside it. Construct it, use it and destroy it on the thread
-// that owns the window's GL context, while that context is current (Window does that).
+// then the 2D pass on the reference canvas, with the list's screen layers drawn inside it. Construct it, use it and
+// destroy it on the thread that owns the window's GL context, while that context is current (Window does that).
 class Renderer {
 public:
     // Throws std::runtime_error when a shader does not compile or link.
