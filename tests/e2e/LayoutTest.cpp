@@ -298,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"Reward", "never", "reward", Then(WinFirstLevel, {"press WinContinue", "wait 2"}), "RewardScreen"},
         Moment{"LoseOffer", "never", "", {"wait 6.5", "tap", "frames 3", "tap", "wait 1.5"}, "SecondLifeButton"},
         Moment{"LoseNoThanksShown", "never", "", {"wait 6.5", "tap", "frames 3", "tap", "wait 3"}, "LoseNoThanks"},
+        // The cup whole, before it falls apart, and then its pieces falling.
+        Moment{"LoseCupWhole",
+               "never",
+               "",
+               {"wait 6.5", "tap", "frames 3", "tap", "wait 3", "press LoseNoThanks", "wait 0.3"},
+               "LoseRestart"},
         Moment{"LoseCup",
                "never",
                "",
