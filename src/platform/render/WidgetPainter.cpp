@@ -54,7 +54,8 @@ void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& co
     const glm::vec4 inkColour =
         look == ButtonLook::NotInteractable ? glm::vec4(0.72f, 0.72f, 0.74f, 1.0f) : glm::vec4(1.0f);
     const glm::vec2 centre = face.Center();
-    const float iconSize = std::min(face.size.y * 0.6f, textSize * 1.3f);
+    // An icon alone fills its button as a label would not.
+    const float iconSize = label.empty() ? face.size.y * 0.62f : std::min(face.size.y * 0.6f, textSize * 1.3f);
     if (icon && label.empty()) {
         Image(list, {centre - iconSize * 0.5f, glm::vec2(iconSize)}, *icon, inkColour, opacity);
         return;
