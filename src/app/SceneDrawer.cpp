@@ -71,7 +71,7 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
     if (name.empty()) return {ImageShape::PlainRectangle, Sprite::RoundedSquare, colour};
     if (name == "point") return {ImageShape::Picture, Sprite::Circle, colour};
     if (name == "boss") return {ImageShape::Picture, Sprite::Star, colour};
-    // The knives left to throw: bright while in hand, a dark ghost once thrown.
+    // The knives left to throw: bright while still to come, a dark ghost once stuck.
     if (name == "knife_left" || name == "knife_spent") {
         if (auto icon = ParseSprite("knife-icon")) {
             if (name == "knife_left") return {ImageShape::Picture, *icon, colour};

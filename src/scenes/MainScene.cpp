@@ -249,7 +249,7 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     expBar->_text = Ref<Text>(expText);
 
     GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
-    // The knives left: a bright knife each, going out as it is thrown.
+    // The knives left: a bright knife each, going out as its knife sticks.
     Widgetise<HorizontalLayout>(hitScoresObject, {0, 345}, {500, 56}).spacing = 4;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
     Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {28, 56});
