@@ -71,6 +71,14 @@ ImageLook LookOf(std::string_view name, glm::vec4 colour) {
     if (name.empty()) return {ImageShape::PlainRectangle, Sprite::RoundedSquare, colour};
     if (name == "point") return {ImageShape::Picture, Sprite::Circle, colour};
     if (name == "boss") return {ImageShape::Picture, Sprite::Star, colour};
+    // The knives left to throw: bright while still to come, a dark ghost once stuck.
+    if (name == "knife_left" || name == "knife_spent") {
+        if (auto icon = ParseSprite("knife-icon")) {
+            if (name == "knife_left") return {ImageShape::Picture, *icon, colour};
+            return {ImageShape::Picture, *icon, {glm::vec3(colour) * 0.22f, colour.w * 0.55f}};
+        }
+        name = name == "knife_left" ? "knife_on" : "knife_off";
+    }
     if (name == "knife_on") name = "knife";
     // A knife not yet thrown shows as a dim outline of the lit one.
     if (name == "knife_off") {
@@ -127,6 +135,23 @@ void AddText(const Text& text, float opacity, DrawList& list) {
     const float size = text.fontSize * std::abs(text.Owner().LossyScale().y);
     WidgetPainter::Label(list, text.text, anchor, size, ToVec4(text.color), opacity, align,
                          text.bold ? FontWeight::Bold : FontWeight::Regular);
+}
+
+// Screen models are shown off: a brighter key light from the upper left front and more ambient
+// light than the play field has, so a cup reads as gold against a dark screen.
+Light ScreenLight() {
+    Light light;
+    light.direction = {0.45f, -0.55f, 0.7f};
+    light.color = {1.0f, 0.97f, 0.9f};
+    light.ambient = {0.46f, 0.46f, 0.52f};
+    return light;
+}
+
+// The widget a screen model is drawn after: the nearest one above it.
+const Widget* ScreenAnchor(const GameObject& object) {
+    for (const GameObject* o = object.Parent(); o; o = o->Parent())
+        if (const Widget* widget = o->GetComponent<Widget>()) return widget;
+    return nullptr;
 }
 
 // The loading scene shows the start-up's progress itself.
@@ -187,8 +212,14 @@ void SceneDrawer::AddWorld(Engine& engine, DrawList& list) {
                 }
             }
             if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
-                renderer && renderer->Enabled() && renderer->mesh)
-                list.Add({MeshFor(renderer->mesh), renderer->material, renderer->color, object.LocalToWorld()});
+                renderer && renderer->Enabled() && renderer->mesh) {
+                const DrawItem item{MeshFor(renderer->mesh), renderer->material, renderer->color,
+                                    object.LocalToWorld()};
+                if (renderer->layer == MeshLayer::World)
+                    list.Add(item);
+                else if (const Widget* anchor = ScreenAnchor(object))
+                    _screenItems[anchor].push_back(item);
+            }
             if (const ParticleBurst* burst = object.GetComponent<ParticleBurst>(); burst && burst->Enabled()) {
                 // The same object always sprays the same way, so its particles move smoothly
                 // from frame to frame although they are made anew each time from the age.
@@ -248,8 +279,19 @@ void SceneDrawer::AddWidgets(const InputRouter& input, std::optional<float> load
             // The panel's own opacity is in EffectiveAlpha already.
             WidgetPainter::Panel(list, panel->Bounds(), ToVec4(panel->background), opacity);
         }
+        AddScreenModels(*widget, opacity, list);
     }
     if (loadingScreenDue) AddLoadingScreen(progress, list);
+}
+
+void SceneDrawer::AddScreenModels(const Widget& anchor, float opacity, DrawList& list) {
+    const auto found = _screenItems.find(&anchor);
+    if (found == _screenItems.end()) return;
+    for (DrawItem item : found->second) {
+        // A model fades with its screen.
+        item.color.w *= opacity;
+        list.AddOnScreen(item);
+    }
 }
 
 void SceneDrawer::AddLoadingScreen(float progress, DrawList& list) {
@@ -271,6 +313,9 @@ void SceneDrawer::Fill(Engine& engine, const InputRouter& input, DrawList& list)
     list.Clear();
     list.view = Camera{};
     list.backdrop = Background{};
+    list.screenView = ScreenCamera();
+    list.screenLighting = ScreenLight();
+    _screenItems.clear();
     list.backdrop.animationSeconds = float(engine.GetTime().unscaledTime);
     input.ArrangeLayouts();
     AddWorld(engine, list);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ads/AdOverlay.h"
 #include "platform/render/DrawList.h"
@@ -13,6 +14,7 @@ namespace platform {
 class Engine;
 class InputRouter;
 class GameObject;
+class Widget;
 struct MeshData;
 }  // namespace platform
 
@@ -23,7 +25,8 @@ namespace app {
 // chosen by the background canvas (negative sort order) and the widgets on top, in the input
 // router's drawing order. While a scene load is pending, a loading screen with a progress bar
 // covers the scene, unless the scene shows a loading bar of its own (the loading scene);
-// canvases from OverlaySortOrder up (the advertisement on show) stay above it.
+// canvases from OverlaySortOrder up (the advertisement on show) stay above it. Screen models
+// (MeshLayer::Screen) go into the 2D pass right after the widget they sit under.
 //
 // Meshes are uploaded the first time they are drawn, keyed by the shared MeshData, and released
 // once no renderer holds that data any more (or it has gone undrawn for a while), so loading the
@@ -59,10 +62,14 @@ private:
     // `loadingProgress`, when given, puts the loading screen under the overlay canvases.
     void AddWidgets(const platform::InputRouter& input, std::optional<float> loadingProgress, platform::DrawList& list);
     static void AddLoadingScreen(float progress, platform::DrawList& list);
+    // The screen models that follow this widget in the 2D pass.
+    void AddScreenModels(const platform::Widget& anchor, float opacity, platform::DrawList& list);
 
     platform::Renderer& _renderer;
     std::unordered_map<const platform::MeshData*, UploadedMesh> _meshes;
     std::uint64_t _frame = 0;
+    // This frame's screen models by the widget they follow.
+    std::unordered_map<const platform::Widget*, std::vector<platform::DrawItem>> _screenItems;
 };
 
 }  // namespace app

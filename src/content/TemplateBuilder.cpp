@@ -244,6 +244,8 @@ GameObject& BuildKnifePreview(Scene& scene, GameObject& holder, const Knife& kni
         renderer->mesh = source->mesh;
         renderer->material = source->material;
         renderer->color = source->color;
+        // Previews are shown on the reward screen only.
+        renderer->layer = MeshLayer::Screen;
     };
     const GameObject* model = knife.Owner().FindChild("Model");
     copy(*model, preview);

@@ -8,6 +8,17 @@
 
 namespace platform {
 
+// Where a mesh is drawn.
+enum class MeshLayer {
+    // In the world, by the scene's camera, under every widget.
+    World,
+    // On a screen: in the 2D pass just after the nearest widget above the object (its screen's
+    // panel), on a depth buffer of its own, seen by the fixed screen camera and lit by the screen
+    // light. So it stands above the panel's dimming and under the widgets drawn after the panel,
+    // shows only while that widget is drawn and fades with it.
+    Screen,
+};
+
 // Draws a mesh at its object's world transform. The mesh is shared: a template and all its
 // clones point at the same geometry.
 class MeshRenderer : public Cloneable<MeshRenderer> {
@@ -15,6 +26,7 @@ public:
     std::shared_ptr<const MeshData> mesh;
     Material material = Material::Wood;
     glm::vec4 color{1, 1, 1, 1};
+    MeshLayer layer = MeshLayer::World;
 };
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 
 class HitScore;
 
-// One mark per knife the current target still needs; each knife that sticks lights the next.
+// One mark per knife the current target needs; each knife that sticks turns the next mark to its
+// `_scoreOn` look, so the marks still unturned are the knives left.
 class HitScoreDisplayer : public platform::Cloneable<HitScoreDisplayer> {
 public:
     platform::Ref<HitScore> _scoreTemplate;

@@ -15,7 +15,7 @@ void LevelProgressDisplayer::ShowLevelDisplay() {
     const int index = mode == 2   ? progress.CurrentFlatLevel
                       : mode == 1 ? progress.CurrentCubeLevel
                                   : progress.CurrentMarkLevel;
-    _levelText->text = std::to_string(index + 1);
+    _levelText->text = _levelLabel + std::to_string(index + 1);
     Engine& engine = Engine::Current();
     for (const Ref<Image>& point : _points)
         if (point) engine.Destroy(point->Owner());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -15,6 +16,8 @@ class Text;
 class LevelProgressDisplayer : public platform::Cloneable<LevelProgressDisplayer> {
 public:
     platform::Ref<platform::Text> _levelText;
+    // Set in the scene: written before the level number ("LEVEL " shows "LEVEL 8").
+    std::string _levelLabel;
     platform::Ref<platform::GameObject> _container;
     platform::Ref<platform::Image> _pointTemplate;
     platform::Ref<platform::Image> _bossTemplate;

@@ -79,6 +79,41 @@ void PaintKnife(SpriteCanvas& canvas) {
         White);
 }
 
+// A knife in its own colours for a cell twice as tall as wide (the knives-left row): painted
+// twice as wide as it looks, since the image squeezes it to half its width.
+void PaintKnifeIcon(SpriteCanvas& canvas) {
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.8f}, {0.15f, 0.16f}, 0.05f);
+        },
+        {0.66f, 0.40f, 0.20f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return BoxDistance(p, {0.5f, 0.61f}, {0.4f, 0.03f}, 0.02f);
+        },
+        {0.58f, 0.60f, 0.66f, 1});
+    canvas.Fill(
+        [](glm::vec2 p) {
+            return PolygonDistance(p, {{0.32f, 0.58f}, {0.32f, 0.2f}, {0.54f, 0.03f}, {0.68f, 0.17f}, {0.68f, 0.58f}});
+        },
+        {0.93f, 0.95f, 0.99f, 1});
+}
+
+// A picture struck through from top left to bottom right, with a gap either side of the stroke
+// so it reads at a glance as "off".
+SpriteShape StruckOut(SpriteShape picture) {
+    return [picture](glm::vec2 p) {
+        const float stroke = SegmentDistance(p, {0.14f, 0.14f}, {0.86f, 0.86f}, 0.055f);
+        return Union(Subtract(picture(p), stroke - 0.06f), stroke);
+    };
+}
+
+void PaintSoundOff(SpriteCanvas& canvas) {
+    canvas.Fill(StruckOut([](glm::vec2 p) { return Union(SpeakerDistance(p), SoundWavesDistance(p)); }), White);
+}
+
+void PaintMusicOff(SpriteCanvas& canvas) { canvas.Fill(StruckOut(NotesDistance), White); }
+
 }  // namespace
 
 void RegisterGameSprites() {
@@ -89,6 +124,10 @@ void RegisterGameSprites() {
     SpriteRasterizer::Register("gift", PaintGift);
     SpriteRasterizer::Register("knife", PaintKnife);
     RegisterBoosterSprites();
+    SpriteRasterizer::Register("knife-icon", PaintKnifeIcon);
+    // The settings' off states, white as the engine's icons are.
+    SpriteRasterizer::Register("sound-off", PaintSoundOff);
+    SpriteRasterizer::Register("music-off", PaintMusicOff);
 }
 
 }  // namespace scenes

@@ -261,7 +261,10 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     GameObject& progressObject = scene.CreateObject(names::LevelProgress, &hud);
     Widgetise<Widget>(progressObject, {0, -390}, {400, 110});
     auto* progress = progressObject.AddComponent<LevelProgressDisplayer>();
-    progress->_levelText = Ref<Text>(Label(scene, progressObject, "LevelText", "1", {0, -22}, 40));
+    Text& levelText = Label(scene, progressObject, "LevelText", "LEVEL 1", {0, -24}, 34);
+    levelText.size = {200, 44};
+    progress->_levelText = Ref<Text>(levelText);
+    progress->_levelLabel = "LEVEL ";
     GameObject& points = scene.CreateObject("Points", &progressObject);
     Widgetise<HorizontalLayout>(points, {0, 28}, {360, 28}).spacing = 12;
     progress->_container = Ref<GameObject>(points);
@@ -270,11 +273,19 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
         Ref<Image>(ImageTemplate(scene, templatesHolder, "BossPoint", "boss", {38, 38}, PointGrey));
     progress->_enabledColor = {1.0f, 0.78f, 0.2f, 1};
 
+    // The balance, a coin before it.
     GameObject& coins = scene.CreateObject("Coins", &hud);
-    Widgetise<Widget>(coins, {175, -440}, {160, 50});
+    Widgetise<Widget>(coins, {180, -440}, {150, 50});
     auto* money = coins.AddComponent<MoneyDisplayer>();
     money->_player = Ref<Player>(player);
-    money->_moneyText = Ref<Text>(Label(scene, coins, "CoinsText", "0", {0, 0}, 30, {1, 0.85f, 0.3f, 1}));
+    GameObject& coinIcon = scene.CreateObject("CoinIcon", &coins);
+    Image& coinImage = Widgetise<Image>(coinIcon, {-53, 0}, {40, 40});
+    coinImage.sprite = "coin";
+    coinImage.raycastTarget = false;
+    Text& coinsText = Label(scene, coins, "CoinsText", "0", {22, 0}, 30, {1, 0.85f, 0.3f, 1});
+    coinsText.size = {102, 44};
+    coinsText.align = TextAlignment::Left;
+    money->_moneyText = Ref<Text>(coinsText);
 
     GameObject& expObject = scene.CreateObject("ExperienceBar", &hud);
     Panel& expPanel = Widgetise<Panel>(expObject, {0, -320}, {300, 40});
@@ -284,14 +295,19 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     Slider& expSlider = Widgetise<Slider>(expSliderObject, {0, 0}, {300, 16});
     expSlider.maxValue = ExperienceBar::Capacity;
     auto* expBar = expObject.AddComponent<ExperienceBar>();
-    expBar->_text = Ref<Text>(Label(scene, expObject, "ExperienceText", "", {0, -30}, 26, {0.6f, 1, 0.6f, 1}));
+    // The gain reads beside the bar, clear of the progress points above it.
+    Text& expText = Label(scene, expObject, "ExperienceText", "", {192, 0}, 26, {0.6f, 1, 0.6f, 1});
+    expText.size = {76, 36};
+    expText.align = TextAlignment::Left;
+    expBar->_text = Ref<Text>(expText);
 
     GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
-    Widgetise<HorizontalLayout>(hitScoresObject, {0, 345}, {500, 34}).spacing = 6;
+    // The knives left: a bright knife each, going out as its knife sticks.
+    Widgetise<HorizontalLayout>(hitScoresObject, {0, 345}, {500, 56}).spacing = 4;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
-    Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_off", {18, 34});
+    Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {28, 56});
     auto* mark = markImage.Owner().AddComponent<HitScore>();
-    mark->_scoreOn = "knife_on";
+    mark->_scoreOn = "knife_spent";
     hitScores->_scoreTemplate = Ref<HitScore>(mark);
     return {&hud, &inputField, progress, expBar, hitScores};
 }

@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -38,16 +39,20 @@ namespace {
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
 
-const Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+// Dark enough that the play field and the knife in hand do not show through a screen.
+const Color Dim{0.03f, 0.04f, 0.08f, 0.92f};
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
 const Color Green{0.22f, 0.68f, 0.32f, 1};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
 const Color Grey{0.42f, 0.44f, 0.5f, 1};
 const Color Gold{1, 0.85f, 0.3f, 1};
 
-// Where the cups and the knife preview stand in the world: in front of the camera, in the upper half of the view.
-const Vec3 CupPosition{0, 1.35f, 0.6f};
-const Vec3 PreviewPosition{0, 1.9f, 0.4f};
+// The screens' models stand in the screen layer, framed between a screen's title and its
+// buttons (canvas units, y down). The cup is built to fit its frame's height as it stands.
+constexpr float CupBaseY = 545;
+constexpr float CupHeight = 330;
+constexpr float PreviewCentreY = 490;
+constexpr float PreviewLength = 470;
 
 // A full-screen screen object: its panel, hidden unless `shown`, a dimmed backdrop when `blocking`, and under it a
 // catcher that keeps presses from reaching the play field while the screen is up.
@@ -83,15 +88,16 @@ enum class CupBody { Whole, Breakable };
 // debris layer (which meets nothing of the play field), so it holds together until the bodies are released.
 GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody body) {
     GameObject& cup = scene.CreateObject(name, &parent);
-    cup.SetLocalPosition(CupPosition);
+    cup.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, CupBaseY}));
     GameModels::CupStyle style;
-    style.Height = 1.1f;
-    style.Radius = 0.42f;
+    style.Height = CupHeight * ScreenPlaneScale();
+    style.Radius = style.Height * 0.38f;
     const ModelData model = GameModels::Cup(style);
     if (body == CupBody::Whole) {
         auto* renderer = cup.AddComponent<MeshRenderer>();
         renderer->mesh = std::make_shared<MeshData>(model.Merged());
         renderer->material = style.Surface;
+        renderer->layer = MeshLayer::Screen;
         return cup;
     }
     const int debris = PhysicsSystem::NameToLayer("Debris");
@@ -103,6 +109,7 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
         renderer->mesh = std::make_shared<MeshData>(part.mesh);
         renderer->material = part.surface;
         renderer->color = part.color;
+        renderer->layer = MeshLayer::Screen;
         // A little inside the part's bounds, so neighbouring staves push apart gently once they fall.
         auto* collider = piece.AddComponent<BoxCollider>();
         collider->SetSize(glm::max((part.mesh.BoundsMax() - part.mesh.BoundsMin()) * 0.8f, Vec3(0.04f)));
@@ -120,25 +127,31 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     auto* screen = object.AddComponent<StartScreen>();
     Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, Grey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
-    Label(scene, object, "StartHint", "TAP TO THROW", {0, 250}, 30, {1, 1, 1, 0.85f});
+    // Above the target, clear of the knife in hand.
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, -275}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;
 }
 
 SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     GameObject& object = ScreenObject(scene, canvas, names::SettingsScreen, Backdrop::Blocking, Visibility::Hidden);
     auto* screen = object.AddComponent<SettingsScreen>();
+    // Off reads at a glance: the icon struck out on a grey button.
     screen->_buttonOn = "sound";
-    screen->_buttonOff = "mute";
+    screen->_buttonOff = "sound-off";
+    screen->_musicOn = "music";
+    screen->_musicOff = "music-off";
+    screen->_colourOn = Blue;
+    screen->_colourOff = Grey;
     GameObject& window = scene.CreateObject("SettingsWindow", &object);
     Image& frame = Widgetise<Image>(window, {0, 0}, {420, 420});
     frame.sprite = "rounded-square";
     frame.color = Window;
     frame.raycastTarget = false;
-    Label(scene, window, "SettingsTitle", "SETTINGS", {0, -160}, 40);
+    Label(scene, window, "SettingsTitle", "SETTINGS", {0, -160}, 40).size = {260, 56};
     Label(scene, window, "SoundLabel", "SOUND", {-70, -40}, 30).size = {200, 42};
     Label(scene, window, "MusicLabel", "MUSIC", {-70, 80}, 30).size = {200, 42};
     Button& sound = MakeButton(scene, window, names::SoundToggle, {100, -40}, {90, 90}, Blue, "sound");
-    Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "sound");
+    Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "music");
     screen->_sound = Ref<Button>(sound);
     screen->_music = Ref<Button>(music);
     Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, Grey, "close");
@@ -155,10 +168,10 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     Label(scene, object, "WinTitle", "LEVEL COMPLETE!", {0, -330}, 44, Gold);
 
     GameObject& coin = scene.CreateObject("WinCoin", &object);
-    Image& coinImage = Widgetise<Image>(coin, {-70, 120}, {56, 56});
+    Image& coinImage = Widgetise<Image>(coin, {-40, 120}, {56, 56});
     coinImage.sprite = "coin";
     coinImage.raycastTarget = false;
-    Text& reward = Label(scene, object, names::WinRewardText, "0", {40, 120}, 48, Gold);
+    Text& reward = Label(scene, object, names::WinRewardText, "0", {72, 120}, 48, Gold);
     reward.size = {160, 64};
     reward.align = TextAlignment::Left;
     screen->_rewardText = Ref<Text>(reward);
@@ -179,7 +192,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
 RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     GameObject& object = ScreenObject(scene, canvas, names::RewardScreen, Backdrop::Blocking, Visibility::Hidden);
     GameObject& preview = scene.CreateObject(names::RewardPreview, &object);
-    preview.SetLocalPosition(PreviewPosition);
+    preview.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, PreviewCentreY}));
     // Knives lie along z, tip forward; the preview stands one upright, tip up.
     preview.SetLocalEuler({-90, 0, 0});
     // The reveal: the knife grows into place while turning once about its length.
@@ -195,6 +208,7 @@ RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     };
     auto* screen = object.AddComponent<RewardScreen>();
     screen->_preview = Ref<GameObject>(preview);
+    screen->_previewLength = PreviewLength * ScreenPlaneScale();
     Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, Gold);
     Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, Green);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);

@@ -11,6 +11,9 @@ class RewardScreen : public platform::Cloneable<RewardScreen, UIScreen> {
 public:
     // Set in the scene: where the preview is placed.
     platform::Ref<platform::GameObject> _preview;
+    // Set in the scene: the length, in world units, the copy is scaled to along its longest side, centred on
+    // _preview, so every knife fills the same frame; 0 keeps the model as it is.
+    float _previewLength = 0;
 
     // Raised when the screen is hidden.
     platform::Event<> IsScreenDisabled;

@@ -56,9 +56,14 @@ void SettingsScreen::ChangeMusicVolume() {
 }
 
 void SettingsScreen::UpdateButtonImages() {
-    const auto show = [this](platform::Button* button, platform::AudioSource* player) {
-        if (button && player) button->sprite = player->Volume() > 0 ? _buttonOn : _buttonOff;
+    const auto show = [this](platform::Button* button, platform::AudioSource* player, const std::string& on,
+                             const std::string& off) {
+        if (!button || !player) return;
+        const bool heard = player->Volume() > 0;
+        button->sprite = heard ? on : off;
+        if (_colourOff.a > 0) button->color = heard ? _colourOn : _colourOff;
     };
-    show(_sound.Get(), SoundManager::SoundPlayer().Get());
-    show(_music.Get(), SoundManager::MusicPlayer().Get());
+    show(_sound.Get(), SoundManager::SoundPlayer().Get(), _buttonOn, _buttonOff);
+    show(_music.Get(), SoundManager::MusicPlayer().Get(), _musicOn.empty() ? _buttonOn : _musicOn,
+         _musicOff.empty() ? _buttonOff : _musicOff);
 }

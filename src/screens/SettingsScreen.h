@@ -15,6 +15,12 @@ public:
     platform::Ref<platform::Button> _music;
     std::string _buttonOn;
     std::string _buttonOff;
+    // Set in the scene, optional: the music toggle's own sprites (empty: the ones above), and the colours of a
+    // toggle on and off (an off colour with alpha 0 leaves the colours alone).
+    std::string _musicOn;
+    std::string _musicOff;
+    platform::Color _colourOn{};
+    platform::Color _colourOff{0, 0, 0, 0};
 
     void Awake() override { LookUpPanel(); }
     void OnEnable() override;

@@ -193,18 +193,22 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     // The held knife at the bottom middle: a bright blade over a wooden handle.
     const int blade = Count(image, {180, 560, 360, 800}, BrightMetal);
     EXPECT_GT(blade, 400) << "no blade at the bottom middle";
-    // (Below 690 the start screen's prompt runs across.)
-    EXPECT_EQ(Count(image, {0, 560, 150, 690}, BrightMetal) + Count(image, {390, 560, 540, 690}, BrightMetal), 0)
+    // (Below 780 the knives-left icons start.)
+    EXPECT_EQ(Count(image, {0, 560, 150, 780}, BrightMetal) + Count(image, {390, 560, 540, 780}, BrightMetal), 0)
         << "the knife stands in the middle";
-    EXPECT_GT(Count(image, {150, 705, 390, 755}, White), 400) << "the start screen's prompt";
+    // The prompt runs across between the progress points and the target, clear of the knife.
+    EXPECT_GT(Count(image, {150, 185, 390, 225}, White), 400) << "the start screen's prompt";
+    EXPECT_EQ(Count(image, {150, 560, 390, 780}, White), 0) << "nothing written over the knife";
     EXPECT_GT(Count(image, {230, 740, 310, 810}, Wood), 120) << "the knife's handle, below its blade";
     EXPECT_EQ(Count(image, {180, 560, 360, 700}, Wood), 0) << "nothing of the knife above its blade";
 
-    // The level number at the top middle, the coins at the top right, the first progress
-    // point lit.
-    EXPECT_GT(Count(image, {245, 45, 295, 95}, White), 40) << "level number";
+    // The labelled level ("LEVEL 1") at the top middle, the coins with their coin at the top
+    // right, the first progress point lit.
+    EXPECT_GT(Count(image, {170, 45, 260, 90}, White), 150) << "the word LEVEL";
+    EXPECT_GT(Count(image, {300, 45, 370, 90}, White), 40) << "level number";
     EXPECT_GT(Count(image, {12, 14, 64, 66}, White), 100) << "the start screen's settings button";
-    EXPECT_EQ(Count(image, {80, 30, 200, 100}, White), 0) << "nothing else beside the level number";
+    EXPECT_EQ(Count(image, {80, 30, 160, 100}, White), 0) << "nothing else beside the level";
+    EXPECT_GT(Count(image, {380, 22, 416, 58}, Gold), 300) << "the coin by the count";
     EXPECT_GT(Count(image, {420, 20, 470, 62}, Gold), 20) << "coin count";
     EXPECT_GT(Count(image, {170, 100, 206, 136}, Gold), 300) << "first progress point lit";
     EXPECT_EQ(Count(image, {208, 100, 244, 136}, Gold), 0) << "second progress point not lit";
@@ -215,6 +219,12 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
         EXPECT_GT(Count(image, {centre - 50, 875, centre + 50, 925}, ButtonBlue), 2000)
             << "mode button at x " << centre;
     EXPECT_EQ(Count(image, {0, 800, 540, 850}, ButtonBlue), 0) << "nothing blue above the buttons";
+    // Above them the knives left, three bright blades: a new level's target takes three.
+    for (int centre : {238, 270, 302})
+        EXPECT_GT(Count(image, {centre - 8, 800, centre + 8, 830}, BrightMetal), 120)
+            << "a bright knife left at x " << centre;
+    EXPECT_EQ(Count(image, {0, 800, 222, 830}, BrightMetal) + Count(image, {318, 800, 540, 830}, BrightMetal), 0)
+        << "and no more than three";
     EXPECT_GT(Count(image, {70, 866, 110, 870}, ButtonBlue), 30) << "the selected button stands taller";
     EXPECT_EQ(Count(image, {240, 866, 280, 870}, ButtonBlue), 0) << "the others do not";
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Panel.h"
 #include "render/TestDisplay.h"
 #include "render/WindowSuite.h"
+#include "scenes/GameSprites.h"
 
 using namespace platform;
 
@@ -101,6 +102,8 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
               GameObject& backdrop = AddCanvas(scene, "BackgroundCanvas", -10);
               AddWidget<Image>(scene, &backdrop, "Background", {0, 0}, {540, 960}).sprite = "background_flat";
               GameObject& hud = AddCanvas(scene, "Hud", 0);
+              // Red under the third button: a button that cannot be pressed must not show it.
+              AddWidget<Image>(scene, &hud, "Under", {0, 0}, {540, 100}).color = {1, 0, 0, 1};
               const float rows[3] = {-300, -150, 0};
               for (int i = 0; i < 3; ++i) {
                   Button& button = AddWidget<Button>(scene, &hud, "Button", {0, rows[i]}, {300, 100});
@@ -133,6 +136,8 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
     EXPECT_GT(normal.z, pressed.z + 20) << "pressed is darker";
     EXPECT_GT(pressed.z, pressed.x + 80) << "pressed is still blue";
     EXPECT_LT(int(greyed.z) - int(greyed.x), 60) << "not interactable is greyed";
+    EXPECT_LT(std::abs(int(greyed.x) - int(greyed.y)), 16) << "plainly grey and opaque: the red under it is hidden";
+    EXPECT_GT(greyed.x, 70) << "a grey that reads as a button, not a hole";
     // The pressed face sinks: its top edge is lower than the normal one's.
     EXPECT_GT(image.At(270, 132).z, 150) << "normal face's top row";
     EXPECT_LT(int(image.At(270, 282).z) - int(image.At(270, 282).x), 60) << "the pressed face starts lower";
@@ -201,6 +206,76 @@ TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
     _engine.Step(0.01);
     drawer.Fill(_engine, _input, _list);
     EXPECT_TRUE(_list.Particles().empty()) << "the burst is over and its object gone";
+}
+
+// A knife left to throw is bright; once it has gone out it is a dark ghost of itself.
+TEST_F(SceneDrawerTest, KnivesLeftAreBrightAndGoDarkWhenSpent) {
+    _engine.SetBuildList({{"Hud", [](Scene& scene) {
+                               GameObject& hud = AddCanvas(scene, "Hud", 0);
+                               AddWidget<Image>(scene, &hud, "Left", {-100, 0}, {56, 112}).sprite = "knife_left";
+                               AddWidget<Image>(scene, &hud, "Spent", {100, 0}, {56, 112}).sprite = "knife_spent";
+                           }}});
+    _engine.LoadScene(0);
+    // The game's pictures are in the atlas of a renderer made after they are registered.
+    scenes::RegisterGameSprites();
+    Renderer renderer;
+    app::SceneDrawer drawer(renderer);
+    drawer.Fill(_engine, _input, _list);
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    renderer.Render(_list, _window->Layout());
+    const RgbaImage image = renderer.ReadPixels(_window->Layout());
+    _window->SwapBuffers();
+    // The middle of each blade.
+    const glm::u8vec4 left = image.At(170, 450), spent = image.At(370, 450);
+    EXPECT_GT(std::min({left.x, left.y, left.z}), 200) << "a bright blade";
+    EXPECT_LT(std::max({spent.x, spent.y, spent.z}), 90) << "a dark one";
+}
+
+// A screen's model stands lit above the screen's dimming, under the widgets drawn after the
+// panel, over a world thing nearer its camera; a hidden screen hides its model.
+TEST_F(SceneDrawerTest, ScreenModelsStandAboveTheirPanelAndUnderLaterWidgets) {
+    const auto addModel = [](Scene& scene, GameObject& parent, Vec2 canvasPoint, Color colour) {
+        GameObject& model = scene.CreateObject("Model", &parent);
+        model.SetPosition(ScreenPlanePoint(canvasPoint));
+        auto* renderer = model.AddComponent<MeshRenderer>();
+        renderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(120 * ScreenPlaneScale())));
+        renderer->material = Material::Paper;
+        renderer->color = {colour.r, colour.g, colour.b, 1};
+        renderer->layer = MeshLayer::Screen;
+    };
+    _engine.SetBuildList({{"Screens", [&](Scene& scene) {
+                               scene.CreateObject("Camera").AddComponent<SceneCamera>();
+                               // Right in front of the play camera: nearer than anything of the screens.
+                               GameObject& wall = scene.CreateObject("Wall");
+                               wall.SetPosition({0, 0, 2});
+                               auto* wallRenderer = wall.AddComponent<MeshRenderer>();
+                               wallRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Box(Vec3(2)));
+                               wallRenderer->color = {1, 0, 0, 1};
+                               GameObject& canvas = AddCanvas(scene, "Screens", 100);
+                               Panel& screen = AddWidget<Panel>(scene, &canvas, "Screen", {0, 0}, {540, 960});
+                               screen.background = {0, 0, 0, 0.95f};
+                               addModel(scene, screen.Owner(), {270, 480}, {1, 1, 1, 1});
+                               AddWidget<Image>(scene, &screen.Owner(), "Over", {40, 0}, {40, 40}).color = {0, 0, 1, 1};
+                               Panel& hidden = AddWidget<Panel>(scene, &canvas, "Hidden", {0, 0}, {540, 960});
+                               hidden.alpha = 0;
+                               addModel(scene, hidden.Owner(), {270, 800}, {0, 1, 0, 1});
+                           }}});
+    _engine.LoadScene(0);
+    app::SceneDrawer drawer(*_renderer);
+    drawer.Fill(_engine, _input, _list);
+    EXPECT_EQ(_list.Items().size(), 1u) << "only the wall is of the world";
+    ASSERT_EQ(_list.ScreenLayers().size(), 1u) << "the hidden screen's model is not drawn";
+    EXPECT_EQ(_list.ScreenLayers()[0].items.size(), 1u);
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    const RgbaImage image = Render(_list);
+
+    const glm::u8vec4 model = image.At(240, 480), over = image.At(310, 480), dimmed = image.At(100, 480),
+                      hiddenModel = image.At(270, 800);
+    EXPECT_GT(std::min({model.x, model.y, model.z}), 150) << "the model is lit and not dimmed";
+    EXPECT_GT(over.z, 200) << "a later widget covers the model";
+    EXPECT_LT(over.x, 60);
+    EXPECT_LT(dimmed.x, 40) << "the world stays under the dimming";
+    EXPECT_LT(hiddenModel.y, 40) << "a hidden screen's model is not drawn";
 }
 
 }  // namespace

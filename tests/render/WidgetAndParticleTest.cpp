@@ -54,7 +54,7 @@ TEST(WidgetPainter, ButtonLooksDifferAsAPlayerExpects) {
     EXPECT_EQ(pressedFace.area.position.y, area.position.y + WidgetPainter::PressDepth) << "sinks";
     EXPECT_LT(pressedFace.color.y, green.y) << "darker";
     EXPECT_LT(Saturation(disabledFace.color), Saturation(green) * 0.5f) << "greyed";
-    EXPECT_LT(disabledFace.color.w, 1.0f) << "faded";
+    EXPECT_EQ(disabledFace.color.w, 1.0f) << "opaque: nothing shows through it";
     const auto hasShadow = [](const DrawList& list) {
         const auto rects = Rects(list);
         return std::any_of(rects.begin(), rects.end(), [](const RectCommand& r) { return r.softness > 0.0f; });

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
@@ -112,6 +114,13 @@ TEST_P(SettingsToggleTest, StoredVolumesAreAppliedAtStartAndAPressSwitchesSavesA
 
     EXPECT_FLOAT_EQ(pressedPlayer.Volume(), c.storedAfter);
     EXPECT_EQ(Object(c.toggle).GetComponent<platform::Button>()->sprite, c.spriteAfter);
+    // Off is a grey button, on a coloured one.
+    const platform::Color colour = Object(c.toggle).GetComponent<platform::Button>()->color;
+    const float saturation = std::max({colour.r, colour.g, colour.b}) - std::min({colour.r, colour.g, colour.b});
+    if (c.storedAfter > 0)
+        EXPECT_GT(saturation, 0.3f) << "on";
+    else
+        EXPECT_LT(saturation, 0.1f) << "off";
     EXPECT_EQ(device->effectVolumes, std::vector<float>{c.clickVolume});  // the click, through the effect player
     EXPECT_EQ(CountRecords("save:"), savesBefore + 1);
     const platform::Result<std::string> text = setup.storage.Read("GameData.json");
@@ -126,11 +135,11 @@ TEST_P(SettingsToggleTest, StoredVolumesAreAppliedAtStartAndAPressSwitchesSavesA
 
 INSTANTIATE_TEST_SUITE_P(
     Toggles, SettingsToggleTest,
-    ::testing::Values(ToggleCase{"SoundOffClicksSilently", 1, 1, "SoundToggle", "sound", 0, "mute", 0},
-                      ToggleCase{"SoundOnClicksAloud", 0, 1, "SoundToggle", "mute", 1, "sound", 1},
-                      ToggleCase{"HalfSoundShowsOnAndGoesOff", 0.5f, 1, "SoundToggle", "sound", 0, "mute", 0},
-                      ToggleCase{"MusicOffStillClicksWithSoundOn", 1, 1, "MusicToggle", "sound", 0, "mute", 1},
-                      ToggleCase{"MusicOnClicksSilentlyWithSoundOff", 0, 0, "MusicToggle", "mute", 1, "sound", 0}),
+    ::testing::Values(ToggleCase{"SoundOffClicksSilently", 1, 1, "SoundToggle", "sound", 0, "sound-off", 0},
+                      ToggleCase{"SoundOnClicksAloud", 0, 1, "SoundToggle", "sound-off", 1, "sound", 1},
+                      ToggleCase{"HalfSoundShowsOnAndGoesOff", 0.5f, 1, "SoundToggle", "sound", 0, "sound-off", 0},
+                      ToggleCase{"MusicOffStillClicksWithSoundOn", 1, 1, "MusicToggle", "music", 0, "music-off", 1},
+                      ToggleCase{"MusicOnClicksSilentlyWithSoundOff", 0, 0, "MusicToggle", "music-off", 1, "music", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct GiftMarkerCase {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "platform/MeshRenderer.h"
+#include "platform/render/MeshBuilder.h"
 
 using Strings = std::vector<std::string>;
 
@@ -199,6 +201,30 @@ TEST_F(ScreensTest, TheRewardScreenShowsOnePreviewAndClosingRemovesIt) {
     // The templates themselves are untouched.
     EXPECT_EQ(KnifeStorage::KnifePreviews.size(), 3u);
     for (const auto& preview : KnifeStorage::KnifePreviews) EXPECT_TRUE(preview);
+}
+
+// A long sword and a stubby cleaver fill the same frame: each copy is scaled to the screen's length along its
+// longest side and turns about its own middle, wherever its model's origin lies.
+TEST_F(ScreensTest, EveryRewardKnifeFillsTheSameLengthAboutItsMiddle) {
+    Build();
+    RewardScreen& screen = *screens.rewardScreen;
+    ASSERT_GT(screen._previewLength, 0.0f);
+    const platform::Vec3 sizes[2] = {{0.2f, 0.05f, 3.0f}, {0.6f, 0.08f, 0.9f}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        platform::MeshData mesh = platform::MeshBuilder::Box(sizes[i]);
+        // The handle end at the origin, as the game's knives have it.
+        for (platform::Vec3& position : mesh.positions) position.z += sizes[i].z * 0.5f - 0.2f;
+        KnifeStorage::KnifePreviews[std::size_t(i)]->AddComponent<platform::MeshRenderer>()->mesh =
+            std::make_shared<platform::MeshData>(mesh);
+        screen.ShowReward(i);
+        platform::GameObject* copy = screen.Reward().Get();
+        ASSERT_NE(copy, nullptr);
+        const float scale = copy->LocalScale().x;
+        EXPECT_NEAR(sizes[i].z * scale, screen._previewLength, 1e-4f) << "the longest side fills the length";
+        const platform::Vec3 middle = (mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f;
+        EXPECT_LT(glm::length(copy->LocalPosition() + middle * scale), 1e-4f) << "its middle on the place";
+    }
 }
 
 TEST_F(ScreensTest, ARewardIndexOutsideThePreviewsIsLoggedAndTheScreenCanStillBeClosed) {

@@ -90,6 +90,30 @@ struct TextCommand {
 
 using Command2D = std::variant<RectCommand, SpriteCommand, TextCommand>;
 
+// The camera of the screen layers: fixed, looking along +z at the origin from 6 units, so that the plane z = 0
+// shows 3.22 units high over the canvas's 960 (see ScreenPlanePoint).
+inline Camera ScreenCamera() {
+    Camera camera;
+    camera.position = {0.0f, 0.0f, -6.0f};
+    camera.fieldOfViewDegrees = 30.0f;
+    return camera;
+}
+
+// Where a point of the reference canvas (540 x 960, y down) lies on the plane z = 0 seen by the
+// screen camera.
+glm::vec3 ScreenPlanePoint(glm::vec2 canvasPoint);
+// World units per reference unit on that plane.
+float ScreenPlaneScale();
+
+// 3D items drawn in the middle of the 2D pass, after the first `afterCommands` 2D commands and
+// before the rest, on a cleared depth buffer, seen by `DrawList::screenView` and lit by
+// `DrawList::screenLighting`. Screens show their models this way: lit, above their own dimmed
+// backdrop, under their buttons, and framed by a camera of their own whatever the play camera does.
+struct ScreenLayer {
+    std::size_t afterCommands = 0;
+    std::vector<DrawItem> items;
+};
+
 // A billboard of the particle pass, as the particle looks this frame.
 struct ParticleQuad {
     glm::vec3 position{0.0f};
@@ -104,6 +128,9 @@ public:
     Camera view;
     Light lighting;
     Background backdrop;
+    // The camera and light of the screen layers.
+    Camera screenView = ScreenCamera();
+    Light screenLighting;
 
     void Clear();
 
@@ -115,15 +142,21 @@ public:
     void AddRect(const RectCommand& command) { _commands.emplace_back(command); }
     void AddSprite(const SpriteCommand& command) { _commands.emplace_back(command); }
     void AddText(const TextCommand& command) { _commands.emplace_back(command); }
+    // A 3D item drawn over the 2D commands added so far and under those added after it. Items
+    // added with no 2D command between them share one layer (and one depth buffer).
+    void AddOnScreen(const DrawItem& item);
 
     const std::vector<DrawItem>& Items() const { return _items; }
     const std::vector<ParticleQuad>& Particles() const { return _particles; }
     const std::vector<Command2D>& Commands() const { return _commands; }
+    // In the order of the 2D pass.
+    const std::vector<ScreenLayer>& ScreenLayers() const { return _screenLayers; }
 
 private:
     std::vector<DrawItem> _items;
     std::vector<ParticleQuad> _particles;
     std::vector<Command2D> _commands;
+    std::vector<ScreenLayer> _screenLayers;
 };
 
 }  // namespace platform

@@ -600,7 +600,20 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
     }
 }
 
-void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
+void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer) {
+    Flush2D(_overlayTexture);
+    // A depth buffer of its own: the play field's depths must not hide a screen's model.
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    DrawList layerList;
+    layerList.view = list.screenView;
+    layerList.lighting = list.screenLighting;
+    for (const DrawItem& item : layer.items) layerList.Add(item);
+    const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
+    DrawMeshes(layerList, layerList.view.Projection(aspect) * layerList.view.View());
+}
+
+void Renderer::Begin2D(const ReferenceLayout& layout) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
@@ -612,10 +625,26 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(_overlayVertexArray);
+}
+
+void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
+    Begin2D(layout);
     _overlayVertices.clear();
     _overlayTexture = _whiteTexture;
 
-    for (const Command2D& command : list.Commands()) {
+    const std::vector<ScreenLayer>& layers = list.ScreenLayers();
+    std::size_t nextLayer = 0;
+    const auto drawLayersDue = [&](std::size_t commandsDrawn) {
+        bool drew = false;
+        for (; nextLayer < layers.size() && layers[nextLayer].afterCommands <= commandsDrawn; ++nextLayer) {
+            DrawScreenLayer(list, layers[nextLayer]);
+            drew = true;
+        }
+        if (drew) Begin2D(layout);
+    };
+    for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
+        drawLayersDue(drawn);
+        const Command2D& command = list.Commands()[drawn];
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
             const glm::vec2 p = rect->area.position;
             const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
@@ -652,6 +681,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
         }
     }
     Flush2D(_whiteTexture);
+    drawLayersDue(list.Commands().size());
 }
 
 RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {

@@ -20,8 +20,8 @@
 namespace platform {
 
 // Draws a DrawList with OpenGL 3.3 core (or GL ES 3.0): background, lit meshes, particles,
-// then the 2D pass on the reference canvas. Construct it, use it and destroy it on the thread
-// that owns the window's GL context, while that context is current (Window does that).
+// then the 2D pass on the reference canvas, with the list's screen layers drawn inside it. Construct it, use it and
+// destroy it on the thread that owns the window's GL context, while that context is current (Window does that).
 class Renderer {
 public:
     // Throws std::runtime_error when a shader does not compile or link.
@@ -66,6 +66,9 @@ private:
     void DrawMeshes(const DrawList& list, const glm::mat4& viewProjection);
     void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
     void Draw2D(const DrawList& list, const ReferenceLayout& layout);
+    // The GL state of the 2D pass, set again after a screen layer.
+    void Begin2D(const ReferenceLayout& layout);
+    void DrawScreenLayer(const DrawList& list, const ScreenLayer& layer);
     void Flush2D(GLuint texture);
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
                    float softness, const glm::vec4& premultipliedColour, float mode);

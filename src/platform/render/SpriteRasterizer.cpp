@@ -36,14 +36,7 @@ Registry& Pictures() {
 
 const glm::vec4 White{1.0f};
 
-void DrawSpeaker(SpriteCanvas& canvas) {
-    canvas.Fill(
-        [](glm::vec2 p) {
-            return Union(BoxDistance(p, {0.24f, 0.5f}, {0.08f, 0.11f}, 0.02f),
-                         PolygonDistance(p, {{0.28f, 0.39f}, {0.46f, 0.22f}, {0.46f, 0.78f}, {0.28f, 0.61f}}));
-        },
-        White);
-}
+void DrawSpeaker(SpriteCanvas& canvas) { canvas.Fill(SpeakerDistance, White); }
 
 void Draw(SpriteCanvas& canvas, Sprite sprite) {
     const glm::vec2 centre(0.5f);
@@ -100,30 +93,10 @@ void Draw(SpriteCanvas& canvas, Sprite sprite) {
                 },
                 White);
             break;
-        case Sprite::Music:
-            canvas.Fill(
-                [](glm::vec2 p) {
-                    const float heads =
-                        Union(CircleDistance(p, {0.3f, 0.76f}, 0.11f), CircleDistance(p, {0.72f, 0.68f}, 0.11f));
-                    const float stems = Union(BoxDistance(p, {0.39f, 0.46f}, {0.03f, 0.3f}),
-                                              BoxDistance(p, {0.81f, 0.38f}, {0.03f, 0.3f}));
-                    const float beam =
-                        PolygonDistance(p, {{0.36f, 0.16f}, {0.84f, 0.08f}, {0.84f, 0.2f}, {0.36f, 0.28f}});
-                    return Union(Union(heads, stems), beam);
-                },
-                White);
-            break;
+        case Sprite::Music: canvas.Fill(NotesDistance, White); break;
         case Sprite::Sound:
             DrawSpeaker(canvas);
-            canvas.Fill(
-                [](glm::vec2 p) {
-                    const float inner =
-                        std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.18f)) - 0.035f, 0.56f - p.x);
-                    const float outer =
-                        std::max(std::abs(CircleDistance(p, {0.46f, 0.5f}, 0.33f)) - 0.035f, 0.58f - p.x);
-                    return Union(inner, outer);
-                },
-                White);
+            canvas.Fill(SoundWavesDistance, White);
             break;
         case Sprite::Mute:
             DrawSpeaker(canvas);

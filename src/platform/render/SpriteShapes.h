@@ -22,6 +22,12 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius);
 float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& points);
 inline float Union(float a, float b) { return std::min(a, b); }
 inline float Subtract(float a, float b) { return std::max(a, -b); }
+// The pictures some sprites share, in sprite units: a loudspeaker facing right, its two sound
+// waves, and a pair of beamed notes.
+float SpeakerDistance(glm::vec2 p);
+float SoundWavesDistance(glm::vec2 p);
+float NotesDistance(glm::vec2 p);
+
 // p turned by radians about center.
 glm::vec2 Rotate(glm::vec2 p, glm::vec2 center, float radians);
 // Corners of a star with its first tip straight up, alternating outer and inner radius.

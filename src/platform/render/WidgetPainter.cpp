@@ -20,10 +20,9 @@ glm::vec4 WidgetPainter::LookColour(const glm::vec4& colour, ButtonLook look) {
     switch (look) {
         case ButtonLook::Normal: return colour;
         case ButtonLook::Pressed: return glm::vec4(glm::vec3(colour) * 0.78f, colour.w);
-        case ButtonLook::NotInteractable: {
-            const float grey = glm::dot(glm::vec3(colour), glm::vec3(0.299f, 0.587f, 0.114f));
-            return glm::vec4(glm::mix(glm::vec3(colour), glm::vec3(grey), 0.8f) * 0.85f, colour.w * 0.6f);
-        }
+        // One plain, opaque grey whatever the button's colour: nothing behind it shows through, and
+        // it never reads as a faded version of a live button.
+        case ButtonLook::NotInteractable: return {0.33f, 0.34f, 0.36f, colour.w};
     }
     return colour;
 }
@@ -48,13 +47,15 @@ void WidgetPainter::Button(DrawList& list, const Rect& area, const glm::vec4& co
     list.AddRect({face, WithOpacity(faceColour, opacity), radius, 0.0f});
     // A lighter band on the upper half reads as a raised face.
     Rect shine{face.position + glm::vec2(4.0f, 3.0f), glm::vec2(face.size.x - 8.0f, face.size.y * 0.42f)};
-    list.AddRect({shine, WithOpacity({1.0f, 1.0f, 1.0f, look == ButtonLook::Normal ? 0.16f : 0.07f}, opacity),
-                  std::max(radius - 3.0f, 0.0f), 0.0f});
+    if (look != ButtonLook::NotInteractable)
+        list.AddRect({shine, WithOpacity({1.0f, 1.0f, 1.0f, look == ButtonLook::Normal ? 0.16f : 0.07f}, opacity),
+                      std::max(radius - 3.0f, 0.0f), 0.0f});
 
     const glm::vec4 inkColour =
-        look == ButtonLook::NotInteractable ? glm::vec4(0.85f, 0.85f, 0.85f, 0.7f) : glm::vec4(1.0f);
+        look == ButtonLook::NotInteractable ? glm::vec4(0.72f, 0.72f, 0.74f, 1.0f) : glm::vec4(1.0f);
     const glm::vec2 centre = face.Center();
-    const float iconSize = std::min(face.size.y * 0.6f, textSize * 1.3f);
+    // An icon alone fills its button as a label would not.
+    const float iconSize = label.empty() ? face.size.y * 0.62f : std::min(face.size.y * 0.6f, textSize * 1.3f);
     if (icon && label.empty()) {
         Image(list, {centre - iconSize * 0.5f, glm::vec2(iconSize)}, *icon, inkColour, opacity);
         return;

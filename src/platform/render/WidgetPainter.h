@@ -12,7 +12,7 @@ namespace platform {
 enum class ButtonLook {
     Normal,
     Pressed,          // held down: darker and sunk into its shadow
-    NotInteractable,  // greyed and faded
+    NotInteractable,  // one plain opaque grey, flat: no shine, no shadow
 };
 
 // The house look of widgets, drawn as 2D commands. Every call takes the opacity of the panel
