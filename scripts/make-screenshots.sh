@@ -28,6 +28,8 @@ win      | -         | 12.0
 reward   | reward    | 15.0
 lose     | -         | 9.0
 settings | -         | 8.0
+fade-start | -       | 5.67
+fade-mode | -        | 6.15
 "
 
 run() {
