@@ -283,6 +283,21 @@ void Session::WriteFrameStats() const {
     }
 }
 
+// The window as the game opens it. KNIFE_SAMPLES=N asks for N samples a pixel (0: none), to
+// weigh smooth edges against frame time on a slow (software) GL driver.
+platform::WindowSettings Settings(std::ostream& errors) {
+    platform::WindowSettings settings;
+    if (const char* samples = std::getenv("KNIFE_SAMPLES"); samples != nullptr && *samples != '\0') {
+        char* end = nullptr;
+        const long count = std::strtol(samples, &end, 10);
+        if (*end == '\0' && count >= 0 && count <= 32)
+            settings.samples = int(count);
+        else
+            errors << "knife-game: KNIFE_SAMPLES is not a sample count from 0 to 32: " << samples << '\n';
+    }
+    return settings;
+}
+
 }  // namespace
 
 WindowedRunner::WindowedRunner(HostOptions hostOptions, WindowedOptions options)
@@ -295,7 +310,7 @@ int WindowedRunner::Run(std::ostream& errors) {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::Renderer> renderer;
     try {
-        window = std::make_unique<platform::Window>(platform::WindowSettings{});
+        window = std::make_unique<platform::Window>(Settings(errors));
         // The renderer paints its sprite atlas once, so the game's pictures are added first.
         scenes::RegisterGameSprites();
         renderer = std::make_unique<platform::Renderer>();
