@@ -50,7 +50,6 @@ Opened Open(int samples, GraphicsApi api = GraphicsApi::DesktopCore33) {
 void Close(Opened& opened) {
     opened.renderer.reset();
     opened.window.reset();
-    SDL_Quit();
 }
 
 void Plain(DrawList& list, glm::vec3 colour) {
@@ -127,6 +126,7 @@ TEST(MultisampleTest, EdgesAreSmoothedWhereOfferedAndAPlainWindowOpensWhereNot) 
         }
         Close(opened);
     }
+    SDL_Quit();
 }
 
 TEST(CrossFadeTest, TheOldPictureFadesOutSmoothlyOverItsTime) {
@@ -210,6 +210,7 @@ TEST(CrossFadeTest, TheKeptPictureLiesOverTheNewOneWholeOrUnderTheScreens) {
                                                         << "the new panel is on top, unfaded";
     renderer.SetCrossFade(0.0f);
     Close(opened);
+    SDL_Quit();
 }
 
 }  // namespace
