@@ -34,6 +34,8 @@ giftscreen | -       | 12.0
 boosters | boosters  | 8.6
 slowmode | boosters  | 9.6
 skipad   | -         | 8.6
+fade-start | -       | 5.67
+fade-mode | -        | 6.15
 "
 
 run() {

@@ -14,6 +14,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/SceneDrawer.h"
+#include "platform/render/CrossFade.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WidgetPainter.h"
@@ -57,6 +58,9 @@ private:
     Outcome Check() const;
     int Finish();
     void TakeScreenshotIfDue();
+    // Keeps the last frame drawn when the picture changes at a stroke (a scene came, a game mode
+    // changed), for the cross-fade into the new one.
+    void StartCrossFadeIfDue(const platform::ReferenceLayout& layout);
 
     platform::Window& _window;
     platform::Renderer& _renderer;
@@ -75,6 +79,10 @@ private:
     std::optional<std::int64_t> _activePointer;
     Clock::time_point _lastSwap;
     std::vector<double> _frameMilliseconds;
+    platform::CrossFade _fade;
+    bool _drewAFrame = false;
+    std::uint64_t _seenActivations = 0;
+    std::uint64_t _seenFadeRequests = 0;
 };
 
 void Session::Route(const InputEvent& event) {
@@ -144,8 +152,10 @@ int Session::Finish() {
 void Session::TakeScreenshotIfDue() {
     if (_options.screenshot.empty() || _screenshotTaken || _screenshotFailed) return;
     if (_host.Engine().GetTime().unscaledTime + 1e-9 < _options.screenshotAfterSeconds) return;
-    // The picture is of the game, not of its loading screen or a frame cut off by a resize.
-    if (!_window.IsFrameSizeSettled() || _host.Engine().PendingSceneLoad()) return;
+    // The picture is of the game (the loading scene included), not of the loading screen that
+    // covers a reload, nor a frame cut off by a resize.
+    const bool loadingScene = _host.Engine().ActiveScene().BuildIndex() == 0;
+    if (!_window.IsFrameSizeSettled() || (_host.Engine().PendingSceneLoad() && !loadingScene)) return;
     std::string error;
     if (platform::Png::Write(_options.screenshot, _renderer.ReadPixels(_window.Layout()), error)) {
         _screenshotTaken = true;
@@ -155,8 +165,24 @@ void Session::TakeScreenshotIfDue() {
     }
 }
 
+void Session::StartCrossFadeIfDue(const platform::ReferenceLayout& layout) {
+    const std::uint64_t activations = _host.Engine().SceneActivations();
+    const std::uint64_t requests = platform::CrossFade::Requests();
+    const bool sceneCame = activations != _seenActivations, changed = requests != _seenFadeRequests;
+    _seenActivations = activations;
+    _seenFadeRequests = requests;
+    if (!_drewAFrame || !(sceneCame || changed)) return;
+    // The list still holds the last frame drawn, and its meshes are still uploaded.
+    // A new scene replaces everything; a change within the scene (a game mode) only the world.
+    _renderer.CaptureCrossFade(
+        _list, layout, sceneCame ? platform::CrossFadeLayer::WholePicture : platform::CrossFadeLayer::UnderScreens);
+    _fade.Begin(_host.Engine().GetTime().unscaledTime,
+                sceneCame ? platform::CrossFade::SceneSeconds : platform::CrossFade::ChangeSeconds);
+}
+
 void Session::DrawFrame() {
     const platform::ReferenceLayout layout = _window.Layout();
+    StartCrossFadeIfDue(layout);
     _drawer.Fill(_host.Engine(), _host.Input(), _list);
     if (_paused) {
         _list.AddRect(
@@ -167,7 +193,10 @@ void Session::DrawFrame() {
         platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f,
                                        platform::TextAlign::Center, platform::FontWeight::Bold);
     }
+    _renderer.SetCrossFade(_fade.Opacity(_host.Engine().GetTime().unscaledTime));
     _renderer.Render(_list, layout);
+    _renderer.DrawCrossFade(layout);
+    _drewAFrame = true;
     TakeScreenshotIfDue();
     _window.SwapBuffers();
     const Clock::time_point now = Clock::now();
@@ -254,6 +283,21 @@ void Session::WriteFrameStats() const {
     }
 }
 
+// The window as the game opens it. KNIFE_SAMPLES=N asks for N samples a pixel (0: none), to
+// weigh smooth edges against frame time on a slow (software) GL driver.
+platform::WindowSettings Settings(std::ostream& errors) {
+    platform::WindowSettings settings;
+    if (const char* samples = std::getenv("KNIFE_SAMPLES"); samples != nullptr && *samples != '\0') {
+        char* end = nullptr;
+        const long count = std::strtol(samples, &end, 10);
+        if (*end == '\0' && count >= 0 && count <= 32)
+            settings.samples = int(count);
+        else
+            errors << "knife-game: KNIFE_SAMPLES is not a sample count from 0 to 32: " << samples << '\n';
+    }
+    return settings;
+}
+
 }  // namespace
 
 WindowedRunner::WindowedRunner(HostOptions hostOptions, WindowedOptions options)
@@ -266,7 +310,7 @@ int WindowedRunner::Run(std::ostream& errors) {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::Renderer> renderer;
     try {
-        window = std::make_unique<platform::Window>(platform::WindowSettings{});
+        window = std::make_unique<platform::Window>(Settings(errors));
         // The renderer paints its sprite atlas once, so the game's pictures are added first.
         scenes::RegisterGameSprites();
         renderer = std::make_unique<platform::Renderer>();
@@ -281,11 +325,14 @@ int WindowedRunner::Run(std::ostream& errors) {
         errors << "knife-game: cannot open the game window: " << failure.what() << '\n';
         return 1;
     }
+    if (!window->Note().empty()) errors << "knife-game: " << window->Note() << '\n';
     if (!renderer->Text().HasFonts()) errors << "knife-game: texts are not shown: " << renderer->Text().Error() << '\n';
     int status = 0;
     {
         GameHost host(_hostOptions);
         if (!host.LoadContent(errors)) return 1;
+        // The window spreads a scene load over frames, so its loading bar follows the work.
+        host.Engine().SetLoadStagesPerFrame(1);
         host.Start();
         Session session(*window, *renderer, host, _options, errors);
         status = _options.script ? session.RunScript(*_options.script) : session.RunInteractive();

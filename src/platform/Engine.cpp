@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -216,12 +217,26 @@ void Engine::LoadScene(int buildIndex) {
     ActivatePendingScene();
 }
 
-void Engine::BuildPendingScene() {
+void Engine::BuildPendingScene(int limit) {
     PendingLoad& pending = *_pendingLoad;
     const SceneDefinition& definition = _buildList[pending.buildIndex];
-    pending.scene = std::make_unique<Scene>(definition.name, pending.buildIndex);
-    Guard("scene build", [&] { definition.build(*pending.scene); });
+    if (!pending.scene) {
+        pending.scene = std::make_unique<Scene>(definition.name, pending.buildIndex);
+        pending.stages = definition.stages;
+        pending.stages.push_back({definition.name, 1.0f, definition.build});
+        for (const LoadStage& stage : pending.stages) pending.totalWeight += std::max(stage.weight, 0.0f);
+    }
+    for (int ran = 0; pending.nextStage < pending.stages.size() && (limit <= 0 || ran < limit); ++ran) {
+        const LoadStage& stage = pending.stages[pending.nextStage++];
+        if (stage.run) Guard("scene build", [&] { stage.run(*pending.scene); });
+        pending.doneWeight += std::max(stage.weight, 0.0f);
+        // Built, a load reports 0.9 and waits for its activation.
+        pending.operation->_progress =
+            pending.totalWeight > 0 ? 0.9f * std::min(1.0f, pending.doneWeight / pending.totalWeight) : 0.9f;
+    }
+    if (pending.nextStage < pending.stages.size()) return;
     pending.operation->_progress = 0.9f;
+    pending.built = true;
     pending.builtInFrame = _time.frameCount;
 }
 
@@ -235,18 +250,22 @@ void Engine::ActivatePendingScene() {
         if (ObjectRegistry::Instance().Resolve(root->Id()) == root) root->RefreshActivation();
     load->operation->_progress = 1;
     load->operation->_done = true;
+    ++_sceneActivations;
     if (_sceneListener) _sceneListener(_activeScene->Name(), "activated");
 }
 
-void Engine::ProcessSceneLoad() {
-    if (!_pendingLoad) return;
-    if (!_pendingLoad->scene) {
-        BuildPendingScene();
-        return;
+bool Engine::ProcessSceneLoad() {
+    if (!_pendingLoad) return false;
+    if (!_pendingLoad->built) {
+        BuildPendingScene(_loadStagesPerFrame);
+        return false;
     }
     // The background load takes at least one frame; activation waits until it is allowed.
-    if (_time.frameCount > _pendingLoad->builtInFrame && _pendingLoad->operation->_allowActivation)
+    if (_time.frameCount > _pendingLoad->builtInFrame && _pendingLoad->operation->_allowActivation) {
         ActivatePendingScene();
+        return true;
+    }
+    return false;
 }
 
 void Engine::Broadcast(const std::function<void(Component&)>& call) {
@@ -301,8 +320,10 @@ void Engine::Step(double realDeltaSeconds) {
     _coroutines.Advance(_time.deltaTime, _time.unscaledDeltaTime);
     _tweens.Advance(_time.deltaTime, _time.unscaledDeltaTime);
     ProcessDestroyed();
-    ProcessSceneLoad();
-    if (_renderPhase) Guard("render", _renderPhase);
+    // A scene just activated has not started yet (its level is not spawned, its read-outs not
+    // filled): its first frame is drawn in the next frame, after its components' Start.
+    const bool activated = ProcessSceneLoad();
+    if (_renderPhase && !activated) Guard("render", _renderPhase);
 }
 
 }  // namespace platform

@@ -34,9 +34,19 @@ private:
     bool _allowActivation = true;
 };
 
+// A piece of a scene load's work, run in a frame of its own when the engine spreads loads out;
+// `weight` is its share of the load's progress.
+struct LoadStage {
+    std::string name;
+    float weight = 1;
+    std::function<void(Scene&)> run;
+};
+
+// `stages` run in order before `build`, which is the last stage (of weight 1).
 struct SceneDefinition {
     std::string name;
     std::function<void(Scene&)> build;
+    std::vector<LoadStage> stages = {};
 };
 
 // The engine: scenes and their objects, the frame loop, time, random numbers, timed sequences
@@ -65,6 +75,11 @@ public:
     }
     // Builds and activates a scene at once, replacing the active one; for the first scene.
     void LoadScene(int buildIndex);
+    // How many stages of a background load run a frame; 0 (the default) runs them all in the
+    // frame the load starts. A window runs one a frame so its loading bar follows the work.
+    void SetLoadStagesPerFrame(int stages) { _loadStagesPerFrame = stages; }
+    // Scenes activated so far; a new value tells a window that the picture changed wholesale.
+    std::uint64_t SceneActivations() const { return _sceneActivations; }
     Scene& ActiveScene() { return *_activeScene; }
     Scene& PersistentScene() { return *_persistentScene; }
     // Moves the object's root to the scene that survives loads.
@@ -161,8 +176,10 @@ private:
     void ProcessDestroyed();
     void DestroyNow(GameObject& object);
     void UnloadScene(Scene& scene);
-    void ProcessSceneLoad();
-    void BuildPendingScene();
+    // True when a scene was activated: its components have not started, so nothing is drawn.
+    bool ProcessSceneLoad();
+    // Runs up to `limit` stages of the pending load (all for 0).
+    void BuildPendingScene(int limit = 0);
     void ActivatePendingScene();
     void Broadcast(const std::function<void(Component&)>& call);
 
@@ -177,9 +194,16 @@ private:
         int buildIndex = -1;
         std::shared_ptr<AsyncOperation> operation;
         std::unique_ptr<Scene> scene;
+        std::vector<LoadStage> stages;
+        std::size_t nextStage = 0;
+        float doneWeight = 0;
+        float totalWeight = 0;
+        bool built = false;
         std::uint64_t builtInFrame = 0;
     };
     std::unique_ptr<PendingLoad> _pendingLoad;
+    int _loadStagesPerFrame = 0;
+    std::uint64_t _sceneActivations = 0;
     std::function<void(const std::string&, const char*)> _sceneListener;
     std::vector<ObjectId> _startQueue;
     std::vector<ObjectId> _destroyQueue;

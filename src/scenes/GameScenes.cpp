@@ -41,7 +41,8 @@ const ContentData& Content() {
 }
 
 std::vector<platform::SceneDefinition> GameScenes() {
-    return {{"Loading", BuildLoadingScene}, {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }}};
+    return {{"Loading", BuildLoadingScene},
+            {"Main", [](platform::Scene& scene) { BuildMainScene(scene, Content()); }, {{"music", 1.0f, StartMusic}}}};
 }
 
 bool CloseTopScreen() {

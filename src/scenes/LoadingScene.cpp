@@ -25,6 +25,14 @@ void LoadingBar::Update() {
     slider->value = _loader->Progress();
 }
 
+void StartMusic(Scene&) {
+    GameObject* player = Engine::Current().PersistentScene().Find("MusicPlayer");
+    auto* music = player ? player->GetComponent<AudioSource>() : nullptr;
+    if (!music || music->clip) return;
+    music->clip = SoundLibrary::Music();
+    if (music->Enabled() && player->ActiveInHierarchy()) music->Play();
+}
+
 void BuildLoadingScene(Scene& scene) {
     // The save record must be loaded before anything reads it, the analytics sender must exist
     // before the first event and the advertising before the loading sequence asks for the
@@ -38,7 +46,7 @@ void BuildLoadingScene(Scene& scene) {
     auto* effects = soundPlayer.AddComponent<AudioSource>();
     GameObject& musicPlayer = scene.CreateObject("MusicPlayer", &services);
     auto* music = musicPlayer.AddComponent<AudioSource>();
-    music->clip = SoundLibrary::Music();
+    // Its clip is made by the first stage of the main scene's load (StartMusic), behind the bar.
     music->loop = true;
     music->playOnEnable = true;
     auto* soundManager = services.AddComponent<SoundManager>();

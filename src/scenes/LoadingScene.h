@@ -15,6 +15,10 @@ public:
     void Update() override;
 };
 
+// Makes the music (the longest sound to synthesise) and starts it, once; a stage of the main
+// scene's load, so the loading scene shows before it is made.
+void StartMusic(platform::Scene& scene);
+
 // The first scene: the services that live for the whole run (the save record, analytics,
 // advertising, sound), marked to survive loads, and the loading sequence with its bar.
 void BuildLoadingScene(platform::Scene& scene);

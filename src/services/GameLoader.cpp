@@ -20,10 +20,13 @@ void GameLoader::Start() {
 float GameLoader::Progress() const {
     if (!_operation) return 0;
     if (_operation->IsDone()) return 1;
-    const float loaded = std::min(1.0f, _operation->Progress() / BuiltProgress);
-    if (_operation->AllowSceneActivation()) return loaded;
-    const double waited = (Time::Now() - _startTime) / (FirstWaitSeconds + InterstitialWaitSeconds);
-    return std::min(loaded, float(std::clamp(waited, 0.0, 1.0)));
+    // The stages of the main scene's load, then the wait for a start-up advertisement, which
+    // is over once activation is allowed.
+    const float built = std::clamp(_operation->Progress() / BuiltProgress, 0.0f, 1.0f);
+    const double longest = FirstWaitSeconds + InterstitialWaitSeconds;
+    const float waited =
+        _operation->AllowSceneActivation() ? 1.0f : float(std::clamp((Time::Now() - _startTime) / longest, 0.0, 1.0));
+    return std::min(WorkShare * built + (1 - WorkShare) * waited, 1.0f);
 }
 
 Routine GameLoader::LoadAsync() {

@@ -19,10 +19,12 @@ public:
     void HandleOnAdClosed();
     // The background load, for the loading bar.
     std::shared_ptr<platform::AsyncOperation> Operation() const { return _operation; }
-    // How far the start-up has come, 0 to 1, for the loading bar: the background load, and while
-    // the main scene is held back, the part of the longest wait that has passed. It reaches 1 as
-    // the main scene comes.
+    // How far the start-up has come, 0 to 1, for the loading bar: the stages of the background
+    // load done (their weights) fill the first WorkShare of it, the part of the longest wait for
+    // an advertisement that has passed the rest. It never falls and is 1 once the main scene is
+    // active.
     float Progress() const;
+    static constexpr float WorkShare = 0.4f;
 
 private:
     platform::Routine LoadAsync();

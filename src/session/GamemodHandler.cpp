@@ -2,6 +2,7 @@
 
 #include "economy/DataManager.h"
 #include "platform/GameObject.h"
+#include "platform/render/CrossFade.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "services/SoundManager.h"
@@ -23,6 +24,8 @@ void GamemodHandler::SelectMod(int index) {
     SelectBackground(index % 3);
     TryChangeCameraView(index);
     ScaleButtons(index, _duration);
+    // The new mode's target and backdrop fade in over the old ones.
+    CrossFade::Request();
     IsModChanged.Raise();
 }
 

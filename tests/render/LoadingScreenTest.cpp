@@ -1,5 +1,5 @@
-// The shipped game's loading screens in a real window: the start-up bar fills with the wait it
-// stands for, and an advertisement shown while a scene loads is drawn above everything.
+// The shipped game's loading screens in a real window: the start-up bar follows the load and
+// the wait it stands for, and an advertisement shown while a scene loads is drawn above everything.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
 #include "platform/ScratchFolder.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Slider.h"
 #include "render/TestDisplay.h"
@@ -19,6 +20,7 @@
 #include "scenes/GameScenes.h"
 #include "services/AdManager.h"
 #include "services/AsyncLoader.h"
+#include "services/GameLoader.h"
 #include "services/PersistentObject.h"
 
 using namespace platform;
@@ -80,36 +82,55 @@ protected:
     DrawList _list;
 };
 
-TEST_F(LoadingScreenTest, StartUpBarFillsSteadilyWithTheWaitForAnAdvertisement) {
+TEST_F(LoadingScreenTest, StartUpBarFollowsTheLoadThenTheWaitAndNeverFalls) {
     Start("never");
+    // As the window runs it: one stage of the main scene's load a frame.
+    _host->Engine().SetLoadStagesPerFrame(1);
     ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    GameObject* musicPlayer = _host->Engine().PersistentScene().Find("MusicPlayer");
+    ASSERT_NE(musicPlayer, nullptr);
+    EXPECT_FALSE(musicPlayer->GetComponent<AudioSource>()->clip) << "the music is made behind the bar";
     struct Sample {
         double seconds;
         float value;
     };
-    std::vector<Sample> samples;
+    // Before the first frame nothing is done.
+    std::vector<Sample> samples{
+        {0.0, _host->Engine().ActiveScene().Find("GameLoader")->GetComponent<GameLoader>()->Progress()}};
+    std::shared_ptr<AsyncOperation> load;
     RgbaImage halfway;
     while (!_host->IsMainSceneUp() && Seconds() < 10) {
         Frame();
-        GameObject* bar = _host->Engine().ActiveScene().Find("LoadingBar");
-        if (!bar) continue;
-        samples.push_back({Seconds(), bar->GetComponent<Slider>()->value});
+        GameObject* loaderObject = _host->Engine().ActiveScene().Find("GameLoader");
+        if (!loaderObject) continue;
+        const auto* loader = loaderObject->GetComponent<GameLoader>();
+        if (!load) load = loader->Operation();
+        samples.push_back({Seconds(), loader->Progress()});
         if (halfway.width == 0 && Seconds() >= 2.75) halfway = Render();
     }
     ASSERT_TRUE(_host->IsMainSceneUp());
     ASSERT_GT(samples.size(), 300u) << "the loading scene stands for about 5.5 s";
+    EXPECT_TRUE(musicPlayer->GetComponent<AudioSource>()->clip) << "made in a stage of the load";
     for (std::size_t i = 1; i < samples.size(); ++i)
         ASSERT_GE(samples[i].value, samples[i - 1].value) << "at " << samples[i].seconds << " s";
-    for (const Sample& sample : samples) {
-        // The bar stands for the whole 5.5 s: half the wait, half the bar.
-        EXPECT_NEAR(sample.value, sample.seconds / 5.5, 0.05) << "at " << sample.seconds << " s";
-    }
-    EXPECT_GT(samples.back().value, 0.97f) << "full when the main scene comes";
+    // The stages of the load (the music, then the main scene) each move the bar in their frame.
+    const float work = GameLoader::WorkShare;
+    EXPECT_EQ(samples[0].value, 0.0f);
+    EXPECT_GT(samples[1].value, samples[0].value + work * 0.4f) << "the music made";
+    EXPECT_GT(samples[2].value, samples[1].value + work * 0.4f) << "the main scene built";
+    // The rest of the bar is the wait for a start-up advertisement.
+    for (std::size_t i = 3; i < samples.size(); ++i)
+        EXPECT_NEAR(samples[i].value, work + (1 - work) * samples[i].seconds / 5.5, 0.02)
+            << "at " << samples[i].seconds << " s";
+    EXPECT_GT(samples.back().value, 0.99f) << "full as the main scene comes";
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ(load->Progress(), 1.0f);
 
-    // The loading scene's own bar shows it, about half filled; nothing covers it.
+    // The loading scene's own bar shows it, seven tenths filled; nothing covers it.
     ASSERT_EQ(halfway.width, 540);
-    EXPECT_GT(Count(halfway, 100, 676, 240, 684, Gold), 300) << "the filled half of the bar";
-    EXPECT_EQ(Count(halfway, 300, 670, 450, 690, Gold), 0) << "the half still to come";
+    EXPECT_GT(Count(halfway, 100, 676, 320, 684, Gold), 500) << "the filled part of the bar";
+    EXPECT_EQ(Count(halfway, 370, 670, 450, 690, Gold), 0) << "the part still to come";
     EXPECT_GT(Count(halfway, 150, 320, 390, 400, White), 200) << "the loading scene's title";
 }
 

@@ -51,7 +51,7 @@ private:
             const std::string fd = std::to_string(ready[1]);
             // -displayfd picks a free display number and writes it once the server accepts clients.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ready[1]);

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -267,6 +268,12 @@ GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     return texture;
 }
 
+// Formats to resolve or copy the window's picture into, the one that worked last first: a
+// multisampled picture copies only into its own format on GL ES, and that may lack alpha.
+std::array<GLenum, 2> ResolveFormats(GLenum last) {
+    return last == GL_RGB8 ? std::array<GLenum, 2>{GL_RGB8, GL_RGBA8} : std::array<GLenum, 2>{GL_RGBA8, GL_RGB8};
+}
+
 glm::vec4 Premultiplied(const glm::vec4& colour) {
     const float alpha = std::clamp(colour.w, 0.0f, 1.0f);
     return glm::vec4(glm::vec3(colour) * alpha, alpha);
@@ -314,6 +321,7 @@ Renderer::Renderer() {
     RgbaImage white(1, 1);
     white.Set(0, 0, glm::u8vec4(255));
     _whiteTexture = MakeTexture(white, false);
+    gl::GetIntegerv(GL_SAMPLES, &_samples);
 }
 
 Renderer::~Renderer() {
@@ -326,8 +334,9 @@ Renderer::~Renderer() {
     gl::DeleteVertexArrays(3, vertexArrays);
     const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
     gl::DeleteBuffers(2, buffers);
-    const GLuint textures[] = {_spriteAtlas, _whiteTexture};
-    gl::DeleteTextures(2, textures);
+    const GLuint textures[] = {_spriteAtlas, _whiteTexture, _fadeTexture};
+    gl::DeleteTextures(3, textures);
+    gl::DeleteFramebuffers(1, &_fadeFramebuffer);
 }
 
 MeshHandle Renderer::Upload(const MeshData& mesh) {
@@ -414,7 +423,8 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
     DrawMeshes(list, viewProjection);
     DrawParticles(list, viewProjection);
-    Draw2D(list, layout);
+    DrawCrossFadeUnderScreens(layout);
+    if (!_capturingWorld) Draw2D(list, layout);
 
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
@@ -687,8 +697,30 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
 RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
     RgbaImage image(layout.drawableSize.x, layout.drawableSize.y);
     std::vector<std::uint8_t> rows(image.pixels.size());
+    // A multisampled back buffer is resolved into a plain one first: GL ES cannot read it directly.
+    GLuint resolved = 0, colour = 0;
+    if (_samples > 0) {
+        gl::GenFramebuffers(1, &resolved);
+        gl::GenRenderbuffers(1, &colour);
+        for (const GLenum format : ResolveFormats(_resolveFormat)) {
+            gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, format, image.width, image.height);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, resolved);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+            if (CopyDrawable(resolved, layout.drawableSize)) {
+                _resolveFormat = format;
+                break;
+            }
+        }
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    }
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (_samples > 0) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::DeleteFramebuffers(1, &resolved);
+        gl::DeleteRenderbuffers(1, &colour);
+    }
     const std::size_t rowBytes = std::size_t(image.width) * 4;
     for (int y = 0; y < image.height; ++y) {
         std::memcpy(&image.pixels[std::size_t(y) * rowBytes], &rows[std::size_t(image.height - 1 - y) * rowBytes],
@@ -698,6 +730,88 @@ RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
         image.pixels[i] = 255;
     }
     return image;
+}
+
+bool Renderer::CopyDrawable(GLuint framebuffer, glm::ivec2 size) const {
+    while (gl::GetError() != GL_NO_ERROR) {}
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    gl::BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return gl::GetError() == GL_NO_ERROR;
+}
+
+void Renderer::CaptureCrossFade(const DrawList& old, const ReferenceLayout& layout, CrossFadeLayer layer) {
+    const glm::ivec2 size = glm::max(layout.drawableSize, glm::ivec2(1));
+    _fadeLayer = layer;
+    _fadeOpacity = 0;
+    _capturingWorld = layer == CrossFadeLayer::UnderScreens;
+    Render(old, layout);
+    _capturingWorld = false;
+    for (const GLenum format : ResolveFormats(_resolveFormat)) {
+        if (_fadeTexture == 0 || size != _fadeSize || format != _fadeFormat) {
+            if (_fadeTexture == 0) gl::GenTextures(1, &_fadeTexture);
+            gl::BindTexture(GL_TEXTURE_2D, _fadeTexture);
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.x, size.y, 0, format == GL_RGB8 ? GL_RGB : GL_RGBA,
+                           GL_UNSIGNED_BYTE, nullptr);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            // The old picture covers fully, whatever alpha the frame left behind.
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+            if (_fadeFramebuffer == 0) gl::GenFramebuffers(1, &_fadeFramebuffer);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, _fadeFramebuffer);
+            gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _fadeTexture, 0);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            _fadeSize = size;
+            _fadeFormat = format;
+        }
+        if (CopyDrawable(_fadeFramebuffer, size)) {
+            _resolveFormat = format;
+            _fadeKept = true;
+            return;
+        }
+    }
+    // No copy could be made: better no fade than a wrong picture.
+    _fadeKept = false;
+}
+
+void Renderer::DrawCrossFade(const ReferenceLayout& layout) {
+    if (_fadeLayer == CrossFadeLayer::WholePicture) DrawFadeQuad(layout);
+}
+
+void Renderer::DrawCrossFadeUnderScreens(const ReferenceLayout& layout) {
+    if (_fadeLayer != CrossFadeLayer::UnderScreens || _capturingWorld || _fadeOpacity <= 0.0f) return;
+    DrawFadeQuad(layout);
+    // Back to the content rectangle for the screens.
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+    gl::Enable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawFadeQuad(const ReferenceLayout& layout) {
+    if (_fadeOpacity <= 0.0f || !_fadeKept) return;
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _overlayProgram->Use();
+    // One quad over the whole drawable, in units of the drawable; texture rows run bottom up.
+    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), 1.0f, 1.0f);
+    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f);
+    gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(_overlayVertexArray);
+    _overlayVertices.clear();
+    _overlayTexture = _fadeTexture;
+    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    AddQuad2D(corners, uvs, {0.5f, 0.5f}, 0.0f, 0.0f, glm::vec4(std::clamp(_fadeOpacity, 0.0f, 1.0f)), 1.0f);
+    Flush2D(_whiteTexture);
 }
 
 glm::vec2 Renderer::MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout) {

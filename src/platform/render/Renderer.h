@@ -19,6 +19,8 @@
 
 namespace platform {
 
+enum class CrossFadeLayer { WholePicture, UnderScreens };
+
 // Draws a DrawList with OpenGL 3.3 core (or GL ES 3.0): background, lit meshes, particles,
 // then the 2D pass on the reference canvas, with the list's screen layers drawn inside it. Construct it, use it and
 // destroy it on the thread that owns the window's GL context, while that context is current (Window does that).
@@ -50,6 +52,17 @@ public:
     // buffers are swapped.
     RgbaImage ReadPixels(const ReferenceLayout& layout) const;
 
+    // Cross-fades (CrossFade has the timing): draws `old`, the last frame of the old picture, and
+    // keeps it, whole or only its world (backdrop, meshes, particles) for a change that leaves
+    // the screens as they are. Costs one frame's drawing and a copy.
+    void CaptureCrossFade(const DrawList& old, const ReferenceLayout& layout, CrossFadeLayer layer);
+    // The kept picture's opacity in the frames drawn from now on (0: none). Render lays a kept
+    // world under the screens; DrawCrossFade, after Render, lays a whole picture over everything.
+    void SetCrossFade(float opacity) { _fadeOpacity = opacity; }
+    void DrawCrossFade(const ReferenceLayout& layout);
+    // Samples per pixel of the window's framebuffer; 0 without multisampling.
+    int Samples() const { return _samples; }
+
     // Size of a text in reference units, as Render lays it out at that layout's scale.
     glm::vec2 MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout);
     const TextCache& Text() const { return *_text; }
@@ -73,6 +86,12 @@ private:
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
                    float softness, const glm::vec4& premultipliedColour, float mode);
     void AddText(const TextCommand& command, const ReferenceLayout& layout);
+    // Copies the drawable, resolved if multisampled, into a framebuffer of the same size; false
+    // when GL refused (a format the picture cannot be copied into).
+    bool CopyDrawable(GLuint framebuffer, glm::ivec2 size) const;
+    void DrawFadeQuad(const ReferenceLayout& layout);
+    // In Render, between the world and the screens.
+    void DrawCrossFadeUnderScreens(const ReferenceLayout& layout);
 
     ShaderDialect _dialect = ShaderDialect::DesktopCore330;
     std::unique_ptr<ShaderProgram> _meshProgram;
@@ -93,6 +112,17 @@ private:
     GLuint _whiteTexture = 0;
     std::vector<float> _overlayVertices;
     GLuint _overlayTexture = 0;
+
+    int _samples = 0;
+    GLuint _fadeTexture = 0;
+    GLuint _fadeFramebuffer = 0;
+    glm::ivec2 _fadeSize{0};
+    GLenum _fadeFormat = 0;
+    bool _fadeKept = false;
+    mutable GLenum _resolveFormat = GL_RGBA8;
+    float _fadeOpacity = 0;
+    CrossFadeLayer _fadeLayer = CrossFadeLayer::WholePicture;
+    bool _capturingWorld = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/render/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -84,14 +85,24 @@ Window::Window(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
-    _window =
-        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    // With multisampling first; a display without such a visual or context gets a plain window.
+    for (const int samples : {std::max(settings.samples, 0), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, flags);
+        if (_window != nullptr) _context = SDL_GL_CreateContext(_window);
+        if (_context != nullptr || samples == 0) break;
+        _note = "no multisampling (" + std::to_string(samples) + " samples asked for: " + SDL_GetError() +
+                "); edges are drawn without smoothing";
+        if (_window != nullptr) SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
     if (_window == nullptr) {
         const std::runtime_error failure = SdlFailure("cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
-    _context = SDL_GL_CreateContext(_window);
     std::string missing;
     if (_context == nullptr || SDL_GL_MakeCurrent(_window, _context) != 0 ||
         !gl::Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, missing)) {
@@ -105,6 +116,12 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
+    GLint samples = 0;
+    gl::GetIntegerv(GL_SAMPLES, &samples);
+    _samples = samples;
+    if (settings.samples > 0 && _samples == 0 && _note.empty())
+        _note = "no multisampling (" + std::to_string(settings.samples) +
+                " samples asked for, the display gave none); edges are drawn without smoothing";
     if (settings.sync == VerticalSync::On) {
         // Adaptive sync where the driver has it, plain vsync otherwise.
         if (SDL_GL_SetSwapInterval(-1) != 0) {

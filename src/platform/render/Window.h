@@ -30,6 +30,9 @@ struct WindowSettings {
     GraphicsApi api = GraphicsApi::DesktopCore33;
     VerticalSync sync = VerticalSync::On;
     WindowVisibility visibility = WindowVisibility::Shown;
+    // Multisampling for smooth edges: samples per pixel asked for, 0 for none. Where the display
+    // offers no such framebuffer the window opens without it (see Window::Note).
+    int samples = 4;
 };
 
 // There is no screen to show a window on: SDL found no video driver but its stand-ins that draw
@@ -65,6 +68,10 @@ public:
     glm::ivec2 WindowSize() const;
     glm::ivec2 DrawableSize() const;
     ReferenceLayout Layout() const { return ReferenceLayout::Fit(DrawableSize()); }
+    // Samples per pixel the window got; 0 without multisampling.
+    int Samples() const { return _samples; }
+    // Why the window has less than it asked for (no multisampling); empty when it has all.
+    const std::string& Note() const { return _note; }
 
     // Maps one SDL event; returns false for events the game does not use. Public so that events
     // can be fed in by tests or by another event loop.
@@ -76,6 +83,8 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _presentedSinceResize = true;
+    int _samples = 0;
+    std::string _note;
 };
 
 }  // namespace platform
