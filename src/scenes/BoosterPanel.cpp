@@ -42,7 +42,7 @@ Image& Picture(Scene& scene, GameObject& parent, const char* name, const char* s
 
 // The stored count in a round badge on the button's upper right corner.
 Text& CountBadge(Scene& scene, Button& button, const char* name) {
-    Image& badge = Picture(scene, button.Owner(), name, "circle", {44, -44}, {38, 38}, BadgeRed);
+    Image& badge = Picture(scene, button.Owner(), name, "circle", {48, -50}, {38, 38}, BadgeRed);
     Text& count = Label(scene, badge.Owner(), "Count", "0", {0, 0}, 22);
     count.size = badge.size;
     return count;

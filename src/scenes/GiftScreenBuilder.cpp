@@ -1,6 +1,8 @@
 #include "scenes/GiftScreenBuilder.h"
 
 #include "content/GiftModels.h"
+#include "platform/MeshRenderer.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
@@ -17,15 +19,15 @@ using namespace platform;
 
 namespace {
 
-const Color Dim{0.02f, 0.03f, 0.06f, 0.72f};
+// As dark as the other screens' backdrop, so the play field and the knife in hand do not show through.
+const Color Dim{0.03f, 0.04f, 0.08f, 0.92f};
 const Color Green{0.22f, 0.68f, 0.32f, 1};
 const Color Grey{0.42f, 0.44f, 0.5f, 1};
 const Color Gold{1, 0.85f, 0.3f, 1};
 
-// Where the box stands in the world while the screen is up: in front of the camera, in the upper half of the view,
-// where the win screen shows its cup.
-const Vec3 ModelPosition{0, 1.82f, 0.6f};
-constexpr float ModelSize = 0.44f;
+// The box stands in the screen layer between the title and the open button (canvas units, y down).
+constexpr float ModelCentreY = 420;
+constexpr float ModelWidth = 230;
 
 }  // namespace
 
@@ -40,8 +42,10 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
     GameObject& catcher = scene.CreateObject("GiftScreenCatcher", &object);
     Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
 
-    GameObject& model = GiftModels::BuildGiftModel(scene, object, names::GiftModel, ModelSize);
-    model.SetLocalPosition(ModelPosition);
+    GameObject& model = GiftModels::BuildGiftModel(scene, object, names::GiftModel, ModelWidth * ScreenPlaneScale());
+    model.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, ModelCentreY}));
+    if (GameObject* drawn = model.FindChild("Model"))
+        if (auto* renderer = drawn->GetComponent<MeshRenderer>()) renderer->layer = MeshLayer::Screen;
     // A little turned, so it reads as a box and not a square.
     model.SetLocalEuler({12, -25, 0});
     model.SetActive(false);
@@ -53,7 +57,10 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
     Button& open = MakeButton(scene, object, names::GiftOpen, {0, 200}, {340, 100}, Green);
     // Interactable once the rewarded advertisement has loaded.
     open.interactable = false;
-    Caption(scene, open, "GiftOpenText", "OPEN", 38).position = {24, 0};
+    // The caption takes the part of the button right of the advertisement mark.
+    Text& openText = Caption(scene, open, "GiftOpenText", "OPEN", 38);
+    openText.position = {36, 0};
+    openText.size = {220, 100};
     GameObject& markObject = scene.CreateObject("GiftOpenAdMark", &open.Owner());
     Image& markBack = Widgetise<Image>(markObject, {-110, 0}, {58, 58});
     markBack.sprite = "circle";

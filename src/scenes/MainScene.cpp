@@ -42,8 +42,8 @@
 #include "playfield/TargetHandler.h"
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
-#include "scenes/GiftScreenBuilder.h"
 #include "scenes/BoosterPanel.h"
+#include "scenes/GiftScreenBuilder.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 #include "screens/StartScreen.h"
@@ -117,44 +117,6 @@ SceneServices BuildServices(Scene& scene, const ContentData& content) {
     return built;
 }
 
-// The models some screens show (the trophy cup, a new knife) stand in the world, framed for a
-// close camera just behind the hand. While one is on show the camera glides down to that view,
-// and back to the view it left when the screen closes; the play field is dimmed behind anyway.
-class ScreenModelView : public Cloneable<ScreenModelView> {
-public:
-    std::vector<Ref<GameObject>> models;
-    Vec3 closePosition{0, 1.9f, -2.6f};
-    Vec3 closeAngles{3, 0, 0};
-    float closeFieldOfView = 50;
-    float glideSeconds = 0.35f;
-
-    void Update() override {
-        const bool onShow = std::any_of(models.begin(), models.end(), [](const Ref<GameObject>& model) {
-            const GameObject* object = model.Get();
-            return object && object->ActiveInHierarchy() && Panel::EffectiveAlpha(*object) > 0;
-        });
-        if (!onShow && _blend == 0) return;  // the play views are the animator's
-        auto* camera = Owner().GetComponent<SceneCamera>();
-        if (_blend == 0) {
-            _playPosition = Owner().Position();
-            _playRotation = Owner().Rotation();
-            _playFieldOfView = camera->fieldOfViewDegrees;
-        }
-        const float step = Time::UnscaledDeltaTime() / glideSeconds;
-        _blend = std::clamp(_blend + (onShow ? step : -step), 0.0f, 1.0f);
-        const float eased = _blend * _blend * (3 - 2 * _blend);
-        Owner().SetPosition(glm::mix(_playPosition, closePosition, eased));
-        Owner().SetRotation(glm::slerp(_playRotation, EulerToQuat(closeAngles), eased));
-        camera->fieldOfViewDegrees = glm::mix(_playFieldOfView, closeFieldOfView, eased);
-    }
-
-private:
-    float _blend = 0;
-    Vec3 _playPosition{0};
-    Quat _playRotation{1, 0, 0, 0};
-    float _playFieldOfView = 0;
-};
-
 // The camera stands high behind the hand and looks down on the target through a long lens:
 // the knife in hand sits at the bottom, and every knife fixed on a target, which lies along the
 // line of throw, is seen from the side (at about 40 degrees) rather than end-on. The second,
@@ -177,7 +139,6 @@ Animator& BuildCamera(Scene& scene) {
         Tween::Move(self.Owner(), secondView, 0.5f);
         Tween::Rotate(self.Owner(), secondAngles, 0.5f);
     };
-    camera.AddComponent<ScreenModelView>();
     return *animator;
 }
 
@@ -303,9 +264,9 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
 
     GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
     // The knives left: a bright knife each, going out as its knife sticks.
-    Widgetise<HorizontalLayout>(hitScoresObject, {0, 345}, {500, 56}).spacing = 4;
+    Widgetise<HorizontalLayout>(hitScoresObject, {0, 360}, {300, 48}).spacing = 4;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
-    Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {28, 56});
+    Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {24, 48});
     auto* mark = markImage.Owner().AddComponent<HitScore>();
     mark->_scoreOn = "knife_spent";
     hitScores->_scoreTemplate = Ref<HitScore>(mark);
@@ -399,9 +360,6 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     GamemodHandler& gamemod = BuildModeButtons(scene, *hud.root, camera, background);
     const Handlers handlers = BuildHandlers(scene, field, hud, gamemod);
     BuildSession(scene, services, content, hud, handlers, gamemod);
-    auto* screenModels = camera.Owner().GetComponent<ScreenModelView>();
-    for (const char* model : {names::WinCup, names::LoseCup, names::RewardPreview, names::GiftModel})
-        if (GameObject* object = scene.Find(model)) screenModels->models.emplace_back(*object);
 }
 
 }  // namespace scenes

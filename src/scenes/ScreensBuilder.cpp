@@ -127,8 +127,8 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     auto* screen = object.AddComponent<StartScreen>();
     Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, Grey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
-    // Above the target, clear of the knife in hand.
-    Label(scene, object, "StartHint", "TAP TO THROW", {0, -275}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
+    // In the open space between the target and the knife in hand.
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, 70}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;
 }
 

@@ -217,6 +217,11 @@ const std::vector<std::string> WinFirstLevel = {"wait 6.5", "tap",      "wait 0.
                                                 "tap",      "wait 1.4", "tap",      "wait 0.4", "tap",
                                                 "wait 0.4", "tap",      "wait 0.4", "tap",      "wait 3"};
 
+// The first level won at the pace the screenshots play it, which cuts its gift box on the way.
+const std::vector<std::string> GiftFirstLevel = {"frames 331", "wait 0.5", "tap", "wait 0.4", "tap", "wait 0.4",
+                                                 "tap",        "wait 1.4", "tap", "wait 0.4", "tap", "wait 0.4",
+                                                 "tap",        "wait 0.4", "tap", "wait 2.4"};
+
 std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
     first.insert(first.end(), more.begin(), more.end());
     return first;
@@ -294,8 +299,18 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                {"wait 6.5", "tap", "wait 0.4", "tap", "wait 0.4", "tap", "wait 0.8"},
                "ExperienceBar"},
-        Moment{"Win", "never", "", WinFirstLevel, "WinScreen"},
+        // A knife of the first level cuts its gift box on the way: the gift screen comes before the win.
+        Moment{"GiftScreen", "never", "", Then(GiftFirstLevel, {"wait 1"}), "GiftContinue"},
+        Moment{"Win", "never", "", Then(WinFirstLevel, {"wait 1", "press GiftContinue", "wait 2"}), "WinScreen"},
         Moment{"Reward", "never", "reward", Then(WinFirstLevel, {"press WinContinue", "wait 2"}), "RewardScreen"},
+        // The booster panel over play, and the slow mode running with its tint and countdown.
+        Moment{"Boosters", "never", "boosters", {"wait 6.5", "tap", "wait 2.5"}, "SlowModeButton", true},
+        Moment{"SlowMode",
+               "never",
+               "boosters",
+               {"wait 6.5", "tap", "wait 2.5", "press SlowModeButton", "wait 1"},
+               "SlowModeTint",
+               true},
         Moment{"LoseOffer", "never", "", {"wait 6.5", "tap", "frames 3", "tap", "wait 1.5"}, "SecondLifeButton"},
         Moment{"LoseNoThanksShown", "never", "", {"wait 6.5", "tap", "frames 3", "tap", "wait 3"}, "LoseNoThanks"},
         // The cup whole, before it falls apart, and then its pieces falling.

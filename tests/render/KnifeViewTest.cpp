@@ -240,28 +240,4 @@ TEST_F(KnifeViewTest, AFlatDiscBreaksIntoWedgesSeenFromAbove) {
     EXPECT_GE(wedges, 6) << "the disc's pieces";
 }
 
-// The trophy cup of the win screen is framed for the close camera just behind the hand; the
-// camera comes down to it while the cup is on show, whatever the play view.
-TEST_F(KnifeViewTest, TheWinScreensCupIsShownLargeByTheCloseView) {
-    Start(MarkMode, 0);
-    Wait(0.5);
-    // The first level won by well-timed throws: three into the first target, four into the boss.
-    for (double pause : {0.4, 0.4, 1.4, 0.4, 0.4, 0.4, 0.4}) {
-        Tap();
-        Wait(pause);
-    }
-    GameObject* cup = _host->Engine().ActiveScene().Find("WinCup");
-    ASSERT_NE(cup, nullptr);
-    for (int frame = 0; frame < 600 && !(cup->ActiveInHierarchy() && Panel::EffectiveAlpha(*cup) > 0); ++frame) Frame();
-    ASSERT_TRUE(cup->ActiveInHierarchy()) << "the level was not won";
-    Wait(0.5);
-    const Camera camera = Render("win");
-    const auto foot = camera.WorldToReference(cup->Position());
-    const auto top = camera.WorldToReference(cup->Position() + Vec3(0, 1.1f, 0));  // the cup's height
-    ASSERT_TRUE(foot && top);
-    EXPECT_GT(foot->y - top->y, 250) << "the cup stands tall in the middle of the screen";
-    EXPECT_NEAR(foot->x, 270, 5);
-    EXPECT_GT(top->y, 150) << "below the title";
-}
-
 }  // namespace

@@ -191,14 +191,15 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     EXPECT_GT(target.top, FieldTop + 30) << "the target stays clear of the level read-out";
 
     // The held knife at the bottom middle: a bright blade over a wooden handle.
-    const int blade = Count(image, {180, 560, 360, 800}, BrightMetal);
+    const int blade = Count(image, {180, 600, 360, 800}, BrightMetal);
     EXPECT_GT(blade, 400) << "no blade at the bottom middle";
-    // (Below 780 the knives-left icons start.)
-    EXPECT_EQ(Count(image, {0, 560, 150, 780}, BrightMetal) + Count(image, {390, 560, 540, 780}, BrightMetal), 0)
+    // (Below 810 the knives-left icons start.)
+    EXPECT_EQ(Count(image, {0, 580, 150, 810}, BrightMetal) + Count(image, {390, 580, 540, 810}, BrightMetal), 0)
         << "the knife stands in the middle";
-    // The prompt runs across between the progress points and the target, clear of the knife.
-    EXPECT_GT(Count(image, {150, 185, 390, 225}, White), 400) << "the start screen's prompt";
-    EXPECT_EQ(Count(image, {150, 560, 390, 780}, White), 0) << "nothing written over the knife";
+    // The prompt runs across in the open space between the target and the knife.
+    EXPECT_GT(Count(image, {150, 530, 390, 572}, White), 400) << "the start screen's prompt";
+    EXPECT_EQ(Count(image, {150, 600, 250, 800}, White) + Count(image, {290, 600, 390, 800}, White), 0)
+        << "nothing written by the knife";
     EXPECT_GT(Count(image, {230, 740, 310, 810}, Wood), 120) << "the knife's handle, below its blade";
     EXPECT_EQ(Count(image, {180, 560, 360, 700}, Wood), 0) << "nothing of the knife above its blade";
 
@@ -220,10 +221,10 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
             << "mode button at x " << centre;
     EXPECT_EQ(Count(image, {0, 800, 540, 850}, ButtonBlue), 0) << "nothing blue above the buttons";
     // Above them the knives left, three bright blades: a new level's target takes three.
-    for (int centre : {238, 270, 302})
-        EXPECT_GT(Count(image, {centre - 8, 800, centre + 8, 830}, BrightMetal), 120)
+    for (int centre : {242, 270, 298})
+        EXPECT_GT(Count(image, {centre - 6, 816, centre + 6, 842}, BrightMetal), 100)
             << "a bright knife left at x " << centre;
-    EXPECT_EQ(Count(image, {0, 800, 222, 830}, BrightMetal) + Count(image, {318, 800, 540, 830}, BrightMetal), 0)
+    EXPECT_EQ(Count(image, {0, 816, 228, 842}, BrightMetal) + Count(image, {312, 816, 540, 842}, BrightMetal), 0)
         << "and no more than three";
     EXPECT_GT(Count(image, {70, 866, 110, 870}, ButtonBlue), 30) << "the selected button stands taller";
     EXPECT_EQ(Count(image, {240, 866, 280, 870}, ButtonBlue), 0) << "the others do not";

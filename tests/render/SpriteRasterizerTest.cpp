@@ -79,7 +79,7 @@ TEST(SpriteRasterizer, ShapesHaveTheirInkWhereTheyShouldAndNowhereElse) {
 TEST(SpriteRasterizer, AtlasPutsEachSpriteInItsCell) {
     const RgbaImage atlas = SpriteRasterizer::Atlas(32, 8);
     EXPECT_EQ(atlas.width, 256);
-    EXPECT_EQ(atlas.height, 96);
+    EXPECT_EQ(atlas.height, 160);
     const RgbaImage gear = SpriteRasterizer::Rasterize(Sprite::Gear, 32);
     const int index = static_cast<int>(Sprite::Gear);
     for (int y = 0; y < 32; ++y) {

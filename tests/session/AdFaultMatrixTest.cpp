@@ -330,9 +330,8 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
 
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
-    for (Place place :
-         {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance, Place::GiftOpen,
-          Place::SkipTarget})
+    for (Place place : {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance,
+                        Place::GiftOpen, Place::SkipTarget})
         for (Outcome outcome :
              {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow, Outcome::ClosedBeforeReward,
               Outcome::EarnedThenClosed, Outcome::NeverCloses, Outcome::LateAfterReload})

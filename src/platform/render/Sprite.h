@@ -27,7 +27,7 @@ enum class Sprite {
 
 inline constexpr int BuiltInSpriteCount = 15;
 // Every atlas cell, built-in or free for a registered picture.
-inline constexpr int SpriteCount = 24;
+inline constexpr int SpriteCount = 40;
 
 // Lower-case names for content files: "circle", "rounded-square", "gear", ..., and the names
 // registered pictures were given. A free cell has the empty name.
