@@ -19,12 +19,6 @@ using namespace platform;
 
 namespace {
 
-// As dark as the other screens' backdrop, so the play field and the knife in hand do not show through.
-const Color Dim{0.03f, 0.04f, 0.08f, 0.92f};
-const Color Green{0.22f, 0.68f, 0.32f, 1};
-const Color Grey{0.42f, 0.44f, 0.5f, 1};
-const Color Gold{1, 0.85f, 0.3f, 1};
-
 // The box stands in the screen layer between the title and the open button (canvas units, y down).
 constexpr float ModelCentreY = 420;
 constexpr float ModelWidth = 230;
@@ -37,7 +31,7 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
     panel.alpha = 0;
     panel.interactable = false;
     panel.blocksRaycasts = false;
-    panel.background = Dim;
+    panel.background = ScreenDim;
     // Keeps presses from reaching the play field while the screen is up.
     GameObject& catcher = scene.CreateObject("GiftScreenCatcher", &object);
     Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
@@ -52,9 +46,9 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
 
     auto* screen = object.AddComponent<GiftScreen>();
     screen->_giftModel = Ref<GameObject>(model);
-    Label(scene, object, "GiftTitle", "A GIFT FOR YOU!", {0, -330}, 44, Gold);
+    Label(scene, object, "GiftTitle", "A GIFT FOR YOU!", {0, -330}, 44, ScreenGold);
 
-    Button& open = MakeButton(scene, object, names::GiftOpen, {0, 200}, {340, 100}, Green);
+    Button& open = MakeButton(scene, object, names::GiftOpen, {0, 200}, {340, 100}, ScreenGreen);
     // Interactable once the rewarded advertisement has loaded.
     open.interactable = false;
     // The caption takes the part of the button right of the advertisement mark.
@@ -69,13 +63,13 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
     GameObject& playObject = scene.CreateObject("GiftOpenAdIcon", &markObject);
     Image& play = Widgetise<Image>(playObject, {3, 0}, {30, 30});
     play.sprite = "play";
-    play.color = Green;
+    play.color = ScreenGreen;
     play.raycastTarget = false;
     auto* openGift = open.Owner().AddComponent<OpenGift>();
     screen->_openGift = Ref<OpenGift>(openGift);
     open.OnClick.Add(screen, &GiftScreen::OpenGift);
 
-    Button& continueButton = MakeButton(scene, object, names::GiftContinue, {0, 340}, {240, 64}, Grey);
+    Button& continueButton = MakeButton(scene, object, names::GiftContinue, {0, 340}, {240, 64}, ScreenGrey);
     Caption(scene, continueButton, "GiftContinueText", "NO, THANKS", 26);
     continueButton.Owner().SetActive(false);
     continueButton.OnClick.Add(screen, &GiftScreen::Continue);

@@ -39,13 +39,8 @@ namespace {
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
 
-// Dark enough that the play field and the knife in hand do not show through a screen.
-const Color Dim{0.03f, 0.04f, 0.08f, 0.92f};
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
-const Color Green{0.22f, 0.68f, 0.32f, 1};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
-const Color Grey{0.42f, 0.44f, 0.5f, 1};
-const Color Gold{1, 0.85f, 0.3f, 1};
 
 // The screens' models stand in the screen layer, framed between a screen's title and its
 // buttons (canvas units, y down). The cup is built to fit its frame's height as it stands.
@@ -67,7 +62,7 @@ GameObject& ScreenObject(Scene& scene, GameObject& canvas, const char* name, Bac
     panel.interactable = shown;
     panel.blocksRaycasts = shown;
     if (backdrop == Backdrop::Blocking) {
-        panel.background = Dim;
+        panel.background = ScreenDim;
         GameObject& catcher = scene.CreateObject(std::string(name) + "Catcher", &object);
         Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
     }
@@ -125,7 +120,7 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     // No backdrop: the first tap goes through to the play field and opens the session.
     GameObject& object = ScreenObject(scene, canvas, names::StartScreen, Backdrop::None, Visibility::Shown);
     auto* screen = object.AddComponent<StartScreen>();
-    Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, Grey, "gear");
+    Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, ScreenGrey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
     // In the open space between the target and the knife in hand.
     Label(scene, object, "StartHint", "TAP TO THROW", {0, 70}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
@@ -141,7 +136,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     screen->_musicOn = "music";
     screen->_musicOff = "music-off";
     screen->_colourOn = Blue;
-    screen->_colourOff = Grey;
+    screen->_colourOff = ScreenGrey;
     GameObject& window = scene.CreateObject("SettingsWindow", &object);
     Image& frame = Widgetise<Image>(window, {0, 0}, {420, 420});
     frame.sprite = "rounded-square";
@@ -154,7 +149,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "music");
     screen->_sound = Ref<Button>(sound);
     screen->_music = Ref<Button>(music);
-    Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, Grey, "close");
+    Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
 }
@@ -165,25 +160,25 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     GameObject& cup = BuildCup(scene, object, names::WinCup, CupBody::Whole);
     cup.SetActive(false);
     screen->_cup = Ref<GameObject>(cup);
-    Label(scene, object, "WinTitle", "LEVEL COMPLETE!", {0, -330}, 44, Gold);
+    Label(scene, object, "WinTitle", "LEVEL COMPLETE!", {0, -330}, 44, ScreenGold);
 
     GameObject& coin = scene.CreateObject("WinCoin", &object);
     Image& coinImage = Widgetise<Image>(coin, {-40, 120}, {56, 56});
     coinImage.sprite = "coin";
     coinImage.raycastTarget = false;
-    Text& reward = Label(scene, object, names::WinRewardText, "0", {72, 120}, 48, Gold);
+    Text& reward = Label(scene, object, names::WinRewardText, "0", {72, 120}, 48, ScreenGold);
     reward.size = {160, 64};
     reward.align = TextAlignment::Left;
     screen->_rewardText = Ref<Text>(reward);
 
-    Button& doubleButton = MakeButton(scene, object, names::DoubleRewardButton, {0, 240}, {320, 96}, Green);
+    Button& doubleButton = MakeButton(scene, object, names::DoubleRewardButton, {0, 240}, {320, 96}, ScreenGreen);
     auto* doubleReward = doubleButton.Owner().AddComponent<DoubleReward>();
     doubleReward->_player = Ref<Player>(player);
     doubleReward->_text = Ref<Text>(Caption(scene, doubleButton, names::DoubleRewardText, "Watch X2", 36));
     doubleButton.OnClick.Add(doubleReward, [doubleReward] { doubleReward->WatchAd(); });
     screen->_doubleReward = Ref<DoubleReward>(doubleReward);
 
-    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {240, 64}, Grey);
+    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {240, 64}, ScreenGrey);
     Caption(scene, continueButton, "WinContinueText", "CONTINUE", 28);
     continueButton.OnClick.Add(screen, &WinScreen::Continue);
     return *screen;
@@ -209,8 +204,8 @@ RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     auto* screen = object.AddComponent<RewardScreen>();
     screen->_preview = Ref<GameObject>(preview);
     screen->_previewLength = PreviewLength * ScreenPlaneScale();
-    Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, Gold);
-    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, Green);
+    Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, ScreenGold);
+    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, ScreenGreen);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
@@ -232,8 +227,8 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     screen->_cupPanel = Ref<GameObject>(cupPanel);
     screen->_cup = Ref<GameObject>(cup);
 
-    Label(scene, adPanel, "LoseOfferTitle", "SECOND CHANCE?", {0, -300}, 44, Gold);
-    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 120}, {340, 100}, Green);
+    Label(scene, adPanel, "LoseOfferTitle", "SECOND CHANCE?", {0, -300}, 44, ScreenGold);
+    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 120}, {340, 100}, ScreenGreen);
     // Interactable once the rewarded advertisement has loaded.
     secondLifeButton.interactable = false;
     Caption(scene, secondLifeButton, "SecondLifeText", "CONTINUE (AD)", 34);
@@ -241,7 +236,7 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     secondLife->_loseScreen = Ref<LoseScreen>(screen);
     secondLife->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
     secondLifeButton.OnClick.Add(secondLife, [secondLife] { secondLife->WatchAd(); });
-    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {240, 60}, Grey);
+    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {240, 60}, ScreenGrey);
     Caption(scene, noThanks, "LoseNoThanksText", "NO, THANKS", 26);
     noThanks.Owner().SetActive(false);
     noThanks.OnClick.Add(screen, &LoseScreen::SkipAd);

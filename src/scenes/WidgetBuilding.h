@@ -9,6 +9,13 @@
 // Small helpers the scene builders share to lay out widgets.
 namespace scenes {
 
+// The screens' palette. The backdrop is dark enough that the play field and the knife in hand do not show
+// through a screen.
+inline constexpr platform::Color ScreenDim{0.03f, 0.04f, 0.08f, 0.92f};
+inline constexpr platform::Color ScreenGreen{0.22f, 0.68f, 0.32f, 1};
+inline constexpr platform::Color ScreenGrey{0.42f, 0.44f, 0.5f, 1};
+inline constexpr platform::Color ScreenGold{1, 0.85f, 0.3f, 1};
+
 // Adds a widget of type T to the object, centred `position` from its parent widget's centre.
 template <class T>
 T& Widgetise(platform::GameObject& object, platform::Vec2 position, platform::Vec2 size) {
