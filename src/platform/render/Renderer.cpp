@@ -406,6 +406,7 @@ bool Renderer::IsValid(MeshHandle handle) const { return _meshes.Contains(handle
 std::size_t Renderer::MeshCount() const { return _meshes.Size(); }
 
 void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
+    _quads2D = 0;
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
     gl::DepthMask(GL_TRUE);
@@ -570,6 +571,7 @@ void Renderer::Flush2D(GLuint texture) {
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(_overlayVertices.size() / OverlayFloatsPerVertex));
+        _quads2D += _overlayVertices.size() / (OverlayFloatsPerVertex * 6);
         _overlayVertices.clear();
     }
     _overlayTexture = texture;
@@ -655,6 +657,9 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
         drawLayersDue(drawn);
         const Command2D& command = list.Commands()[drawn];
+        // Blending is premultiplied, so a command without opacity leaves every pixel as it was;
+        // a full-screen one would still cost a whole screen of fragments.
+        if (std::visit([](const auto& c) { return c.color.w <= 0.0f; }, command)) continue;
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
             const glm::vec2 p = rect->area.position;
             const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));

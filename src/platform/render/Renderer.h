@@ -63,6 +63,9 @@ public:
     // Samples per pixel of the window's framebuffer; 0 without multisampling.
     int Samples() const { return _samples; }
 
+    // Quads the last Render drew in its 2D pass (rectangles, sprites, text lines).
+    std::size_t Quads2D() const { return _quads2D; }
+
     // Size of a text in reference units, as Render lays it out at that layout's scale.
     glm::vec2 MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout);
     const TextCache& Text() const { return *_text; }
@@ -112,6 +115,7 @@ private:
     GLuint _whiteTexture = 0;
     std::vector<float> _overlayVertices;
     GLuint _overlayTexture = 0;
+    std::size_t _quads2D = 0;
 
     int _samples = 0;
     GLuint _fadeTexture = 0;
