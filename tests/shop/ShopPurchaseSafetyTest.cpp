@@ -50,7 +50,6 @@ TEST_F(ShopPurchaseSafetyTest, EverySaveFromThePressOnHoldsThePriceAndTheKnifeTo
 
 TEST_F(ShopPurchaseSafetyTest, APageChangeDuringTheShowBuysFromThePageOfThePress) {
     ASSERT_TRUE(Press(scenes::names::ShopBuy));
-    const nlohmann::json owned = SavedFile()["ShopData"]["OpenedKnives"];
     setup.Frames(20);
     Drag({-60, -60, -60});
     ASSERT_EQ(Swiper().CurrentPage(), 1);
@@ -64,7 +63,6 @@ TEST_F(ShopPurchaseSafetyTest, APageChangeDuringTheShowBuysFromThePageOfThePress
     // The page now in view still has all three locked, and the buyer offers them.
     EXPECT_EQ(Buyer().CurrentItems().size(), 3u);
     EXPECT_TRUE(BuyInteractable());
-    (void)owned;
 }
 
 TEST_F(ShopPurchaseSafetyTest, AMoneyChangeDuringTheShowNeitherFreesTheButtonNorChangesTheKnife) {
