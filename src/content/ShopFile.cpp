@@ -61,6 +61,8 @@ ShopContent ReadShopFile(const json& root, const std::vector<KnifeLook>* knives,
         if (pages->empty() || pages->size() > std::size_t(MaximumPagesPerTab)) {
             reader.Error(sectionPath, "must hold 1 to " + std::to_string(MaximumPagesPerTab) + " pages, got " +
                                           std::to_string(pages->size()));
+            // Its knives' absence is that one problem, not one each.
+            complete = false;
         }
         const std::size_t pageCount = std::min(pages->size(), std::size_t(MaximumPagesPerTab));
         for (std::size_t page = 0; page < pageCount; ++page) {
