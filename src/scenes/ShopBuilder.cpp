@@ -54,7 +54,7 @@ constexpr float BuyY = 425;
 constexpr float ColumnStep = 170;
 constexpr float RowStep = 130;
 constexpr Vec2 ItemSize{140, 112};
-constexpr float IconLength = 96;
+constexpr float IconLength = 84;
 
 // Section positions in the shop's list: the shop opens on position 1, so the common tab, where knives are bought,
 // is that one; the tabs still read common, reward, lottery from left to right.
@@ -99,14 +99,14 @@ ItemPreview& BuildPreview(Scene& scene, GameObject& screen) {
 ShopItem& BuildItem(Scene& scene, GameObject& page, int knifeIndex, int slot) {
     const Vec2 position{ColumnStep * float(slot % 3 - 1), RowStep * float(slot / 3 - 1)};
     const std::string name = std::string(names::ShopItemPrefix) + std::to_string(knifeIndex);
-    Image& select =
-        Picture(scene, page, (name + "Select").c_str(), "frame", position, ItemSize + Vec2(12, 12), ScreenGold);
+    Image& select = Picture(scene, page, (name + "Select").c_str(), "", position, ItemSize + Vec2(12, 12), ScreenGold);
     select.Owner().SetActive(false);
     Button& button = MakeButton(scene, page, name.c_str(), position, ItemSize, ItemColour);
     GameObject& icon = scene.CreateObject(name + "Icon", &button.Owner());
-    icon.AddComponent<ScreenAnchor>();
+    // A little up and left, clear of the lock in the corner.
+    icon.AddComponent<ScreenAnchor>()->_offset = {-8, -4};
     icon.SetLocalRotation(Upright(-45));
-    Image& lock = Picture(scene, button.Owner(), (name + "Lock").c_str(), "lock", {44, 32}, {34, 34}, {1, 1, 1, 0.95f});
+    Image& lock = Picture(scene, button.Owner(), (name + "Lock").c_str(), "lock", {55, 40}, {24, 24}, {1, 1, 1, 0.95f});
     auto* item = button.Owner().AddComponent<ShopItem>();
     item->_index = knifeIndex;
     item->_selectIndicator = Ref<Image>(select);
@@ -158,7 +158,9 @@ void BuildBuyButton(Scene& scene, GameObject& section, Player& player, Shop& sho
                     const ShopContent& content) {
     Button& buy = MakeButton(scene, section, names::ShopBuy, {0, BuyY}, {320, 76}, ScreenGreen);
     Text& caption = Caption(scene, buy, names::ShopBuyText, "BUY  " + std::to_string(content.Price), 32);
-    caption.position = {-18, 0};
+    // The caption on the left, the coin after it.
+    caption.position = {-24, 0};
+    caption.size = {200, 76};
     Picture(scene, buy.Owner(), "ShopBuyCoin", "coin", {112, 0}, {40, 40}, {1, 1, 1, 1});
     auto* buyer = buy.Owner().AddComponent<ItemBuyer>();
     buyer->_player = Ref<Player>(player);

@@ -8,7 +8,7 @@ void ScreenAnchor::Place() {
     for (platform::GameObject* object = Owner().Parent(); object; object = object->Parent()) {
         if (auto* widget = object->GetComponent<platform::Widget>()) {
             // Widgets carry no transform of their own, so the model's local place is its place on the screen plane.
-            Owner().SetLocalPosition(platform::ScreenPlanePoint(widget->Bounds().Center()));
+            Owner().SetLocalPosition(platform::ScreenPlanePoint(widget->Bounds().Center() + _offset));
             return;
         }
     }
