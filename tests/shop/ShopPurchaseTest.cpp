@@ -13,6 +13,7 @@ int Count(const std::vector<std::string>& names, const std::string& name) {
 // Watches the purchase frame by frame: which candidate is marked while the mark is shown.
 struct Hops {
     std::vector<int> marked;  // one entry per showing, the knife index marked
+    std::vector<int> starts;  // the frame each showing began in
 };
 
 TEST_F(ShopTest, APurchaseOnAPageOfThreeLockedHopsFourTimesThenBuysOneNotMarkedLast) {
@@ -28,13 +29,18 @@ TEST_F(ShopTest, APurchaseOnAPageOfThreeLockedHopsFourTimesThenBuysOneNotMarkedL
         int now = -1;
         for (int index : {1, 2, 3})
             if (Marked(index) && !Item(index).IsUnlock()) now = index;
-        if (now != -1 && now != last) hops.marked.push_back(now);
+        if (now != -1 && now != last) {
+            hops.marked.push_back(now);
+            hops.starts.push_back(frame);
+        }
         last = now;
         setup.Frames(1);
     }
     const std::vector<std::string> all = Sounds();
     const std::vector<std::string> sounds(all.begin() + std::ptrdiff_t(soundsBefore), all.end());
     EXPECT_EQ(Count(sounds, "RandomBuy"), 5);
+    // Each showing lasts D / n = 0.5 s, 30 frames; the first began at the press, the frame before the watch.
+    EXPECT_EQ(hops.starts, (std::vector<int>{0, 29, 59, 89}));
     ASSERT_EQ(hops.marked.size(), 4u);
     for (std::size_t i = 1; i < hops.marked.size(); ++i) EXPECT_NE(hops.marked[i], hops.marked[i - 1]);
     std::vector<int> unlocked;
