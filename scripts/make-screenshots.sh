@@ -36,6 +36,10 @@ slowmode | boosters  | 9.6
 skipad   | -         | 8.6
 fade-start | -       | 5.67
 fade-mode | -        | 6.15
+shop     | shop      | 6.8
+shop-reward | shop   | 6.8
+shop-lottery | shop  | 6.8
+shop-buying | shop   | 7.05
 "
 
 run() {

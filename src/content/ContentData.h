@@ -107,6 +107,17 @@ struct KnifeLook {
     glm::vec3 ObstacleRotation{0.0f, 0.0f, 0.0f};  // Euler degrees, local to the slot, when placed as an obstacle
 };
 
+// The shop's tabs and the random purchase (shop.json). Pages hold knife indexes in the order their items are laid
+// out; every knife index of the catalogue is on exactly one page of the tab of its section.
+struct ShopContent {
+    int Price = 250;                 // coins for one random knife
+    int Showings = 6;                // times the mark hops onto a candidate before the knife is chosen
+    float AnimationDuration = 1.8f;  // seconds, all the hops together
+    float SnapDuration = 0.3f;       // seconds the strip takes to settle on a page after a swipe
+    // By KnifeSection: the pages of that tab, each a list of knife indexes.
+    std::array<std::vector<std::vector<int>>, 3> Pages;
+};
+
 struct ContentData {
     std::map<std::string, platform::AnimationCurve> Curves;
     std::map<std::string, BodyData> Bodies;
@@ -118,4 +129,5 @@ struct ContentData {
     // face by face for Cube).
     std::array<int, 3> GiftIndexes{0, 0, 0};
     std::vector<KnifeLook> Knives;  // index = knife index
+    ShopContent Shop;
 };

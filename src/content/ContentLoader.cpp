@@ -3,6 +3,7 @@
 #include "content/JsonFieldReader.h"
 #include "content/KnivesFile.h"
 #include "content/LevelsFile.h"
+#include "content/ShopFile.h"
 #include "platform/SafeText.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@ namespace {
 
 const char* const KnivesFileName = "knives.json";
 const char* const LevelsFileName = "levels.json";
+const char* const ShopFileName = "shop.json";
 // Content files are a few hundred kilobytes at most; anything far larger is a wrong file, not content.
 constexpr std::uintmax_t MaximumFileSize = 16u * 1024u * 1024u;
 
@@ -85,6 +87,17 @@ void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
     JsonFieldReader reader(LevelsFileName, result.Errors, result.UnlistedErrorCount);
     if (auto root = ReadJsonFile(dir, LevelsFileName, reader)) {
         ReadLevelsFile(*root, knifeCount, reader, result.Content);
+    }
+    // The shop's layout is optional: without it every knife goes on the tab of its section in index order.
+    const std::vector<KnifeLook>* knives = knifeCount ? &result.Content.Knives : nullptr;
+    std::error_code error;
+    if (!std::filesystem::exists(dir / ShopFileName, error)) {
+        result.Content.Shop = DefaultShop(result.Content.Knives);
+        return;
+    }
+    JsonFieldReader shopReader(ShopFileName, result.Errors, result.UnlistedErrorCount);
+    if (auto root = ReadJsonFile(dir, ShopFileName, shopReader)) {
+        result.Content.Shop = ReadShopFile(*root, knives, shopReader);
     }
 }
 

@@ -34,6 +34,17 @@ int GameObject::SiblingIndex() const {
     return -1;
 }
 
+void GameObject::SetSiblingIndex(int index) {
+    auto& siblings = _parent ? _parent->_children : (_scene ? _scene->_roots : _children);
+    const int from = SiblingIndex();
+    if (from < 0) return;
+    const int to = std::clamp(index, 0, int(siblings.size()) - 1);
+    if (from == to) return;
+    std::unique_ptr<GameObject> self = std::move(siblings[std::size_t(from)]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + to, std::move(self));
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (const auto& child : _children)
         if (child->_name == name) return child.get();

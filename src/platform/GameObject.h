@@ -42,6 +42,9 @@ public:
     std::size_t ChildCount() const { return _children.size(); }
     GameObject* Child(std::size_t index) const { return _children.at(index).get(); }
     int SiblingIndex() const;
+    // Moves the object to that position among its siblings (clamped to the last), keeping its pose; later siblings
+    // are drawn on top.
+    void SetSiblingIndex(int index);
     void SetParent(GameObject* parent, ParentMode mode = ParentMode::KeepWorld);
     // The first direct child with that name, or null.
     GameObject* FindChild(std::string_view name) const;

@@ -17,6 +17,8 @@
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
 #include "session/GiftHandler.h"
+#include "shop/MenuSwiper.h"
+#include "shop/Shop.h"
 
 namespace scenes {
 
@@ -50,8 +52,10 @@ bool CloseTopScreen() {
     platform::InputRouter* input = platform::Services::GetInput();
     if (!input) return false;
     // Screens that a close button dismisses, topmost first.
-    const std::pair<const char*, const char*> closable[] = {
-        {"RewardScreen", "RewardClose"}, {"SettingsScreen", "SettingsClose"}, {"GiftScreen", "GiftContinue"}};
+    const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
+                                                            {"SettingsScreen", "SettingsClose"},
+                                                            {"GiftScreen", "GiftContinue"},
+                                                            {"ShopScreen", "ShopClose"}};
     for (const auto& [screenName, buttonName] : closable) {
         platform::GameObject* screen = engine.ActiveScene().Find(screenName);
         auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;
@@ -108,6 +112,17 @@ nlohmann::ordered_json DumpState() {
             shown.push_back(object.Name());
     });
     state["screens"] = shown;
+    // While the shop is open: the tab and page in view and the selected item's knife.
+    if (auto* shop = FindComponent<Shop>("ShopScreen"); shop && shop->Owner().ActiveInHierarchy()) {
+        nlohmann::ordered_json record;
+        record["section"] = shop->CurrentSection();
+        for (const auto& section : shop->_shopSections)
+            if (section && section->Owner().ActiveSelf())
+                if (auto* swiper = section->Owner().GetComponentInChildren<MenuSwiper>())
+                    record["page"] = swiper->CurrentPage();
+        record["selected"] = shop->CurrentItem() ? nlohmann::ordered_json(shop->CurrentItem()->Index()) : nullptr;
+        state["shop"] = record;
+    }
     return state;
 }
 

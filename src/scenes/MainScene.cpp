@@ -45,6 +45,7 @@
 #include "scenes/BoosterPanel.h"
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/ScreensBuilder.h"
+#include "scenes/ShopBuilder.h"
 #include "scenes/WidgetBuilding.h"
 #include "screens/StartScreen.h"
 #include "services/MetricaManager.h"
@@ -56,6 +57,7 @@
 #include "session/GiftHandler.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
+#include "shop/ShopScreen.h"
 
 namespace scenes {
 
@@ -320,6 +322,8 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
                   const Handlers& handlers, GamemodHandler& gamemod) {
     Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
+    screens.startScreen->_shopScreen =
+        Ref<UIScreen>(BuildShopScreen(scene, *screens.startScreen->Owner().Parent(), player, content.Shop));
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
     gamemod.Owner().SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);

@@ -122,6 +122,9 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     auto* screen = object.AddComponent<StartScreen>();
     Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, ScreenGrey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
+    Button& shop =
+        MakeButton(scene, object, names::ShopButton, {-232, -365}, {60, 60}, {0.55f, 0.32f, 0.85f, 1}, "knife");
+    shop.OnClick.Add(screen, &StartScreen::EnableShopScreen);
     // In the open space between the target and the knife in hand.
     Label(scene, object, "StartHint", "TAP TO THROW", {0, 70}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;

@@ -47,6 +47,7 @@ inline constexpr const char* WinScreen = "WinScreen";
 inline constexpr const char* RewardScreen = "RewardScreen";
 inline constexpr const char* LoseScreen = "LoseScreen";
 inline constexpr const char* SettingsButton = "SettingsButton";
+inline constexpr const char* ShopButton = "ShopButton";
 inline constexpr const char* SettingsClose = "SettingsClose";
 inline constexpr const char* SoundToggle = "SoundToggle";
 inline constexpr const char* MusicToggle = "MusicToggle";

@@ -13,3 +13,8 @@ void StartScreen::EnableSettingsScreen() {
     SoundManager::PlaySound(SoundNames::ButtonClick);
     if (SettingsScreen* settings = _settingsScreen.Get()) settings->Enable();
 }
+
+void StartScreen::EnableShopScreen() {
+    SoundManager::PlaySound(SoundNames::ButtonClick);
+    if (UIScreen* shop = _shopScreen.Get()) shop->Enable();
+}

@@ -10,6 +10,8 @@ class StartScreen : public platform::Cloneable<StartScreen, UIScreen> {
 public:
     // Set in the scene.
     platform::Ref<SettingsScreen> _settingsScreen;
+    // The shop, opened by the shop button; its own Enable shows it.
+    platform::Ref<UIScreen> _shopScreen;
     // The marker on the daily-gift button; may be empty while the scene has no such button.
     platform::Ref<platform::GameObject> _giftNotification;
 
@@ -19,4 +21,6 @@ public:
 
     // Bound to the settings button: the click, then the settings screen.
     void EnableSettingsScreen();
+    // Bound to the shop button: the click, then the shop.
+    void EnableShopScreen();
 };

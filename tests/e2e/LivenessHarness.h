@@ -134,8 +134,8 @@ private:
 };
 
 // Chooses the next command the way a restless player would: mostly taps at every rhythm and
-// presses of what is on screen, sometimes any documented name, pauses, clock jumps and, with
-// manual advertisements, any outcome of the network.
+// presses of what is on screen, sometimes any documented name, drags over what is on screen, pauses,
+// clock jumps and, with manual advertisements, any outcome of the network.
 class RandomPlayer {
 public:
     RandomPlayer(std::uint64_t seed, const std::vector<std::string>& names, bool manualAds)
@@ -164,6 +164,13 @@ public:
             if (!onScreen.empty()) return "press " + onScreen[std::size_t(Pick(int(onScreen.size())))];
         }
         if (roll < 84) return "press " + _names[std::size_t(Pick(int(_names.size())))];
+        if (roll < 86) {
+            // A swipe over whatever is on screen, short or long, either way.
+            const std::vector<std::string> onScreen = probe.ReachableNames(_names);
+            if (!onScreen.empty())
+                return "drag " + onScreen[std::size_t(Pick(int(onScreen.size())))] + " " +
+                       std::to_string(Pick(801) - 400);
+        }
         if (roll < 87) return Pick(2) ? "pause" : "resume";
         if (roll < 89) return "clock +" + std::to_string(Pick(3 * 86400));
         if (roll < 92) return "dump";

@@ -1,0 +1,14 @@
+#include "shop/ItemPreview.h"
+
+#include "platform/Engine.h"
+#include "shop/ShopItem.h"
+
+void ItemPreview::SpawnSelectedItem(const platform::GameObject& original) {
+    platform::Engine& engine = platform::Engine::Current();
+    if (platform::GameObject* shown = _item.Get()) engine.Destroy(*shown);
+    platform::GameObject& container = Need(_container, "_container");
+    platform::GameObject& item = engine.Instantiate(original, &container, platform::ParentMode::KeepLocal);
+    item.SetLocalPosition({0, 0, 0});
+    FitModelToLength(item, _length);
+    _item = platform::Ref<platform::GameObject>(item);
+}

@@ -1,0 +1,63 @@
+#include "shop/ShopItem.h"
+
+#include <algorithm>
+
+#include "economy/KnifeStorage.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "services/SoundManager.h"
+
+void FitModelToLength(platform::GameObject& model, float length) {
+    const auto* renderer = model.GetComponent<platform::MeshRenderer>();
+    if (length <= 0 || !renderer || !renderer->mesh || renderer->mesh->positions.empty()) return;
+    const platform::Vec3 low = renderer->mesh->BoundsMin(), high = renderer->mesh->BoundsMax();
+    const platform::Vec3 extent = high - low;
+    const float longest = std::max({extent.x, extent.y, extent.z});
+    if (longest <= 1e-5f) return;
+    const float scale = length / longest;
+    model.SetLocalScale(platform::Vec3(scale));
+    model.SetLocalPosition(-(low + high) * 0.5f * scale);
+}
+
+platform::GameObject* ShopItem::PreviewTemplate() const {
+    const auto& previews = KnifeStorage::KnifePreviews;
+    if (_index < 0 || std::size_t(_index) >= previews.size()) return nullptr;
+    return previews[std::size_t(_index)].Get();
+}
+
+void ShopItem::Awake() {
+    _button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>());
+    platform::GameObject* container = _container.Get();
+    platform::GameObject* original = PreviewTemplate();
+    if (!container || !original) return;
+    platform::GameObject& icon =
+        platform::Engine::Current().Instantiate(*original, container, platform::ParentMode::KeepLocal);
+    FitModelToLength(icon, _iconLength);
+}
+
+void ShopItem::OnEnable() {
+    if (platform::Button* button = _button.Get()) button->OnClick.Add(this, &ShopItem::SelectItem);
+}
+
+void ShopItem::OnDisable() {
+    if (platform::Button* button = _button.Get()) button->OnClick.Remove(this, &ShopItem::SelectItem);
+}
+
+void ShopItem::Unlock() {
+    _isUnlock = true;
+    if (platform::Image* lock = _lockIndicator.Get()) lock->Owner().SetActive(false);
+}
+
+void ShopItem::SelectItem() {
+    if (!_isUnlock) return;
+    SoundManager::PlaySound(SoundNames::ButtonClick);
+    IsKnifeSelected.Raise(*this);
+}
+
+void ShopItem::EnableIndicator() {
+    if (platform::Image* indicator = _selectIndicator.Get()) indicator->Owner().SetActive(true);
+}
+
+void ShopItem::DisableIndicator() {
+    if (platform::Image* indicator = _selectIndicator.Get()) indicator->Owner().SetActive(false);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+// One item of the shop, standing for one knife index. Locked until Unlock; a tap on an unlocked item asks the shop
+// to select it.
+class ShopItem : public platform::Cloneable<ShopItem> {
+public:
+    // Set in the scene.
+    int _index = 0;
+    platform::Ref<platform::Image> _selectIndicator;
+    platform::Ref<platform::Image> _lockIndicator;
+    // Where the item's icon model is placed, and how long the icon is along its longest side (world units).
+    platform::Ref<platform::GameObject> _container;
+    float _iconLength = 0;
+
+    // Raised when the player taps an unlocked item.
+    platform::Event<ShopItem&> IsKnifeSelected;
+
+    int Index() const { return _index; }
+    bool IsUnlock() const { return _isUnlock; }
+    // The knife's display model, or null when the knife lists have no such index.
+    platform::GameObject* PreviewTemplate() const;
+
+    // Finds the button and places a copy of the knife's model in the container, for the item's lifetime.
+    void Awake() override;
+    // The button's click runs SelectItem while the item is enabled, so one tap selects once however often the
+    // shop was opened.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Unlock();
+    // Nothing for a locked item; otherwise the click sound, then IsKnifeSelected.
+    void SelectItem();
+    void EnableIndicator();
+    void DisableIndicator();
+
+private:
+    platform::Ref<platform::Button> _button;
+    bool _isUnlock = false;
+};
+
+// Scales a model copy to `length` along its longest side and centres it on its parent, so it turns about its middle.
+void FitModelToLength(platform::GameObject& model, float length);
