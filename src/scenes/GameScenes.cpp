@@ -16,7 +16,10 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
+#include "playfield/Lottery.h"
+#include "session/AppleHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LotteryHandler.h"
 
 namespace scenes {
 
@@ -100,6 +103,20 @@ nlohmann::ordered_json DumpState() {
         state["colouredPoints"] = coloured;
     }
     if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
+    // Written only while they say something, so records of ordinary play keep their shape: the apples once one is
+    // cut, the lottery while it runs.
+    if (auto* apples = FindComponent<AppleHandler>(names::Session); apples && apples->SlicedAppleCount() > 0)
+        state["apples"] = apples->SlicedAppleCount();
+    if (auto* lottery = FindComponent<LotteryHandler>(names::Session); lottery && lottery->IsRunning()) {
+        nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
+        for (RewardName reward : lottery->Rewards()) rewards.push_back(std::string(RewardNameText(reward)));
+        const Lottery* wheel = lottery->CurrentLottery().Get();
+        state["lottery"] = {{"rewards", rewards},
+                            {"cap", lottery->MaxRewardCount()},
+                            {"knivesLeft", wheel ? wheel->HitToBreak : 0},
+                            {"lost", lottery->IsLost()},
+                            {"collected", lottery->IsCollected()}};
+    }
     // Written only while it is not 1 (the slow mode runs), so records of ordinary play keep their shape.
     if (const float timeScale = platform::Time::TimeScale(); timeScale != 1) state["timeScale"] = timeScale;
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
