@@ -141,7 +141,8 @@ TEST_F(AppleTest, AKnifeCutsAnAppleAndFliesOnUnchanged) {
                 flight.stuckFrame = frame;
                 break;
             }
-            if (knife) flight.speed = std::max(flight.speed, knife->Owner().GetComponent<platform::Rigidbody>()->Velocity().z);
+            if (knife)
+                flight.speed = std::max(flight.speed, knife->Owner().GetComponent<platform::Rigidbody>()->Velocity().z);
             Frames(1);
         }
         flight.cuts = Count("AppleHit");
@@ -189,10 +190,13 @@ TEST_F(AppleTest, AnIndexWithNoSpawnPointPlacesNoApple) {
         std::size_t apples;
     };
     const Case cases[] = {
-        {"index past the targets", [](ContentData& content) { content.MarkLevels[0].AppleIndexes = {{1, 5}}; }, 1},
+        {"index past the targets",
+         [](ContentData& content) {
+             content.MarkLevels[0].AppleIndexes = {{1, 5}};
+         },
+         1},
         {"default past the targets", [](ContentData& content) { content.AppleIndexes[0] = {9}; }, 0},
-        {"target without a spawn point", [](ContentData& content) { content.Bodies["oakMark"].AppleSlots = {{}}; },
-         0},
+        {"target without a spawn point", [](ContentData& content) { content.Bodies["oakMark"].AppleSlots = {{}}; }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
