@@ -14,7 +14,7 @@ inline constexpr float Thickness = 0.3f;
 // Section 0 starts at the top and the others follow counter-clockwise, as the player sees the wheel.
 inline constexpr float StartDegrees = 90.0f;
 // Where the words on the sections sit, from the hub.
-inline constexpr float LabelRadius = 1.08f;
+inline constexpr float LabelRadius = 1.2f;
 
 // The wheel template under `holder`: its drawn sections and hub, and one solid section ("Section0", ...) a knife
 // sticks in for each content section, which together cover every point of the wheel a knife can strike.

@@ -169,8 +169,8 @@ LotteryHandler& BuildLottery(Scene& scene, GameObject& templatesHolder, GameObje
     labels->_lotteryHandler = Ref<LotteryHandler>(handler);
     for (std::size_t i = 0; i < content.Lottery.Sections.size(); ++i) {
         const std::string name = "LotteryLabel" + std::to_string(i);
-        Text& label = Label(scene, labelsObject, name.c_str(), content.Lottery.Sections[i].Label, {0, 0}, 20);
-        label.size = {76, 28};
+        Text& label = Label(scene, labelsObject, name.c_str(), content.Lottery.Sections[i].Label, {0, 0}, 18);
+        label.size = {54, 24};
         label.Owner().SetActive(false);
         labels->_labels.emplace_back(label);
     }
