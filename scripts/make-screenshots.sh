@@ -36,6 +36,10 @@ slowmode | boosters  | 9.6
 skipad   | -         | 8.6
 fade-start | -       | 5.67
 fade-mode | -        | 6.15
+apples   | -         | 7.5
+applecut | -         | 7.85
+wheel    | -         | 23.6
+prizes   | -         | 25.2
 "
 
 run() {
