@@ -25,7 +25,9 @@ void LotteryHandler::StartLottery() {
     _isRunning = true;
     _lottery = Ref<Lottery>(lottery);
     lottery->IsRewardTook.Add(this, &LotteryHandler::OnRewardTook);
-    Need(_knifeHandler, "_knifeHandler").SetKnifeAmount(lottery->HitToBreak);
+    // After a lost level the knife in hand still shows the lost attempt; the round is a fresh start.
+    if (Need(_knifeHandler, "_knifeHandler").IsAttemptOver()) _knifeHandler->SecondLife();
+    _knifeHandler->SetKnifeAmount(lottery->HitToBreak);
     _knifeHandler->AllowThrow();
     Need(_hitScoreDisplayer, "_hitScoreDisplayer").SpawnHitScores(lottery->HitToBreak);
     Need(_levelProgressDisplayer, "_levelProgressDisplayer").DisableDisplayer();

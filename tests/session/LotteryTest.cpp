@@ -169,6 +169,38 @@ TEST_F(LotteryTest, AContinueRaisesTheCapByThreeAndGivesThreeKnives) {
     EXPECT_EQ(Handler().MaxRewardCount(), 9);
 }
 
+// A lost level with three apples cut leads to the wheel too; its knives are the player's to throw, not the
+// greyed knife of the lost attempt.
+TEST_F(LotteryTest, ALostLevelWithThreeApplesLeadsToTheWheelWithBrightKnives) {
+    Start([](ContentData& content) {
+        content.Bodies["oakMark"].AppleSlots = {{0}};
+        content.Bodies["oakMark"].GiftSlots = {{180}};
+        MarkLevelData level{10, 0, {}};
+        for (int i = 0; i < 3; ++i) level.Marks.push_back(Config("oakMark", 0, 1, 5));
+        level.Marks.push_back(Config("oakMark", 0, 2, 5));
+        level.AppleIndexes = std::vector<int>{0, 1, 2};
+        content.MarkLevels = {level, {20, 0, {Config("oakMark", 0, 2, 5)}}};
+    });
+    for (int target = 0; target < 3; ++target) {
+        Tap();
+        Wait(1.5);
+    }
+    Tap();
+    Frames(3);
+    Tap();  // into the knife just stuck
+    Wait(2.5);
+    ASSERT_TRUE(Shown("LoseScreen"));
+    ASSERT_TRUE(Press("LoseNoThanks"));
+    Wait(1);
+    ASSERT_TRUE(Press("LoseRestart"));
+    Frames(2);
+    ASSERT_TRUE(Handler().IsRunning());
+    EXPECT_FALSE(Knives().IsAttemptOver());
+    EXPECT_EQ(Knives().KnifeAmount(), 3);
+    Throw();
+    EXPECT_EQ(Handler().Rewards().size(), 1u);
+}
+
 TEST_F(LotteryTest, TheSameSectionTwiceIsListedTwice) {
     StartLottery(Wheel8);
     LotterySection& section = *Wheel().Sections()[3];
