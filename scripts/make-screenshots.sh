@@ -40,6 +40,10 @@ shop     | shop      | 6.8
 shop-reward | shop   | 6.8
 shop-lottery | shop  | 6.8
 shop-buying | shop   | 7.05
+apples   | -         | 7.5
+applecut | -         | 7.85
+wheel    | -         | 23.6
+prizes   | -         | 25.2
 "
 
 run() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/AnimationCurve.h"
+#include "playfield/RewardName.h"
 
 #include <glm/vec3.hpp>
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,15 @@ struct TargetConfigData {
 
 // A level's gift index, when absent, is the default of its mode (ContentData::GiftIndexes).
 inline constexpr int NoGiftIndex = -1;
+// A level's apple indexes, when absent, are the default of its mode (ContentData::AppleIndexes).
+using AppleIndexList = std::optional<std::vector<int>>;
 
 struct MarkLevelData {
     int Reward = 0;
-    int KnifeReward = 0;                  // 0: no knife
-    std::vector<TargetConfigData> Marks;  // 1 to 5, nearest first, the last is the boss
-    int GiftIndex = NoGiftIndex;          // the gift spawn point that gets the box
+    int KnifeReward = 0;                         // 0: no knife
+    std::vector<TargetConfigData> Marks;         // 1 to 5, nearest first, the last is the boss
+    int GiftIndex = NoGiftIndex;                 // the gift spawn point that gets the box
+    AppleIndexList AppleIndexes = std::nullopt;  // the apple spawn points that get an apple
 };
 
 struct CubeLevelData {
@@ -58,6 +63,7 @@ struct CubeLevelData {
     std::string Body;                     // empty: a cube without a body
     std::vector<TargetConfigData> Cubes;  // exactly 6 faces, in play order
     int GiftIndex = NoGiftIndex;
+    AppleIndexList AppleIndexes = std::nullopt;
 };
 
 struct FlatLevelData {
@@ -65,6 +71,7 @@ struct FlatLevelData {
     int KnifeReward = 0;
     std::vector<TargetConfigData> Flats;  // 1 to 5
     int GiftIndex = NoGiftIndex;
+    AppleIndexList AppleIndexes = std::nullopt;
 };
 
 enum class BodyKind { Mark, Cube, Flat };
@@ -118,6 +125,23 @@ struct ShopContent {
     std::array<std::vector<std::vector<int>>, 3> Pages;
 };
 
+// One section of the lottery wheel: what it gives, its colour and the word written on it.
+struct LotterySectionData {
+    RewardName Reward = RewardName::TenCoins;
+    ColorRgb Color;
+    std::string Label;
+};
+
+// The lottery wheel: its sections counter-clockwise from the top as the player sees it, and the spin steps drawn
+// at random, one after another, while it stands.
+struct LotteryData {
+    std::vector<LotterySectionData> Sections;
+    std::vector<RotateStepData> SpinSteps;
+};
+
+// The wheel of a levels file that describes none.
+LotteryData DefaultLottery();
+
 struct ContentData {
     std::map<std::string, platform::AnimationCurve> Curves;
     std::map<std::string, BodyData> Bodies;
@@ -128,6 +152,10 @@ struct ContentData {
     // position in the level's list of gift spawn points (one per target for Mark and Flat, every slot of the cube
     // face by face for Cube).
     std::array<int, 3> GiftIndexes{0, 0, 0};
+    // The apple spawn points that get an apple in a level of each mode that names none, counted like the gift's.
+    // A file that names none places no apples.
+    std::array<std::vector<int>, 3> AppleIndexes;
+    LotteryData Lottery = DefaultLottery();
     std::vector<KnifeLook> Knives;  // index = knife index
     ShopContent Shop;
 };

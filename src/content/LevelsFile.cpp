@@ -63,14 +63,21 @@ public:
         : _knifeCount(knifeCount), _reader(reader), _content(content) {}
 
     void Read(const json& root) {
-        if (!_reader.ExpectObject(root, Root, {"curves", "bodies", "giftIndex", "mark", "cube", "flat"})) {
+        if (!_reader.ExpectObject(
+                root, Root, {"curves", "bodies", "giftIndex", "appleIndexes", "lottery", "mark", "cube", "flat"})) {
             return;
         }
         if (const json* gifts = _reader.Member(root, "giftIndex", Root, Presence::Optional)) {
             ReadGiftDefaults(*gifts, "$.giftIndex");
         }
+        if (const json* apples = _reader.Member(root, "appleIndexes", Root, Presence::Optional)) {
+            ReadAppleDefaults(*apples, "$.appleIndexes");
+        }
         if (const json* curves = _reader.Member(root, "curves", Root, Presence::Optional)) {
             ReadCurves(*curves, "$.curves");
+        }
+        if (const json* lottery = _reader.Member(root, "lottery", Root, Presence::Optional)) {
+            ReadLottery(*lottery, "$.lottery");
         }
         if (const json* bodies = _reader.Member(root, "bodies", Root, Presence::Required)) {
             ReadBodies(*bodies, "$.bodies");
@@ -94,6 +101,145 @@ private:
         for (std::size_t mode = 0; mode < KindNames.size(); ++mode) {
             _content.GiftIndexes[mode] =
                 _reader.Int(value, KindNames[mode], path, 0, MaximumGiftIndex, 0, Presence::Optional);
+        }
+    }
+
+    void ReadLottery(const json& value, const std::string& path) {
+        if (!_reader.ExpectObject(value, path, {"sections", "rotation"})) {
+            return;
+        }
+        LotteryData lottery;
+        if (const json* sections = _reader.Member(value, "sections", path, Presence::Required)) {
+            const std::string sectionsPath = Reader::Child(path, "sections");
+            if (_reader.ExpectArray(*sections, sectionsPath)) {
+                if (sections->size() < MinimumLotterySections || sections->size() > MaximumLotterySections) {
+                    _reader.Error(sectionsPath, "a wheel holds " + std::to_string(MinimumLotterySections) + " to " +
+                                                    std::to_string(MaximumLotterySections) + " sections, got " +
+                                                    std::to_string(sections->size()));
+                }
+                for (std::size_t index = 0; index < sections->size(); ++index) {
+                    ReadLotterySection((*sections)[index], Reader::Index(sectionsPath, index), lottery);
+                }
+                const bool allDeath =
+                    std::all_of(lottery.Sections.begin(), lottery.Sections.end(),
+                                [](const auto& section) { return section.Reward == RewardName::Death; });
+                if (!lottery.Sections.empty() && allDeath) {
+                    _reader.Error(sectionsPath, "every section is Death: the wheel could never give anything");
+                }
+            }
+        }
+        if (_reader.Member(value, "rotation", path, Presence::Required) != nullptr) {
+            lottery.SpinSteps = ReadRotation(value, path);
+        }
+        const std::string rotationPath = Reader::Child(path, "rotation");
+        if (value.contains("rotation") && value["rotation"].is_array() &&
+            (value["rotation"].empty() || value["rotation"].size() > MaximumLotterySteps)) {
+            _reader.Error(rotationPath, "a wheel spins by 1 to " + std::to_string(MaximumLotterySteps) +
+                                            " steps, got " + std::to_string(value["rotation"].size()));
+        }
+        _content.Lottery = std::move(lottery);
+    }
+
+    void ReadLotterySection(const json& value, const std::string& path, LotteryData& lottery) {
+        if (!_reader.ExpectObject(value, path, {"reward", "color", "label"})) {
+            return;
+        }
+        LotterySectionData section;
+        if (const json* reward = _reader.Member(value, "reward", path, Presence::Required)) {
+            const std::string rewardPath = Reader::Child(path, "reward");
+            const auto name = reward->is_string() ? ParseRewardName(reward->get_ref<const std::string&>())
+                                                  : std::optional<RewardName>();
+            if (!name) {
+                _reader.Error(rewardPath,
+                              "must be one of \"TenCoins\", \"TwentyCoins\", \"ThirtyCoins\", \"Slow\", "
+                              "\"LevelPass\", \"SecondChance\", \"Skin\", \"Death\", got " +
+                                  Reader::Describe(*reward));
+                return;
+            }
+            section.Reward = *name;
+        } else {
+            return;
+        }
+        section.Color = _reader.Color(value, "color", path, ColorRgb{200, 200, 200}, Presence::Required);
+        if (const json* label = _reader.Member(value, "label", path, Presence::Optional)) {
+            const std::string labelPath = Reader::Child(path, "label");
+            if (auto text = _reader.StringValue(*label, labelPath)) {
+                if (text->size() > MaximumLotteryLabelLength) {
+                    _reader.Error(labelPath, "at most " + std::to_string(MaximumLotteryLabelLength) +
+                                                 " characters fit on a section, got " + std::to_string(text->size()));
+                } else {
+                    section.Label = std::move(*text);
+                }
+            }
+        }
+        lottery.Sections.push_back(std::move(section));
+    }
+
+    void ReadAppleDefaults(const json& value, const std::string& path) {
+        if (!_reader.ExpectObject(value, path, {"mark", "cube", "flat"})) {
+            return;
+        }
+        for (std::size_t mode = 0; mode < KindNames.size(); ++mode) {
+            if (const json* list = _reader.Member(value, KindNames[mode], path, Presence::Optional)) {
+                _content.AppleIndexes[mode] = ReadAppleList(*list, Reader::Child(path, KindNames[mode]));
+            }
+        }
+    }
+
+    // A list of distinct spawn point indexes; a bad entry is reported and left out.
+    std::vector<int> ReadAppleList(const json& value, const std::string& path) {
+        std::vector<int> indexes;
+        if (!_reader.ExpectArray(value, path)) {
+            return indexes;
+        }
+        if (value.size() > static_cast<std::size_t>(MaximumAppleCount)) {
+            _reader.Error(
+                path, "at most " + std::to_string(MaximumAppleCount) + " apples, got " + std::to_string(value.size()));
+        }
+        for (std::size_t entry = 0; entry < value.size(); ++entry) {
+            const std::string entryPath = Reader::Index(path, entry);
+            const std::optional<int> index = _reader.IntValue(value[entry], entryPath, 0, MaximumGiftIndex);
+            if (!index) {
+                continue;
+            }
+            if (std::find(indexes.begin(), indexes.end(), *index) != indexes.end()) {
+                _reader.Error(entryPath, "spawn point " + std::to_string(*index) + " is listed twice");
+                continue;
+            }
+            indexes.push_back(*index);
+        }
+        return indexes;
+    }
+
+    AppleIndexList ReadLevelApples(const json& level, const std::string& path) {
+        if (const json* list = _reader.Member(level, "appleIndexes", path, Presence::Optional)) {
+            return ReadAppleList(*list, Reader::Child(path, "appleIndexes"));
+        }
+        return std::nullopt;
+    }
+
+    // Every apple index must name one of the level's apple spawn points, or the apple would be missing.
+    void CheckAppleIndexes(const json& level, const std::string& path, BodyKind mode, const AppleIndexList& own,
+                           std::optional<std::size_t> points) {
+        if (!points) {
+            return;  // a broken body, reported already
+        }
+        const std::vector<int>& indexes = own ? *own : _content.AppleIndexes[static_cast<std::size_t>(mode)];
+        for (int index : indexes) {
+            if (static_cast<std::size_t>(index) < *points) {
+                continue;
+            }
+            const std::string counted =
+                std::to_string(*points) + (*points == 1 ? " apple spawn point" : " apple spawn points");
+            if (own) {
+                _reader.Error(Reader::Child(path, "appleIndexes"),
+                              "the level has only " + counted + ", got " + std::to_string(index));
+            } else if (level.is_object()) {
+                _reader.Error(path, "the default apple indexes of the mode ($.appleIndexes." + KindName(mode) +
+                                        ") name point " + std::to_string(index) + ", but the level has only " +
+                                        counted + "; give the level appleIndexes of its own");
+            }
+            return;
         }
     }
 
@@ -526,10 +672,12 @@ private:
         for (std::size_t index = 0; index < list->size(); ++index) {
             const json& level = (*list)[index];
             const std::string levelPath = Reader::Index(path, index);
-            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "targets", "giftIndex"})) {
+            if (!_reader.ExpectObject(level, levelPath,
+                                      {"reward", "knifeReward", "targets", "giftIndex", "appleIndexes"})) {
                 continue;
             }
             const int giftIndex = ReadGiftIndex(level, levelPath);
+            AppleIndexList apples = ReadLevelApples(level, levelPath);
             int reward = 0;
             int knifeReward = 0;
             ReadLevelHeader(level, levelPath, reward, knifeReward);
@@ -550,10 +698,12 @@ private:
                 }
             }
             CheckGiftIndex(level, levelPath, mode, giftIndex, DiscGiftPoints(targets));
+            // One apple point per target, as for the gift box: every disc body has an apple slot.
+            CheckAppleIndexes(level, levelPath, mode, apples, DiscGiftPoints(targets));
             if (mode == BodyKind::Mark) {
-                _content.MarkLevels.push_back({reward, knifeReward, std::move(targets), giftIndex});
+                _content.MarkLevels.push_back({reward, knifeReward, std::move(targets), giftIndex, std::move(apples)});
             } else {
-                _content.FlatLevels.push_back({reward, knifeReward, std::move(targets), giftIndex});
+                _content.FlatLevels.push_back({reward, knifeReward, std::move(targets), giftIndex, std::move(apples)});
             }
         }
     }
@@ -566,11 +716,13 @@ private:
         for (std::size_t index = 0; index < list->size(); ++index) {
             const json& level = (*list)[index];
             const std::string levelPath = Reader::Index(path, index);
-            if (!_reader.ExpectObject(level, levelPath, {"reward", "knifeReward", "body", "faces", "giftIndex"})) {
+            if (!_reader.ExpectObject(level, levelPath,
+                                      {"reward", "knifeReward", "body", "faces", "giftIndex", "appleIndexes"})) {
                 continue;
             }
             CubeLevelData data;
             data.GiftIndex = ReadGiftIndex(level, levelPath);
+            data.AppleIndexes = ReadLevelApples(level, levelPath);
             ReadLevelHeader(level, levelPath, data.Reward, data.KnifeReward);
             // A cube without a body has nothing to strike: no knife sticks, no face passes, the level is never
             // won. So every cube level names its body.
@@ -607,6 +759,12 @@ private:
                 for (const std::vector<float>& group : body->GiftSlots) *giftPoints += group.size();
             }
             CheckGiftIndex(level, levelPath, BodyKind::Cube, data.GiftIndex, giftPoints);
+            std::optional<std::size_t> applePoints;
+            if (body != nullptr) {
+                applePoints = 0;
+                for (const std::vector<float>& group : body->AppleSlots) *applePoints += group.size();
+            }
+            CheckAppleIndexes(level, levelPath, BodyKind::Cube, data.AppleIndexes, applePoints);
             _content.CubeLevels.push_back(std::move(data));
         }
     }
@@ -618,6 +776,25 @@ private:
 };
 
 }  // namespace
+
+LotteryData DefaultLottery() {
+    LotteryData lottery;
+    lottery.Sections = {
+        {RewardName::TenCoins, {242, 201, 76}, "10"},     {RewardName::Slow, {86, 204, 242}, "SLOW"},
+        {RewardName::TwentyCoins, {242, 153, 74}, "20"},  {RewardName::LevelPass, {111, 207, 151}, "PASS"},
+        {RewardName::ThirtyCoins, {187, 107, 217}, "30"}, {RewardName::SecondChance, {47, 128, 237}, "LIFE"},
+        {RewardName::Skin, {235, 87, 87}, "SKIN"},        {RewardName::Death, {51, 51, 51}, "\u2620"},
+    };
+    const auto step = [](float angle, float duration) {
+        RotateStepData data;
+        data.Angle = angle;
+        data.Duration = duration;
+        data.EaseCurve = platform::AnimationCurve::Linear();
+        return data;
+    };
+    lottery.SpinSteps = {step(400, 2.2f), step(-320, 1.8f), step(540, 2.6f), step(-200, 1.2f)};
+    return lottery;
+}
 
 void ReadLevelsFile(const json& root, std::optional<int> knifeCount, JsonFieldReader& reader, ContentData& content) {
     LevelsFileReader(knifeCount, reader, content).Read(root);

@@ -13,6 +13,13 @@ inline constexpr int CubeFaceCount = 6;
 inline constexpr int MaximumObstacleCount = 4;
 // A gift index counts spawn points: at most five targets, or six cube faces of at most eight slots.
 inline constexpr int MaximumGiftIndex = 47;
+// Apples a level may carry: one on every spawn point of the largest level.
+inline constexpr int MaximumAppleCount = 48;
+// Sections of the lottery wheel: fewer would be too coarse to aim at, more too thin for a knife.
+inline constexpr std::size_t MinimumLotterySections = 4;
+inline constexpr std::size_t MaximumLotterySections = 12;
+inline constexpr std::size_t MaximumLotterySteps = 32;
+inline constexpr std::size_t MaximumLotteryLabelLength = 12;
 inline constexpr int MaximumHitToBreak = 20;
 inline constexpr int MaximumSlotsPerGroup = 8;
 

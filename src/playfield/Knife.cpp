@@ -5,8 +5,10 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Apple.h"
 #include "playfield/GiftPiece.h"
 #include "playfield/HitFeedback.h"
+#include "playfield/LotterySection.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "services/SoundManager.h"
@@ -39,6 +41,12 @@ void Knife::OnCollisionEnter(const Collision& collision) {
         _isCollided = true;
         return;
     }
+    if (LotterySection* section = other->GetComponent<LotterySection>()) {
+        Stuck(section->Owner());
+        section->TakeReward();
+        _isCollided = true;
+        return;
+    }
     if (Knife* knife = other->GetComponent<Knife>()) {
         Bounced(knife->Owner().Position());
         for (const CollisionContact& contact : collision.contacts)
@@ -49,6 +57,7 @@ void Knife::OnCollisionEnter(const Collision& collision) {
 
 // Cutting does not change the knife's flight.
 void Knife::OnTriggerEnter(Collider& other) {
+    if (Apple* apple = other.Owner().GetComponent<Apple>()) apple->Sliced();
     if (GiftPiece* piece = other.Owner().GetComponent<GiftPiece>()) piece->Slice();
 }
 

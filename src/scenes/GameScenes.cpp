@@ -11,12 +11,15 @@
 #include "playfield/HitScoreDisplayer.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/LevelProgressDisplayer.h"
+#include "playfield/Lottery.h"
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
+#include "session/AppleHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LotteryHandler.h"
 #include "shop/MenuSwiper.h"
 #include "shop/Shop.h"
 
@@ -104,6 +107,20 @@ nlohmann::ordered_json DumpState() {
         state["colouredPoints"] = coloured;
     }
     if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
+    // Written only while they say something, so records of ordinary play keep their shape: the apples once one is
+    // cut, the lottery while it runs.
+    if (auto* apples = FindComponent<AppleHandler>(names::Session); apples && apples->SlicedAppleCount() > 0)
+        state["apples"] = apples->SlicedAppleCount();
+    if (auto* lottery = FindComponent<LotteryHandler>(names::Session); lottery && lottery->IsRunning()) {
+        nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
+        for (RewardName reward : lottery->Rewards()) rewards.push_back(std::string(RewardNameText(reward)));
+        const Lottery* wheel = lottery->CurrentLottery().Get();
+        state["lottery"] = {{"rewards", rewards},
+                            {"cap", lottery->MaxRewardCount()},
+                            {"knivesLeft", wheel ? wheel->HitToBreak : 0},
+                            {"lost", lottery->IsLost()},
+                            {"collected", lottery->IsCollected()}};
+    }
     // Written only while it is not 1 (the slow mode runs), so records of ordinary play keep their shape.
     if (const float timeScale = platform::Time::TimeScale(); timeScale != 1) state["timeScale"] = timeScale;
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();

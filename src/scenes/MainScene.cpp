@@ -44,6 +44,7 @@
 #include "playfield/TargetRotator.h"
 #include "scenes/BoosterPanel.h"
 #include "scenes/GiftScreenBuilder.h"
+#include "scenes/LotteryBuilder.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/ShopBuilder.h"
 #include "scenes/WidgetBuilding.h"
@@ -51,10 +52,14 @@
 #include "services/MetricaManager.h"
 #include "services/SoundLibrary.h"
 #include "services/SoundManager.h"
+#include "session/AppleHandler.h"
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LotteryHandler.h"
+#include "session/LotteryRewarder.h"
+#include "session/LotteryScreen.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
 #include "shop/ShopScreen.h"
@@ -318,8 +323,8 @@ Handlers BuildHandlers(Scene& scene, const Field& field, const Hud& hud, Gamemod
 }
 
 // The screens over the play field, and the session that leads from one to the next.
-void BuildSession(Scene& scene, const SceneServices& services, const ContentData& content, const Hud& hud,
-                  const Handlers& handlers, GamemodHandler& gamemod) {
+void BuildSession(Scene& scene, const SceneServices& services, const ContentData& content, const Field& field,
+                  const Hud& hud, const Handlers& handlers, GamemodHandler& gamemod) {
     Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
     screens.startScreen->_shopScreen =
@@ -348,6 +353,19 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
     gifts._giftScreen = screens.giftScreen;
     session->_giftHandler = Ref<GiftHandler>(gifts);
     handlers.experience->_giftHandler = Ref<GiftHandler>(gifts);
+    AppleHandler& apples = BuildApples(scene, *services.templatesHolder, *hud.root, sessionObject, content);
+    apples._targetHandler = Ref<TargetHandler>(handlers.targets);
+    apples._sessionHandler = Ref<SessionHandler>(session);
+    session->_appleHandler = Ref<AppleHandler>(apples);
+    LotteryHandler& lottery = BuildLottery(scene, *services.templatesHolder, *field.root, *hud.root, sessionObject,
+                                           *screens.lotteryScreen, player, content);
+    lottery._knifeHandler = Ref<KnifeHandler>(handlers.knives);
+    lottery._loseScreen = screens.loseScreen;
+    lottery._hitScoreDisplayer = Ref<HitScoreDisplayer>(hud.hitScores);
+    lottery._levelProgressDisplayer = Ref<LevelProgressDisplayer>(hud.progress);
+    if (auto* rewarder = sessionObject.GetComponent<LotteryRewarder>())
+        rewarder->_rewardHandler = Ref<RewardHandler>(rewards);
+    session->_lotteryHandler = Ref<LotteryHandler>(lottery);
     BuildBoosterPanel(scene, *hud.root, *session, *handlers.targets, *handlers.knives);
 }
 
@@ -363,7 +381,7 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     const Hud hud = BuildHud(scene, *services.templatesHolder, *services.player);
     GamemodHandler& gamemod = BuildModeButtons(scene, *hud.root, camera, background);
     const Handlers handlers = BuildHandlers(scene, field, hud, gamemod);
-    BuildSession(scene, services, content, hud, handlers, gamemod);
+    BuildSession(scene, services, content, field, hud, handlers, gamemod);
 }
 
 }  // namespace scenes

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "playfield/KnifeHandler.h"
 #include "scenes/GiftScreenBuilder.h"
+#include "scenes/LotteryBuilder.h"
 #include "screens/DoubleReward.h"
 #include "screens/GiftScreen.h"
 #include "screens/LoseScreen.h"
@@ -28,6 +29,7 @@
 #include "screens/SettingsScreen.h"
 #include "screens/StartScreen.h"
 #include "screens/WinScreen.h"
+#include "session/LotteryScreen.h"
 
 namespace scenes {
 
@@ -267,6 +269,8 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     SettingsScreen& settings = BuildSettingsScreen(scene, canvas);
     start._settingsScreen = Ref<SettingsScreen>(settings);
     WinScreen& win = BuildWinScreen(scene, canvas, player);
+    // Under the lose screen of a Death that fills the list, and the reward screen of a skin.
+    LotteryScreen& lottery = BuildLotteryScreen(scene, canvas);
     GiftScreen& gift = BuildGiftScreen(scene, canvas);  // under the reward screen of an opened box
     RewardScreen& reward = BuildRewardScreen(scene, canvas);
     const LoseParts lose = BuildLoseScreen(scene, canvas, knifeHandler);
@@ -280,6 +284,7 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     handles.doubleReward = Ref<DoubleReward>(win._doubleReward);
     handles.secondLife = Ref<SecondLife>(lose.secondLife);
     handles.giftScreen = Ref<GiftScreen>(gift);
+    handles.lotteryScreen = Ref<LotteryScreen>(lottery);
     canvas.SetActive(true);
     return handles;
 }

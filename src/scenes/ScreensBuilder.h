@@ -12,6 +12,7 @@ class LoseScreen;
 class DoubleReward;
 class SecondLife;
 class GiftScreen;
+class LotteryScreen;
 namespace Project::Scripts::Handlers {
 class KnifeHandler;
 }
@@ -28,6 +29,7 @@ struct ScreenHandles {
     platform::Ref<DoubleReward> doubleReward;
     platform::Ref<SecondLife> secondLife;
     platform::Ref<GiftScreen> giftScreen;
+    platform::Ref<LotteryScreen> lotteryScreen;
 };
 
 // Builds the screens' canvas (above the play field's, below the advertisement overlay) with the start, settings,

@@ -11,8 +11,10 @@
 #include "services/AdManager.h"
 #include "services/AsyncLoader.h"
 #include "services/MetricaManager.h"
+#include "session/AppleHandler.h"
 #include "session/ExperienceHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LotteryHandler.h"
 #include "session/RewardHandler.h"
 
 using namespace platform;
@@ -55,7 +57,15 @@ void SessionHandler::OnSessionStart() {
 
 void SessionHandler::OnLevelComplete() { StartEnding(true); }
 
-void SessionHandler::OnLevelFailed() { StartEnding(false); }
+void SessionHandler::OnLevelFailed() {
+    // On the wheel there is no target to go on throwing at, so a lost round goes straight to the lose screen's
+    // cup, without the second-chance offer.
+    if (_lotteryHandler && _lotteryHandler->IsRunning()) {
+        _lotteryHandler->LoseLottery();
+        return;
+    }
+    StartEnding(false);
+}
 
 void SessionHandler::StartEnding(bool isLevelComplete) {
     // One ending per life: a second bounce while it runs, or a knife still in flight after the
@@ -124,6 +134,13 @@ void SessionHandler::LoseGame() {
 }
 
 void SessionHandler::OnScreenDisabled(bool isAdShowed) {
+    if (_appleHandler && _appleHandler->SlicedAppleCount() >= 3 && _lotteryHandler) {
+        _targetHandler->ClearTargets();
+        _lotteryHandler->StartLottery();
+        _appleHandler->DisableCounter();
+        IsLotteryStarted.Raise();
+        return;
+    }
     const auto& interstitial = AdManager::Interstitial();
     if (isAdShowed || !interstitial || !interstitial->IsLoaded()) {
         AsyncLoader::PrepareScene();

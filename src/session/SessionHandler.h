@@ -6,10 +6,12 @@
 #include "platform/Coroutine.h"
 #include "platform/Event.h"
 
+class AppleHandler;
 class ExperienceHandler;
 class GiftHandler;
 class InputField;
 class LoseScreen;
+class LotteryHandler;
 class RewardHandler;
 class StartScreen;
 class WinScreen;
@@ -21,7 +23,8 @@ class TargetHandler;
 
 // Turns the play field into a session: the first tap opens it, the last break or a failure runs
 // the end sequence through the pending rewards to the win or lose screen, and closing that
-// screen reloads the main scene, with an interstitial in between when the policy allows one.
+// screen starts the lottery (three apples or more cut) or reloads the main scene, with an
+// interstitial in between when the policy allows one.
 class SessionHandler : public platform::Cloneable<SessionHandler> {
 public:
     // Scene references.
@@ -29,6 +32,8 @@ public:
     platform::Ref<RewardHandler> _rewardHandler;
     platform::Ref<Project::Scripts::Handlers::TargetHandler> _targetHandler;
     platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
+    platform::Ref<LotteryHandler> _lotteryHandler;
+    platform::Ref<AppleHandler> _appleHandler;
     platform::Ref<GiftHandler> _giftHandler;
     platform::Ref<ExperienceHandler> _experienceHandler;
     platform::Ref<StartScreen> _startScreen;

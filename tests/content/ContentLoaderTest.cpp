@@ -97,6 +97,49 @@ TEST(ContentLoader, GiftIndexesLoadAsDefaultsAndOverrides) {
     EXPECT_EQ(result.Content.CubeLevels[0].GiftIndex, NoGiftIndex);
 }
 
+// Apples: a default list for each mode, which a level may replace; the wheel: its sections and spin steps.
+TEST(ContentLoader, AppleIndexesAndTheWheelLoad) {
+    json levels = ContentFixture::ValidLevels();
+    levels["appleIndexes"] = {{"mark", {0, 1}}, {"flat", {0}}};
+    levels["mark"][0]["appleIndexes"] = {1};
+    levels["lottery"] = json::parse(R"({
+      "sections": [
+        {"reward": "Skin", "color": "#eb5757", "label": "SKIN"},
+        {"reward": "TenCoins", "color": "#f2c94c", "label": "10"},
+        {"reward": "LevelPass", "color": "#6fcf97"},
+        {"reward": "Death", "color": "#333333", "label": "X"}
+      ],
+      "rotation": [{"angle": -270, "duration": 1.5, "curve": "easeInOut"}, {"angle": 0, "duration": 0.5}]
+    })");
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(ContentFixture::ValidKnives(), levels));
+    ASSERT_TRUE(result.IsValid()) << AllErrors(result);
+    EXPECT_EQ(result.Content.AppleIndexes[0], (std::vector<int>{0, 1}));
+    EXPECT_TRUE(result.Content.AppleIndexes[1].empty()) << "a mode that names none places no apples";
+    EXPECT_EQ(result.Content.MarkLevels[0].AppleIndexes, std::optional<std::vector<int>>(std::vector<int>{1}));
+    EXPECT_FALSE(result.Content.FlatLevels[0].AppleIndexes);
+    const LotteryData& wheel = result.Content.Lottery;
+    ASSERT_EQ(wheel.Sections.size(), 4u);
+    EXPECT_EQ(wheel.Sections[0].Reward, RewardName::Skin);
+    EXPECT_EQ(wheel.Sections[3].Reward, RewardName::Death);
+    EXPECT_EQ(wheel.Sections[1].Label, "10");
+    EXPECT_EQ(wheel.Sections[2].Label, "");
+    EXPECT_EQ(wheel.Sections[0].Color, (ColorRgb{0xeb, 0x57, 0x57}));
+    ASSERT_EQ(wheel.SpinSteps.size(), 2u);
+    EXPECT_EQ(wheel.SpinSteps[0].Angle, -270);
+    EXPECT_EQ(wheel.SpinSteps[0].CurveName, "easeInOut");
+}
+
+// A file without a wheel plays the game's own.
+TEST(ContentLoader, AFileWithoutAWheelGetsTheDefaultOne) {
+    ContentFixture fixture;
+    const ContentLoadResult result =
+        LoadContent(fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels()));
+    ASSERT_TRUE(result.IsValid()) << AllErrors(result);
+    EXPECT_EQ(result.Content.Lottery.Sections.size(), DefaultLottery().Sections.size());
+    EXPECT_FALSE(result.Content.Lottery.SpinSteps.empty());
+}
+
 struct Expected {
     std::string file;
     std::string path;
@@ -158,6 +201,83 @@ const std::vector<BrokenCase> BrokenCases = {
          levels["giftIndex"] = {{"marks", 0}};
      },
      {{"levels.json", "$.giftIndex.marks", "unknown field"}}},
+    {"AppleIndexPastTheTargets",
+     [](json&, json& levels) {
+         levels["mark"][0]["appleIndexes"] = {0, 2};
+     },
+     {{"levels.json", "$.mark[0].appleIndexes", "the level has only 2 apple spawn points, got 2"}}},
+    {"AppleIndexListedTwice",
+     [](json&, json& levels) {
+         levels["mark"][0]["appleIndexes"] = {1, 1};
+     },
+     {{"levels.json", "$.mark[0].appleIndexes[1]", "spawn point 1 is listed twice"}}},
+    {"DefaultAppleIndexPastAFlatLevelsTargets",
+     [](json&, json& levels) {
+         levels["appleIndexes"] = {{"flat", {7}}};
+     },
+     {{"levels.json", "$.flat[0]",
+       "the default apple indexes of the mode ($.appleIndexes.flat) name point 7, but the level has only"}}},
+    {"NegativeAppleIndex",
+     [](json&, json& levels) {
+         levels["appleIndexes"] = {{"mark", {-1}}};
+     },
+     {{"levels.json", "$.appleIndexes.mark[0]", "must be between 0 and 47, got -1"}}},
+    {"LotteryRewardOutsideTheEnumeration",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         levels["lottery"]["sections"][1]["reward"] = "Jackpot";
+         levels["lottery"]["sections"][2]["reward"] = 8;
+     },
+     {{"levels.json", "$.lottery.sections[1].reward", "must be one of \"TenCoins\""},
+      {"levels.json", "$.lottery.sections[2].reward", "got 8"}}},
+    {"WheelOfThreeSections",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         levels["lottery"]["sections"].erase(0);
+     },
+     {{"levels.json", "$.lottery.sections", "a wheel holds 4 to 12 sections, got 3"}}},
+    {"WheelOfDeathOnly",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         for (json& section : levels["lottery"]["sections"]) section["reward"] = "Death";
+     },
+     {{"levels.json", "$.lottery.sections", "every section is Death"}}},
+    {"WheelThatNeverSpins",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         levels["lottery"]["rotation"] = json::array();
+     },
+     {{"levels.json", "$.lottery.rotation", "a wheel spins by 1 to 32 steps, got 0"}}},
+    {"WheelStepOfNoDuration",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         levels["lottery"]["rotation"][0]["duration"] = 0;
+     },
+     {{"levels.json", "$.lottery.rotation[0].duration", "got 0"}}},
+    {"WheelLabelTooLong",
+     [](json&, json& levels) {
+         levels["lottery"] = json::parse(
+             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
+                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+                   "rotation": [{"angle": 90, "duration": 1}]})");
+         levels["lottery"]["sections"][0]["label"] = "THIRTY COINS!";
+     },
+     {{"levels.json", "$.lottery.sections[0].label", "at most 12 characters fit on a section, got 13"}}},
     {"NoTargetInAFlatLevel",
      [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
      {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -222,6 +224,18 @@ const std::vector<std::string> GiftFirstLevel = {"frames 331", "wait 0.5", "tap"
                                                  "tap",        "wait 1.4", "tap", "wait 0.4", "tap", "wait 0.4",
                                                  "tap",        "wait 0.4", "tap", "wait 2.4"};
 
+// A screenshot script of docs/screenshots/scripts, from the frame the main scene is up.
+std::vector<std::string> ShotScript(const char* name) {
+    std::vector<std::string> commands = {"frames 331"};
+    std::ifstream file(fs::path(KNIFE_SOURCE_DIR) / "docs/screenshots/scripts" / (std::string(name) + ".script"));
+    for (std::string line; std::getline(file, line);) {
+        line = line.substr(0, line.find('#'));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) commands.push_back(line);
+    }
+    return commands;
+}
+
 std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
     first.insert(first.end(), more.begin(), more.end());
     return first;
@@ -342,6 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                {"wait 6.5", "tap", "frames 3", "tap", "wait 3", "press LoseNoThanks", "wait 1.5"},
                "LoseRestart"},
+        // The first cube level won with its three apples cut: the wheel with knives in it, and the list.
+        Moment{"LotteryWheel", "never", "", ShotScript("wheel"), "LotteryLabel0"},
+        Moment{"LotteryList", "never", "", ShotScript("prizes"), "LotteryCollect"},
         Moment{"AdOverlay",
                "manual",
                "",

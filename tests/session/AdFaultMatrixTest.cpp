@@ -2,13 +2,16 @@
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
+#include "playfield/Lottery.h"
+#include "playfield/LotterySection.h"
 #include "screens/UIScreen.h"
+#include "session/LotteryHandler.h"
 
 // Every outcome the advertising network can give, at every place the game shows an
 // advertisement: the game always goes on, and nothing is paid twice or lost.
 namespace {
 
-enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance, GiftOpen, SkipTarget };
+enum class Place { StartUp, BetweenSessions, DoubleReward, SecondChance, GiftOpen, SkipTarget, LotteryContinue };
 enum class Outcome {
     NeverLoads,
     FailsToLoad,
@@ -32,6 +35,7 @@ const char* Name(Place place) {
         case Place::SecondChance: return "SecondChance";
         case Place::GiftOpen: return "GiftOpen";
         case Place::SkipTarget: return "SkipTarget";
+        case Place::LotteryContinue: return "LotteryContinue";
     }
     return "";
 }
@@ -80,6 +84,17 @@ protected:
         // Three knives for a slowly turning target: the first opens the session, the skip can break it.
         content.MarkLevels = {{10, 0, {Config("oakMark", 0, 3, 5, {Step(90, 6)})}},
                               {20, 0, {Config("oakMark", 0, 2, 5)}}};
+    }
+    static void LotteryLevels(ContentData& content) {
+        // Three knives cut three apples and win; the wheel turns a section every 0.3 s and gives 10 coins a knife.
+        content.Bodies["oakMark"].AppleSlots = {{0}};
+        content.Bodies["oakMark"].GiftSlots = {{180}};
+        MarkLevelData level{
+            10, 0, {Config("oakMark", 0, 1, 5), Config("oakMark", 0, 1, 5), Config("oakMark", 0, 1, 5)}};
+        level.AppleIndexes = std::vector<int>{0, 1, 2};
+        content.MarkLevels = {level, {20, 0, {Config("oakMark", 0, 2, 5)}}};
+        content.Lottery.Sections.assign(8, {RewardName::TenCoins, {200, 200, 200}, "10"});
+        content.Lottery.SpinSteps = {Step(45, 0.3f)};
     }
     void Script(const char* kind, const char* outcome) {
         ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script(kind, outcome));
@@ -324,6 +339,44 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             EXPECT_TRUE(Shown("StartScreen"));
             break;
         }
+        case Place::LotteryContinue: {
+            Start(LotteryLevels);
+            CountActivations();
+            for (int knife = 0; knife < 3; ++knife) {
+                Tap();
+                Wait(1.5);
+            }
+            ASSERT_TRUE(Press("WinContinue"));
+            Frames(2);
+            for (int knife = 0; knife < 3; ++knife) {
+                Tap();
+                Wait(0.6);
+            }
+            ASSERT_TRUE(Shown("LotteryScreen"));
+            LotteryHandler& lottery = Find<LotteryHandler>("Session");
+            PlayRewarded("LotteryContinue", cell.outcome);
+            if (Pays(cell.outcome)) {
+                EXPECT_FALSE(Shown("LotteryScreen"));
+                EXPECT_EQ(lottery.MaxRewardCount(), 6) << "one continue for one reward";
+                EXPECT_EQ(Knives().KnifeAmount(), 3);
+                // The wheel takes three more.
+                for (int knife = 0; knife < 3; ++knife) lottery.CurrentLottery()->Sections()[0]->TakeReward();
+                Frames(2);
+            } else {
+                EXPECT_EQ(lottery.MaxRewardCount(), 3);
+            }
+            ASSERT_TRUE(Shown("LotteryScreen")) << "collect stays the way out";
+            ASSERT_TRUE(Press("LotteryCollect"));
+            const int coins = Pays(cell.outcome) ? 60 : 30;
+            EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+            EXPECT_TRUE(WaitForActivations(1, 5));
+            if (cell.outcome == Outcome::LateAfterReload) LateNotification("rewarded", "earned");
+            Wait(1);
+            EXPECT_EQ(activations, 1);
+            EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+            EXPECT_TRUE(Shown("StartScreen"));
+            break;
+        }
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -331,7 +384,7 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
     for (Place place : {Place::StartUp, Place::BetweenSessions, Place::DoubleReward, Place::SecondChance,
-                        Place::GiftOpen, Place::SkipTarget})
+                        Place::GiftOpen, Place::SkipTarget, Place::LotteryContinue})
         for (Outcome outcome :
              {Outcome::NeverLoads, Outcome::FailsToLoad, Outcome::FailsToShow, Outcome::ClosedBeforeReward,
               Outcome::EarnedThenClosed, Outcome::NeverCloses, Outcome::LateAfterReload})

@@ -1,0 +1,71 @@
+#include "content/LotteryModels.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/GameModels.h"
+#include "platform/MeshRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "playfield/Lottery.h"
+#include "playfield/LotterySection.h"
+
+namespace LotteryModels {
+
+using namespace platform;
+
+namespace {
+constexpr float Pi = 3.14159265358979f;
+// Each section's solid reaches from near the hub to the rim and is a little wider than its slice where knives
+// strike, so no throw finds a gap between two sections.
+constexpr float SolidInner = 0.3f;
+constexpr float SolidOverlap = 1.08f;
+
+glm::vec4 Colour(const ColorRgb& colour) {
+    return {colour.Red / 255.0f, colour.Green / 255.0f, colour.Blue / 255.0f, 1.0f};
+}
+}  // namespace
+
+float SectionMiddleDegrees(std::size_t index, std::size_t count) {
+    return StartDegrees + 360.0f * (float(index) + 0.5f) / float(count);
+}
+
+Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryData& data) {
+    GameObject& wheel = scene.CreateObject("Lottery", &holder);
+    GameModels::WheelStyle style;
+    style.Radius = Radius;
+    style.Thickness = Thickness;
+    style.StartDegrees = StartDegrees;
+    for (const LotterySectionData& section : data.Sections) style.SectionColours.push_back(Colour(section.Color));
+    GameObject& model = scene.CreateObject("Model", &wheel);
+    // The sector mesh is built about z; the wheel's face looks at the player.
+    auto* renderer = model.AddComponent<MeshRenderer>();
+    renderer->mesh = std::make_shared<MeshData>(GameModels::Wheel(style).Merged());
+    renderer->material = Material::Wood;
+
+    const std::size_t count = data.Sections.size();
+    const float halfAngle = Pi / float(count);
+    const float strikeRadius = Radius / 2;
+    const float width = 2 * strikeRadius * std::tan(halfAngle) * SolidOverlap;
+    const float length = Radius - SolidInner;
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& object = scene.CreateObject("Section" + std::to_string(i), &wheel);
+        const float middle = SectionMiddleDegrees(i, count);
+        const float radians = middle * Pi / 180.0f;
+        const float centre = SolidInner + length / 2;
+        object.SetLocalPosition({centre * std::cos(radians), centre * std::sin(radians), 0});
+        object.SetLocalEuler({0, 0, middle});
+        auto* collider = object.AddComponent<BoxCollider>();
+        collider->SetSize({length, std::min(width, 2 * Radius), Thickness});
+        object.AddComponent<Rigidbody>()->SetIsKinematic(true);
+        object.AddComponent<LotterySection>()->_name = data.Sections[i].Reward;
+    }
+
+    auto* lottery = wheel.AddComponent<Lottery>();
+    for (const RotateStepData& step : data.SpinSteps)
+        lottery->_definitions.push_back({step.Angle, step.Duration, step.EaseCurve});
+    return *lottery;
+}
+
+}  // namespace LotteryModels

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+
+// An apple on a target. A knife passing through cuts it: the cut apple and a splash take its place and the apple
+// is gone. It always faces the player, however its target turns.
+class Apple : public platform::Cloneable<Apple> {
+public:
+    // Set in the scene: the cut apple shown in its place, and the cut effect.
+    platform::Ref<platform::GameObject> _slicedApple;
+    platform::Ref<platform::GameObject> _sliceEffect;
+
+    // Raised once, when the apple has been cut.
+    platform::Event<> IsSliced;
+
+    // How long the cut apple stays, in seconds of game time.
+    static constexpr float SlicedLifetime = 2;
+
+    void Update() override;
+
+    // Called by a knife entering the apple; an apple is cut once.
+    void Sliced();
+    bool IsCut() const { return _isSliced; }
+
+private:
+    void SlicedAnimation();
+
+    bool _isSliced = false;
+};

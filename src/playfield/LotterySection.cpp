@@ -1,0 +1,3 @@
+#include "playfield/LotterySection.h"
+
+void LotterySection::TakeReward() { IsRewardTook.Raise(_name); }

@@ -1,0 +1,60 @@
+#include "session/LotteryHandler.h"
+
+#include "platform/Engine.h"
+#include "playfield/HitScoreDisplayer.h"
+#include "playfield/KnifeHandler.h"
+#include "playfield/LevelProgressDisplayer.h"
+#include "playfield/Lottery.h"
+#include "playfield/LotterySpawner.h"
+#include "screens/LoseScreen.h"
+#include "session/LotteryScreen.h"
+
+using namespace platform;
+
+void LotteryHandler::OnDisable() {
+    if (_lottery) _lottery->IsRewardTook.Remove(this, &LotteryHandler::OnRewardTook);
+}
+
+void LotteryHandler::StartLottery() {
+    if (_isRunning) return;
+    Lottery* lottery = Need(_lotterySpawner, "_lotterySpawner").SpawnLottery();
+    if (!lottery) {
+        Engine::Current().Log("lottery: the spawner has no wheel");
+        return;
+    }
+    _isRunning = true;
+    _lottery = Ref<Lottery>(lottery);
+    lottery->IsRewardTook.Add(this, &LotteryHandler::OnRewardTook);
+    // After a lost level the knife in hand still shows the lost attempt; the round is a fresh start.
+    if (Need(_knifeHandler, "_knifeHandler").IsAttemptOver()) _knifeHandler->SecondLife();
+    _knifeHandler->SetKnifeAmount(lottery->HitToBreak);
+    _knifeHandler->AllowThrow();
+    Need(_hitScoreDisplayer, "_hitScoreDisplayer").SpawnHitScores(lottery->HitToBreak);
+    Need(_levelProgressDisplayer, "_levelProgressDisplayer").DisableDisplayer();
+}
+
+void LotteryHandler::OnRewardTook(RewardName reward) {
+    // A knife that sticks after the round was lost (one already in flight) takes nothing.
+    if (_isLost) return;
+    _rewards.push_back(reward);
+    if (reward == RewardName::Death) LoseLottery();
+    if (_rewards.size() >= std::size_t(_maxRewardCount)) EndLottery();
+}
+
+void LotteryHandler::LoseLottery() {
+    if (_isLost) return;
+    _isLost = true;
+    Need(_knifeHandler, "_knifeHandler").DisallowThrow();
+    Need(_loseScreen, "_loseScreen").LotteryLose();
+}
+
+void LotteryHandler::EndLottery() { Need(_lotteryScreen, "_lotteryScreen").Enable(); }
+
+void LotteryHandler::ContinuePlay() {
+    if (!_lottery || _isCollected || _isLost) return;
+    Need(_lotteryScreen, "_lotteryScreen").Disable();
+    _lottery->HitToBreak += 3;
+    _maxRewardCount += _knifeAmount;
+    Need(_knifeHandler, "_knifeHandler").SetKnifeAmount(_lottery->HitToBreak);
+    Need(_hitScoreDisplayer, "_hitScoreDisplayer").SpawnHitScores(_lottery->HitToBreak);
+}
