@@ -43,6 +43,7 @@ struct ContentFolder : fuzz::ScratchFolder {
     ContentFolder() : fuzz::ScratchFolder("content") {
         const std::filesystem::path shipped = KNIFE_SOURCE_CONTENT_DIR;
         std::filesystem::copy_file(shipped / "knives.json", Path() / "knives.json");
+        std::filesystem::copy_file(shipped / "dailygifts.json", Path() / "dailygifts.json");
         Put("levels.json", SmallLevels);
     }
 };

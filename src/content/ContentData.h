@@ -107,6 +107,17 @@ struct KnifeLook {
     glm::vec3 ObstacleRotation{0.0f, 0.0f, 0.0f};  // Euler degrees, local to the slot, when placed as an obstacle
 };
 
+enum class DailyGiftKind { Coins, Knife };
+
+// One day of the daily-gift series: a sum of coins or a knife.
+struct DailyGiftData {
+    DailyGiftKind Kind = DailyGiftKind::Coins;
+    int Coins = 0;
+    int KnifeIndex = 0;
+
+    bool operator==(const DailyGiftData&) const = default;
+};
+
 struct ContentData {
     std::map<std::string, platform::AnimationCurve> Curves;
     std::map<std::string, BodyData> Bodies;
@@ -117,5 +128,6 @@ struct ContentData {
     // position in the level's list of gift spawn points (one per target for Mark and Flat, every slot of the cube
     // face by face for Cube).
     std::array<int, 3> GiftIndexes{0, 0, 0};
-    std::vector<KnifeLook> Knives;  // index = knife index
+    std::vector<KnifeLook> Knives;          // index = knife index
+    std::vector<DailyGiftData> DailyGifts;  // the series, the first day first
 };

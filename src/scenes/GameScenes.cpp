@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "economy/DataManager.h"
+#include "economy/GiftTimer.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -13,6 +14,7 @@
 #include "playfield/LevelProgressDisplayer.h"
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
+#include "scenes/DailyGiftBuilder.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
@@ -50,8 +52,10 @@ bool CloseTopScreen() {
     platform::InputRouter* input = platform::Services::GetInput();
     if (!input) return false;
     // Screens that a close button dismisses, topmost first.
-    const std::pair<const char*, const char*> closable[] = {
-        {"RewardScreen", "RewardClose"}, {"SettingsScreen", "SettingsClose"}, {"GiftScreen", "GiftContinue"}};
+    const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
+                                                            {"SettingsScreen", "SettingsClose"},
+                                                            {"GiftScreen", "GiftContinue"},
+                                                            {"DailyGiftScreen", "DailyGiftClose"}};
     for (const auto& [screenName, buttonName] : closable) {
         platform::GameObject* screen = engine.ActiveScene().Find(screenName);
         auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;
@@ -100,6 +104,10 @@ nlohmann::ordered_json DumpState() {
         state["colouredPoints"] = coloured;
     }
     if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
+    if (auto* timer = FindComponent<GiftTimer>(names::DailyGiftScreen))
+        state["dailyGifts"] = {{"unlocked", data.DailyGiftsData.UnlockedGifts},
+                               {"picked", data.DailyGiftsData.PickedGifts},
+                               {"countdown", timer->TimeText()}};
     // Written only while it is not 1 (the slow mode runs), so records of ordinary play keep their shape.
     if (const float timeScale = platform::Time::TimeScale(); timeScale != 1) state["timeScale"] = timeScale;
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();

@@ -43,6 +43,7 @@
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
 #include "scenes/BoosterPanel.h"
+#include "scenes/DailyGiftBuilder.h"
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
@@ -320,6 +321,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
                   const Handlers& handlers, GamemodHandler& gamemod) {
     Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
+    BuildDailyGifts(scene, screens, player, content);
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
     gamemod.Owner().SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);

@@ -81,6 +81,10 @@ protected:
         for (int frame = 0; frame < 600 && host->Engine().ActiveScene().Name() != "Main"; ++frame) Frames(1);
         ASSERT_EQ(host->Engine().ActiveScene().Name(), "Main");
         Frames(1);
+        // A first play opens the daily gifts over the play field; these tests play on, leaving the gift for later,
+        // and count the sounds of play only.
+        if (Press("DailyGiftClose"))
+            sounds.erase(std::remove(sounds.begin(), sounds.end(), "ButtonClick"), sounds.end());
     }
     void TearDown() override {
         host.reset();
