@@ -16,7 +16,7 @@ using Seconds = std::chrono::seconds;
 constexpr long long Hour = 3600;
 
 // A returning player's save with the countdown stored at the setup's start, and a stand-in for the daily-gift
-// screen that counts the unlocks and saves each, as the screen does.
+// screen that counts the unlocks and saves each, as the screen does until its series of seven is over.
 class GiftTimerTest : public ::testing::Test {
 protected:
     void Store(::Timer timer, int unlocked = 1, int picked = 0) {
@@ -29,15 +29,14 @@ protected:
 
     // The data manager (reading the save as it is on disk now) and the timer, started by one frame.
     GiftTimer& StartGame() {
-        setup.CreateDataManager();
-        platform::GameObject& object = setup.engine.CreateObject("Timer" + std::to_string(++_games));
-        timer = object.AddComponent<GiftTimer>();
-        timer->CanGiveGift.Add(nullptr, [this] {
-            ++unlocks;
-            DataManager::GameData.DailyGiftsData.UnlockedGifts += 1;
-            DataManager::Save();
-        });
+        AddTimer(Activity::Started);
         setup.Frames(1);
+        return *timer;
+    }
+    // Only what loading does, without the first frame's step that follows it in a game.
+    GiftTimer& LoadOnly() {
+        AddTimer(Activity::Asleep);
+        timer->LoadTimer();
         return *timer;
     }
 
@@ -46,6 +45,19 @@ protected:
     int unlocks = 0;
 
 private:
+    enum class Activity { Started, Asleep };
+    void AddTimer(Activity activity) {
+        setup.CreateDataManager();
+        platform::GameObject& object = setup.engine.CreateObject("Timer" + std::to_string(++_games));
+        if (activity == Activity::Asleep) object.SetActive(false);
+        timer = object.AddComponent<GiftTimer>();
+        timer->CanGiveGift.Add(nullptr, [this] {
+            ++unlocks;
+            if (DataManager::GameData.DailyGiftsData.UnlockedGifts >= 7) return;
+            DataManager::GameData.DailyGiftsData.UnlockedGifts += 1;
+            DataManager::Save();
+        });
+    }
     int _games = 0;
 };
 
@@ -64,7 +76,7 @@ TEST_P(GiftTimerRestartTest, TheTimeTheGameWasClosedIsCaughtUpOneGiftForEachExpi
     const RestartCase& c = GetParam();
     Store(c.stored);
     setup.clock.Advance(Seconds(c.closedSeconds));
-    StartGame();
+    LoadOnly();
     EXPECT_EQ(unlocks, c.unlocks);
     EXPECT_EQ(timer->TimeText(), c.shown);
 }
@@ -76,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"ThirtyHours", {10, 0, 0}, 30 * Hour, 1, "04:00:00"},
                       RestartCase{"SixtyHours", {10, 0, 0}, 60 * Hour, 3, "22:00:00"},
                       RestartCase{"ExactlyToZero", {1, 0, 0}, Hour, 0, "00:00:00"},
-                      // The stored moment lies two hours ahead: the wait grows by as much, and nothing unlocks.
-                      RestartCase{"ClockSetBackTwoHours", {10, 0, 0}, -2 * Hour, 0, "12:00:00"},
-                      RestartCase{"ClockSetBackAYear", {23, 59, 59}, -365 * 24 * Hour, 0, "8783:59:59"},
+                      // The stored moment lies two hours ahead (less the start's three quarters of a second,
+                      // dropped): the wait grows by as much, and nothing unlocks.
+                      RestartCase{"ClockSetBackTwoHours", {10, 0, 0}, -2 * Hour, 0, "11:59:59"},
+                      RestartCase{"ClockSetBackAYear", {23, 59, 59}, -365 * 24 * Hour, 0, "8783:59:58"},
                       // An edited countdown below zero counts as zero: one second later one gift, not hundreds.
                       RestartCase{"NegativeStoredCountdown", {-500, -3, 0}, 1, 1, "23:59:59"},
                       RestartCase{"UnnormalisedStoredCountdown", {0, 130, 75}, 0, 0, "02:11:15"},
