@@ -36,6 +36,10 @@ slowmode | boosters  | 9.6
 skipad   | -         | 8.6
 fade-start | -       | 5.67
 fade-mode | -        | 6.15
+dailygifts | -       | 6.6
+dailygifts-waiting | dailygifts | 6.6
+dailygifts-claimed | - | 7.1
+dailygifts-badge | dailygifts | 6.6
 "
 
 run() {

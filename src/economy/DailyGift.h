@@ -6,6 +6,7 @@
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 // One daily gift's button: a sum of coins or a knife. The screen that lists the gifts decides its state from the
@@ -26,6 +27,10 @@ public:
     platform::Ref<platform::Text> _buttonText;
     // The argument the scene binds to the button's Get.
     Reward _reward = Reward::Money;
+    // Optional: the tile behind the button, which tells an unlocked gift (waiting or not) from a locked one.
+    platform::Ref<platform::Image> _tile;
+    platform::Color _lockedTileColor{0.16f, 0.18f, 0.26f, 1};
+    platform::Color _unlockedTileColor{0.30f, 0.34f, 0.52f, 1};
 
     // Raised when the gift is claimed: (false, coins) or (true, knife index).
     platform::Event<bool, int> IsGotReward;
@@ -35,7 +40,7 @@ public:
 
     // Makes the button pressable.
     void Unlock() { ShowState(State::Claimable); }
-    // Shows the gift as claimed: not pressable, no caption, the claimed sprite, no dimming.
+    // Shows the gift as claimed: not pressable, no caption, the claimed sprite.
     void Pick() { ShowState(State::Claimed); }
     void ShowState(State state);
     State CurrentState() const { return _state; }
@@ -51,5 +56,4 @@ private:
     bool _lookKnown = false;
     std::string _sprite;
     std::string _caption;
-    platform::Color _disabledTint{};
 };

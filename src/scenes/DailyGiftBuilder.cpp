@@ -22,7 +22,6 @@ using namespace platform;
 namespace {
 
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
-const Color Tile{0.22f, 0.26f, 0.40f, 1};
 const Color BadgeRed{0.9f, 0.2f, 0.2f, 1};
 
 // Gifts sit in rows of four, centred, in canvas units from the window's centre.
@@ -51,9 +50,9 @@ GameObject& BuildOpenButton(Scene& scene, StartScreen& start, DailyGiftScreen& s
 
 GiftTimer& BuildTimer(Scene& scene, GameObject& window, GameObject& screenObject) {
     auto* timer = screenObject.AddComponent<GiftTimer>();
-    Label(scene, window, "DailyGiftNext", "NEXT GIFT IN", {0, -192}, 24, {1, 1, 1, 0.8f}).size = {300, 34};
+    Label(scene, window, "DailyGiftNext", "NEXT GIFT IN", {0, -198}, 24, {1, 1, 1, 0.8f}).size = {300, 34};
     GameObject& row = scene.CreateObject(names::DailyGiftTimer, &window);
-    Widgetise<Widget>(row, {0, -152}, {220, 44});
+    Widgetise<Widget>(row, {0, -150}, {220, 44});
     const char* fields[3] = {"DailyGiftHours", "DailyGiftMinutes", "DailyGiftSeconds"};
     Ref<Text>* refs[3] = {&timer->_hours, &timer->_minutes, &timer->_seconds};
     for (int i = 0; i < 3; ++i) {
@@ -79,7 +78,6 @@ DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, 
     GameObject& tileObject = scene.CreateObject("DailyGiftTile" + day, &window);
     Image& tile = Widgetise<Image>(tileObject, {x, y}, {TileWidth, TileHeight});
     tile.sprite = "rounded-square";
-    tile.color = Tile;
     tile.raycastTarget = false;
     Label(scene, tileObject, ("DailyGiftDay" + day).c_str(), "DAY " + day, {0, -52}, 20).size = {TileWidth, 28};
 
@@ -96,6 +94,8 @@ DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, 
     gift->_button = Ref<Button>(button);
     gift->_buttonText = Ref<Text>(caption);
     gift->_picked = "check";
+    gift->_tile = Ref<Image>(tile);
+    tile.color = gift->_lockedTileColor;
     gift->_moneyReward = data.Coins;
     gift->_knifeRewardIndex = data.KnifeIndex;
     gift->_reward = coins ? DailyGift::Reward::Money : DailyGift::Reward::Knife;
@@ -123,7 +123,7 @@ DailyGiftScreen& BuildDailyGifts(Scene& scene, const ScreenHandles& screens, Pla
     // Two rows of gifts at most (the content's limit).
     const int count = static_cast<int>(content.DailyGifts.size());
     GameObject& window = scene.CreateObject("DailyGiftWindow", &object);
-    Image& frame = Widgetise<Image>(window, {0, 0}, {480, 580});
+    Image& frame = Widgetise<Image>(window, {0, 0}, {490, 660});
     frame.sprite = "rounded-square";
     frame.color = Window;
     frame.raycastTarget = false;
@@ -138,7 +138,7 @@ DailyGiftScreen& BuildDailyGifts(Scene& scene, const ScreenHandles& screens, Pla
     for (int position = 0; position < count; ++position)
         screen->_gifts.emplace_back(BuildGift(scene, window, position, count, content.DailyGifts[position]));
 
-    Button& close = MakeButton(scene, window, names::DailyGiftClose, {198, -248}, {56, 56}, ScreenGrey, "close");
+    Button& close = MakeButton(scene, window, names::DailyGiftClose, {190, -245}, {56, 56}, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     screen->_giftNotification = Ref<GameObject>(BuildOpenButton(scene, start, *screen));
     object.SetActive(true);
