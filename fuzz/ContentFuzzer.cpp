@@ -1,7 +1,7 @@
 // Bytes as one content file (KNIFE_FUZZ_CONTENT_FILE: levels.json or knives.json) through `knife-game validate`:
-// levels.json beside the shipped knives.json, knives.json beside a small levels.json of every kind of level (the
-// shipped dailygifts.json beside both)
-// (reading the shipped one each time would make each run several times slower). Checks that validate never
+// levels.json beside the shipped knives.json, knives.json beside a small levels.json of every kind of level
+// (reading the shipped one each time would make each run several times slower), both beside the shipped
+// dailygifts.json. Checks that validate never
 // throws or crashes and that what it prints is consistent and valid UTF-8: one problem a line, at most
 // MaximumListedErrors of them, then the count of the rest and a summary, status 0 exactly when it found nothing.
 
