@@ -1,6 +1,7 @@
 // Bytes as one content file (KNIFE_FUZZ_CONTENT_FILE: levels.json or knives.json) through `knife-game validate`:
 // levels.json beside the shipped knives.json, knives.json beside a small levels.json of every kind of level
-// (reading the shipped one each time would make each run several times slower). Checks that validate never
+// (reading the shipped one each time would make each run several times slower), both beside the shipped
+// dailygifts.json. Checks that validate never
 // throws or crashes and that what it prints is consistent and valid UTF-8: one problem a line, at most
 // MaximumListedErrors of them, then the count of the rest and a summary, status 0 exactly when it found nothing.
 
@@ -43,6 +44,7 @@ struct ContentFolder : fuzz::ScratchFolder {
     ContentFolder() : fuzz::ScratchFolder("content") {
         const std::filesystem::path shipped = KNIFE_SOURCE_CONTENT_DIR;
         std::filesystem::copy_file(shipped / "knives.json", Path() / "knives.json");
+        std::filesystem::copy_file(shipped / "dailygifts.json", Path() / "dailygifts.json");
         Put("levels.json", SmallLevels);
     }
 };
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool more = lines[i].starts_with("\u2026 and ");
         fuzz::Check(!more || i + 2 == lines.size(), "the count of the rest is not last", lines[i]);
         fuzz::Check(more || lines[i].starts_with(KNIFE_FUZZ_CONTENT_FILE ": $") ||
-                        lines[i].starts_with("knives.json: $") || lines[i].starts_with("levels.json: $"),
+                        lines[i].starts_with("knives.json: $") || lines[i].starts_with("levels.json: $") ||
+                        lines[i].starts_with("dailygifts.json: $"),
                     "a problem line does not name its file and JSON path", lines[i]);
     }
     return 0;

@@ -40,10 +40,14 @@ shop     | shop      | 6.8
 shop-reward | shop   | 6.8
 shop-lottery | shop  | 6.8
 shop-buying | shop   | 7.05
-apples   | -         | 7.5
-applecut | -         | 7.85
-wheel    | -         | 23.6
-prizes   | -         | 25.2
+apples   | fresh     | 7.5
+applecut | fresh     | 7.85
+wheel    | fresh     | 23.6
+prizes   | fresh     | 25.2
+dailygifts | -       | 6.6
+dailygifts-waiting | dailygifts | 6.6
+dailygifts-claimed | - | 7.1
+dailygifts-badge | dailygifts | 6.6
 "
 
 run() {

@@ -142,6 +142,17 @@ struct LotteryData {
 // The wheel of a levels file that describes none.
 LotteryData DefaultLottery();
 
+enum class DailyGiftKind { Coins, Knife };
+
+// One day of the daily-gift series: a sum of coins or a knife.
+struct DailyGiftData {
+    DailyGiftKind Kind = DailyGiftKind::Coins;
+    int Coins = 0;
+    int KnifeIndex = 0;
+
+    bool operator==(const DailyGiftData&) const = default;
+};
+
 struct ContentData {
     std::map<std::string, platform::AnimationCurve> Curves;
     std::map<std::string, BodyData> Bodies;
@@ -156,6 +167,7 @@ struct ContentData {
     // A file that names none places no apples.
     std::array<std::vector<int>, 3> AppleIndexes;
     LotteryData Lottery = DefaultLottery();
-    std::vector<KnifeLook> Knives;  // index = knife index
+    std::vector<KnifeLook> Knives;          // index = knife index
     ShopContent Shop;
+    std::vector<DailyGiftData> DailyGifts;  // the series, the first day first
 };

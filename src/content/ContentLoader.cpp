@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/DailyGiftsFile.h"
 #include "content/JsonFieldReader.h"
 #include "content/KnivesFile.h"
 #include "content/LevelsFile.h"
@@ -22,6 +23,7 @@ namespace {
 const char* const KnivesFileName = "knives.json";
 const char* const LevelsFileName = "levels.json";
 const char* const ShopFileName = "shop.json";
+const char* const DailyGiftsFileName = "dailygifts.json";
 // Content files are a few hundred kilobytes at most; anything far larger is a wrong file, not content.
 constexpr std::uintmax_t MaximumFileSize = 16u * 1024u * 1024u;
 
@@ -87,6 +89,10 @@ void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
     JsonFieldReader reader(LevelsFileName, result.Errors, result.UnlistedErrorCount);
     if (auto root = ReadJsonFile(dir, LevelsFileName, reader)) {
         ReadLevelsFile(*root, knifeCount, reader, result.Content);
+    }
+    JsonFieldReader dailyReader(DailyGiftsFileName, result.Errors, result.UnlistedErrorCount);
+    if (auto root = ReadJsonFile(dir, DailyGiftsFileName, dailyReader)) {
+        result.Content.DailyGifts = ReadDailyGiftsFile(*root, knifeCount, dailyReader);
     }
     // The shop's layout is optional: without it every knife goes on the tab of its section in index order.
     const std::vector<KnifeLook>* knives = knifeCount ? &result.Content.Knives : nullptr;

@@ -11,7 +11,8 @@
 struct ContentLoadResult {
     // What could be read; complete only when Errors is empty. The game must not start on content with errors.
     ContentData Content;
-    // The problems found, in file order (knives.json, levels.json, then shop.json): the first MaximumListedErrors.
+    // The problems found, in file order (knives.json, levels.json, dailygifts.json, then shop.json): the first
+    // MaximumListedErrors.
     std::vector<ContentError> Errors;
     // Problems found after those, counted only.
     std::size_t UnlistedErrorCount = 0;
@@ -23,9 +24,9 @@ struct ContentLoadResult {
 // Nesting of arrays and objects beyond this is refused before the file is read further: content needs about ten.
 inline constexpr int MaximumContentDepth = 64;
 
-// Reads and checks knives.json, levels.json and, when there is one, shop.json in dir. Never throws and never stops at
-// the first problem: a missing or unreadable file, text that is not JSON, wrong types and out-of-range values all
-// become errors.
+// Reads and checks knives.json, levels.json, dailygifts.json and, when there is one, shop.json in dir. Never throws
+// and never stops at the first problem: a missing or unreadable file, text that is not JSON, wrong types and
+// out-of-range values all become errors.
 ContentLoadResult LoadContent(const std::filesystem::path& dir);
 
 // "file: path: reason", e.g. "levels.json: $.mark[3].targets[0].obstacleCount: must be between 0 and 4, got 7".

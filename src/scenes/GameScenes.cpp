@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "economy/DataManager.h"
+#include "economy/GiftTimer.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -14,6 +15,7 @@
 #include "playfield/Lottery.h"
 #include "playfield/Target.h"
 #include "playfield/TargetHandler.h"
+#include "scenes/DailyGiftBuilder.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
@@ -58,7 +60,8 @@ bool CloseTopScreen() {
     const std::pair<const char*, const char*> closable[] = {{"RewardScreen", "RewardClose"},
                                                             {"SettingsScreen", "SettingsClose"},
                                                             {"GiftScreen", "GiftContinue"},
-                                                            {"ShopScreen", "ShopClose"}};
+                                                            {"ShopScreen", "ShopClose"},
+                                                            {"DailyGiftScreen", "DailyGiftClose"}};
     for (const auto& [screenName, buttonName] : closable) {
         platform::GameObject* screen = engine.ActiveScene().Find(screenName);
         auto* ui = screen ? screen->GetComponent<UIScreen>() : nullptr;
@@ -107,6 +110,10 @@ nlohmann::ordered_json DumpState() {
         state["colouredPoints"] = coloured;
     }
     if (auto* gifts = FindComponent<GiftHandler>(names::Session)) state["hasGift"] = gifts->HasGift();
+    if (auto* timer = FindComponent<GiftTimer>(names::DailyGiftScreen))
+        state["dailyGifts"] = {{"unlocked", data.DailyGiftsData.UnlockedGifts},
+                               {"picked", data.DailyGiftsData.PickedGifts},
+                               {"countdown", timer->TimeText()}};
     // Written only while they say something, so records of ordinary play keep their shape: the apples once one is
     // cut, the lottery while it runs.
     if (auto* apples = FindComponent<AppleHandler>(names::Session); apples && apples->SlicedAppleCount() > 0)

@@ -43,6 +43,7 @@
 #include "playfield/TargetMover.h"
 #include "playfield/TargetRotator.h"
 #include "scenes/BoosterPanel.h"
+#include "scenes/DailyGiftBuilder.h"
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/LotteryBuilder.h"
 #include "scenes/ScreensBuilder.h"
@@ -329,6 +330,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
     screens.startScreen->_shopScreen =
         Ref<UIScreen>(BuildShopScreen(scene, *screens.startScreen->Owner().Parent(), player, content.Shop));
+    BuildDailyGifts(scene, screens, player, content);
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
     gamemod.Owner().SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);

@@ -89,6 +89,7 @@ json ContentFixture::ValidLevels() {
 const std::filesystem::path& ContentFixture::Write(const json& knives, const json& levels) {
     WriteText("knives.json", knives.dump(2));
     WriteText("levels.json", levels.dump(2));
+    WriteText("dailygifts.json", R"({"gifts": [{"coins": 50}, {"knife": 1}]})");
     return _dir;
 }
 

@@ -560,12 +560,13 @@ const std::vector<FileCase> FileCases = {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(FileCases),
                          [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
-TEST(ContentLoader, FolderThatDoesNotExistReportsBothFiles) {
+TEST(ContentLoader, FolderThatDoesNotExistReportsEveryFile) {
     const ContentLoadResult result = LoadContent("/nonexistent/knife-content");
-    ASSERT_EQ(result.Errors.size(), 2u) << AllErrors(result);
+    ASSERT_EQ(result.Errors.size(), 3u) << AllErrors(result);
     EXPECT_EQ(FormatError(result.Errors[0]),
               "knives.json: $: cannot read the file: it does not exist in /nonexistent/knife-content");
     EXPECT_EQ(result.Errors[1].File, "levels.json");
+    EXPECT_EQ(result.Errors[2].File, "dailygifts.json");
 }
 
 TEST(ContentLoader, DirectoryInPlaceOfAFile) {

@@ -32,7 +32,8 @@ std::string SaveWith(const std::string& from, const std::string& to) {
     return text;
 }
 
-// One headless run of the game on `data`: wait for the main scene, dump, tap, dump, quit.
+// One headless run of the game on `data`: wait for the main scene, close the daily gifts if they opened, dump,
+// tap, dump, quit.
 struct GameRun {
     int status = -1;
     std::string output;
@@ -52,7 +53,7 @@ struct GameRun {
 };
 
 GameRun Play(const ScratchFolder& data, const ScratchFolder& work) {
-    std::ofstream(work.Path() / "s.script") << "wait 6\ndump\ntap\nwait 1\ndump\nquit\n";
+    std::ofstream(work.Path() / "s.script") << "wait 6\npress DailyGiftClose\ndump\ntap\nwait 1\ndump\nquit\n";
     const GameProcessResult process =
         RunGameProcess("run --headless --script " + (work.Path() / "s.script").string() + " --trace " +
                        (work.Path() / "t.trace").string() + " --data-dir " + data.Path().string());
@@ -153,6 +154,54 @@ TEST(BadSaveInPlayTest, OutOfRangeValuesAreHeldSoStartsAndTapsWork) {
         ASSERT_EQ(states.size(), 2u);
         EXPECT_EQ(states[0].at(c.field), c.held);
         EXPECT_GT(states[0].at("targetsLeft"), 0);
+        EXPECT_EQ(states[1].at("knifeCount"), states[0].at("knifeCount").get<int>() - 1) << "the tap threw";
+
+        const GameRun second = Play(data, work);
+        EXPECT_EQ(second.Logs(), std::vector<std::string>{}) << "held and saved, so logged once";
+    }
+}
+
+// An edited save, or one from a longer series of daily gifts than the game now has (7), is held to the series.
+TEST(BadSaveInPlayTest, DailyGiftCountersBeyondTheSeriesAreHeldToItLoggedOnceAndPlayGoesOn) {
+    struct Case {
+        std::string label;
+        std::string counters;
+        std::string logged;
+        int unlocked;
+        int picked;
+        bool screenOpens;
+    };
+    const Case cases[] = {
+        {"both past the series", R"("UnlockedGifts":9,"PickedGifts":9)",
+         "save: daily gifts unlocked 9, claimed 9 do not fit the 7 gifts; using 7 and 7", 7, 7, false},
+        {"unlocked past the series", R"("UnlockedGifts":40,"PickedGifts":3)",
+         "save: daily gifts unlocked 40, claimed 3 do not fit the 7 gifts; using 7 and 3", 7, 3, true},
+        {"more claimed than unlocked", R"("UnlockedGifts":2,"PickedGifts":5)",
+         "save: daily gifts unlocked 2, claimed 5 do not fit the 7 gifts; using 2 and 2", 2, 2, false},
+        {"negative", R"("UnlockedGifts":-3,"PickedGifts":-1)",
+         "save: daily gifts unlocked -3, claimed -1 do not fit the 7 gifts; using 0 and 0", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchFolder data;
+        ScratchFolder work;
+        // Stored at the moment the run starts, so no time is caught up.
+        std::string save = SaveWith(R"("UnlockedGifts":1,"PickedGifts":0)", c.counters);
+        const std::string date = "2023-11-14 22:13:20Z";
+        save.replace(save.find(date), date.size(), "2025-01-01 12:00:00Z");
+        data.Put("GameData.json", save);
+
+        const GameRun first = Play(data, work);
+        ASSERT_EQ(first.status, 0) << first.output;
+        EXPECT_EQ(first.Logs(), std::vector<std::string>{c.logged});
+        const std::vector<Json> states = first.Of("state");
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_EQ(states[0].at("dailyGifts").at("unlocked"), c.unlocked);
+        EXPECT_EQ(states[0].at("dailyGifts").at("picked"), c.picked);
+        int opened = 0;
+        for (const Json& screen : first.Of("screen"))
+            if (screen.at("name") == "DailyGiftScreen" && screen.at("shown") == true) ++opened;
+        EXPECT_EQ(opened, c.screenOpens ? 1 : 0);
         EXPECT_EQ(states[1].at("knifeCount"), states[0].at("knifeCount").get<int>() - 1) << "the tap threw";
 
         const GameRun second = Play(data, work);

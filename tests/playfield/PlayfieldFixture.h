@@ -24,6 +24,7 @@
 #include "playfield/TargetHandler.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
+#include "screens/UIScreen.h"
 #include "services/AdManager.h"
 #include "services/PersistentObject.h"
 
@@ -81,6 +82,16 @@ protected:
         for (int frame = 0; frame < 600 && host->Engine().ActiveScene().Name() != "Main"; ++frame) Frames(1);
         ASSERT_EQ(host->Engine().ActiveScene().Name(), "Main");
         Frames(1);
+        LeaveDailyGifts();
+    }
+    // A first play, and every load of the main scene after it while the gift is unclaimed, opens the daily gifts
+    // over the play field. These tests play on at once, leaving the gift for later, and count the sounds of play.
+    void LeaveDailyGifts() {
+        platform::GameObject* object = host->Engine().ActiveScene().Find("DailyGiftScreen");
+        auto* screen = object ? object->GetComponent<UIScreen>() : nullptr;
+        if (!screen || !screen->IsShown()) return;
+        screen->UIScreen::Disable();
+        sounds.erase(std::remove(sounds.begin(), sounds.end(), "ButtonClick"), sounds.end());
     }
     void TearDown() override {
         host.reset();

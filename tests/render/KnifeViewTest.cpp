@@ -74,6 +74,7 @@ protected:
         record.ProgressData.CurrentMarkLevel = level;
         record.ProgressData.CurrentCubeLevel = level;
         record.ProgressData.CurrentFlatLevel = level;
+        record.DailyGiftsData.PickedGifts = 1;  // today's gift taken: nothing covers the play field
         ASSERT_TRUE(Storage(data).Write("GameData.json", SerializeGameData(record)));
         app::HostOptions options;
         options.dataDir = data;

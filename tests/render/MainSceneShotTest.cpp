@@ -156,10 +156,9 @@ protected:
         std::string arguments = " play --ads never --data-dir " + (_folder / "data").string() + " --screenshot " +
                                 (_folder / "shot.png").string() + " --after " +
                                 std::to_string(LoadingSeconds + afterSeconds);
-        if (!script.empty()) {
-            std::ofstream(_folder / "play.script") << script;
-            arguments += " --script " + (_folder / "play.script").string();
-        }
+        // A first play opens the daily gifts; the pictures are of the scene they leave.
+        std::ofstream(_folder / "play.script") << "press DailyGiftClose\n" << script;
+        arguments += " --script " + (_folder / "play.script").string();
         const GameProcessResult run = RunGameProcess(arguments);
         output += run.output;
         EXPECT_EQ(run.status, 0) << output;

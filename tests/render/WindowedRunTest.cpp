@@ -55,8 +55,9 @@ TEST_F(WindowedRunTest, WithoutADisplayTheGameSaysSoAndStops) {
 
 TEST_F(WindowedRunTest, AScriptStartsOnceTheMainSceneIsUp) {
     ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
-    // Pressed at once, the mode button must already be there; the choice is saved.
-    std::ofstream(_folder / "mode.script") << "press ModeFlat\n";
+    // Pressed at once, the buttons must already be there (the daily gifts a first play opens, then the mode
+    // button under them); the choice is saved.
+    std::ofstream(_folder / "mode.script") << "press DailyGiftClose\npress ModeFlat\n";
     const RunResult run =
         RunGame("", "play --ads never --data-dir " + Data() + " --script " + (_folder / "mode.script").string());
     ASSERT_EQ(run.status, 0) << run.output;

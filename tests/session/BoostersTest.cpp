@@ -151,6 +151,7 @@ TEST_F(BoostersTest, SlowModeAlwaysPutsTheTimeScaleBack) {
         if (interruption == Interruption::SceneReloaded) {
             // The next session opens at full speed, with the booster left in store.
             ASSERT_FALSE(Active(scenes::names::SlowModeButton));
+            LeaveDailyGifts();
             OpenSession();
             EXPECT_TRUE(Active(scenes::names::SlowModeButton));
             EXPECT_EQ(Slow()._count->text, "1");
