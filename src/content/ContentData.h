@@ -167,7 +167,7 @@ struct ContentData {
     // A file that names none places no apples.
     std::array<std::vector<int>, 3> AppleIndexes;
     LotteryData Lottery = DefaultLottery();
-    std::vector<KnifeLook> Knives;          // index = knife index
+    std::vector<KnifeLook> Knives;  // index = knife index
     ShopContent Shop;
     std::vector<DailyGiftData> DailyGifts;  // the series, the first day first
 };
