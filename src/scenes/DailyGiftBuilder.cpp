@@ -34,7 +34,7 @@ constexpr float FirstRowY = -20;
 // The start screen's button under the settings button, its badge on its upper right corner.
 GameObject& BuildOpenButton(Scene& scene, StartScreen& start, DailyGiftScreen& screen) {
     Button& button =
-        MakeButton(scene, start.Owner(), names::DailyGiftButton, {-232, -290}, {60, 60}, {1, 1, 1, 1}, "gift");
+        MakeButton(scene, start.Owner(), names::DailyGiftButton, {232, -365}, {60, 60}, {1, 1, 1, 1}, "gift");
     button.OnClick.Add(&screen, [&screen] { screen.Enable(); });
     GameObject& badge = scene.CreateObject(names::DailyGiftBadge, &button.Owner());
     Image& dot = Widgetise<Image>(badge, {22, -22}, {24, 24});
