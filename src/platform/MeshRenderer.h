@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
 
@@ -28,5 +30,18 @@ public:
     glm::vec4 color{1, 1, 1, 1};
     MeshLayer layer = MeshLayer::World;
 };
+
+// Scales a model copy to `length` along its longest side and centres it on its parent, so it turns about its middle.
+inline void FitModelToLength(GameObject& model, float length) {
+    const auto* renderer = model.GetComponent<MeshRenderer>();
+    if (length <= 0 || !renderer || !renderer->mesh || renderer->mesh->positions.empty()) return;
+    const Vec3 low = renderer->mesh->BoundsMin(), high = renderer->mesh->BoundsMax();
+    const Vec3 extent = high - low;
+    const float longest = std::max({extent.x, extent.y, extent.z});
+    if (longest <= 1e-5f) return;
+    const float scale = length / longest;
+    model.SetLocalScale(Vec3(scale));
+    model.SetLocalPosition(-(low + high) * 0.5f * scale);
+}
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "playfield/Gift.h"
 
 #include "platform/Engine.h"
-#include "platform/Tween.h"
+#include "playfield/CutCopy.h"
 #include "playfield/GiftPiece.h"
 
 using namespace platform;
@@ -34,24 +34,7 @@ void Gift::OnPieceSliced() {
 }
 
 void Gift::SlicedAnimation() {
-    Engine& engine = Engine::Current();
-    const Vec3 position = Owner().Position();
-    if (_slicedGift) {
-        GameObject& cut = engine.Instantiate(*_slicedGift, position, Owner().Rotation(), nullptr);
-        // The cut box outlives the box, so its removal is bound to the copy itself.
-        // Its halves fall apart, each away from the cut.
-        for (GameObject* half : cut.Children()) {
-            const Vec3 at = half->LocalPosition();
-            const float side = at.x < 0 ? -1.0f : 1.0f;
-            Tween::LocalMove(*half, at + Vec3(side * 0.45f, -0.55f, 0.1f), 0.7f).SetLink(*half);
-            Tween::LocalRotate(*half, {0, side * 20, -side * 45}, 0.7f).SetLink(*half);
-        }
-        const Ref<GameObject> copy(cut);
-        Tween::Float(cut, 0, 1, SlicedLifetime, [](float) {}).SetLink(cut).OnComplete([copy] {
-            if (GameObject* object = copy.Get()) Engine::Current().Destroy(*object);
-        });
-    }
-    if (_sliceEffect) engine.Instantiate(*_sliceEffect, position, Quat(1, 0, 0, 0), nullptr);
+    LeaveCutCopy(Owner(), _slicedGift.Get(), _sliceEffect.Get(), CutSpread{0.45f, 0.55f, 20, 45, 0.7f}, SlicedLifetime);
     IsSliced.Raise();
-    engine.Destroy(Owner());
+    Engine::Current().Destroy(Owner());
 }

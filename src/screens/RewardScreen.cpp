@@ -8,23 +8,6 @@
 #include "platform/MeshRenderer.h"
 #include "services/SoundManager.h"
 
-namespace {
-
-// Scales the copy to `length` along its longest side and centres it on its parent, so it turns about its middle.
-void FitToLength(platform::GameObject& model, float length) {
-    const auto* renderer = model.GetComponent<platform::MeshRenderer>();
-    if (length <= 0 || !renderer || !renderer->mesh || renderer->mesh->positions.empty()) return;
-    const platform::Vec3 low = renderer->mesh->BoundsMin(), high = renderer->mesh->BoundsMax();
-    const platform::Vec3 extent = high - low;
-    const float longest = std::max({extent.x, extent.y, extent.z});
-    if (longest <= 1e-5f) return;
-    const float scale = length / longest;
-    model.SetLocalScale(platform::Vec3(scale));
-    model.SetLocalPosition(-(low + high) * 0.5f * scale);
-}
-
-}  // namespace
-
 void RewardScreen::Awake() {
     LookUpPanel();
     _animator = platform::Ref<platform::Animator>(Owner().GetComponent<platform::Animator>());
@@ -40,7 +23,7 @@ void RewardScreen::ShowReward(int index) {
     if (original) {
         _reward = platform::Ref<platform::GameObject>(
             platform::Engine::Current().Instantiate(*original, _preview.Get(), platform::ParentMode::KeepLocal));
-        if (platform::GameObject* reward = _reward.Get()) FitToLength(*reward, _previewLength);
+        if (platform::GameObject* reward = _reward.Get()) platform::FitModelToLength(*reward, _previewLength);
     } else {
         platform::Engine::Current().Log("reward screen: there is no knife preview " + std::to_string(index) + " of " +
                                         std::to_string(previews.size()));

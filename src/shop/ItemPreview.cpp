@@ -1,6 +1,7 @@
 #include "shop/ItemPreview.h"
 
 #include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
 #include "shop/ShopItem.h"
 
 void ItemPreview::SpawnSelectedItem(const platform::GameObject& original) {
@@ -9,6 +10,6 @@ void ItemPreview::SpawnSelectedItem(const platform::GameObject& original) {
     platform::GameObject& container = Need(_container, "_container");
     platform::GameObject& item = engine.Instantiate(original, &container, platform::ParentMode::KeepLocal);
     item.SetLocalPosition({0, 0, 0});
-    FitModelToLength(item, _length);
+    platform::FitModelToLength(item, _length);
     _item = platform::Ref<platform::GameObject>(item);
 }

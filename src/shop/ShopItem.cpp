@@ -7,18 +7,6 @@
 #include "platform/MeshRenderer.h"
 #include "services/SoundManager.h"
 
-void FitModelToLength(platform::GameObject& model, float length) {
-    const auto* renderer = model.GetComponent<platform::MeshRenderer>();
-    if (length <= 0 || !renderer || !renderer->mesh || renderer->mesh->positions.empty()) return;
-    const platform::Vec3 low = renderer->mesh->BoundsMin(), high = renderer->mesh->BoundsMax();
-    const platform::Vec3 extent = high - low;
-    const float longest = std::max({extent.x, extent.y, extent.z});
-    if (longest <= 1e-5f) return;
-    const float scale = length / longest;
-    model.SetLocalScale(platform::Vec3(scale));
-    model.SetLocalPosition(-(low + high) * 0.5f * scale);
-}
-
 platform::GameObject* ShopItem::PreviewTemplate() const {
     const auto& previews = KnifeStorage::KnifePreviews;
     if (_index < 0 || std::size_t(_index) >= previews.size()) return nullptr;
@@ -32,7 +20,7 @@ void ShopItem::Awake() {
     if (!container || !original) return;
     platform::GameObject& icon =
         platform::Engine::Current().Instantiate(*original, container, platform::ParentMode::KeepLocal);
-    FitModelToLength(icon, _iconLength);
+    platform::FitModelToLength(icon, _iconLength);
 }
 
 void ShopItem::OnEnable() {

@@ -44,6 +44,3 @@ private:
     platform::Ref<platform::Button> _button;
     bool _isUnlock = false;
 };
-
-// Scales a model copy to `length` along its longest side and centres it on its parent, so it turns about its middle.
-void FitModelToLength(platform::GameObject& model, float length);
