@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <iostream>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -57,6 +61,8 @@ struct PlayOptions {
     double after = 0;
     std::string script;
     std::string frameStats;
+    std::string record;
+    std::string trace;
 };
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
@@ -65,12 +71,15 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
         ->check(CLI::Range(0.0, 3600.0));
     command.add_option("--script", options.script, "Play a driver script in the window, then quit");
     command.add_option("--frame-stats", options.frameStats, "Write each frame's time in milliseconds to this file");
+    command.add_option("--record", options.record, "Record the session as a driver script that replays it")
+        ->excludes("--script");
+    command.add_option("--trace", options.trace, "Write the session's trace, as a headless run does");
 }
 
 // Reads, parses and checks a script against the run's options; false, with the reason on
 // `errors` ("FILE:LINE: reason" or "FILE: reason"), when the run must not start.
-bool LoadScript(const std::string& path, const CommonOptions& common, std::vector<ScriptCommand>& commands,
-                std::ostream& errors) {
+bool LoadScript(const std::string& path, CommonOptions& common, std::vector<ScriptCommand>& commands,
+                ScriptSetup& setup, std::ostream& errors) {
     std::string text, error;
     if (!ReadScriptFile(path, text, error)) {
         errors << error << '\n';
@@ -81,23 +90,85 @@ bool LoadScript(const std::string& path, const CommonOptions& common, std::vecto
         errors << parsed.error << '\n';
         return false;
     }
+    // A replay carries the options it was recorded with.
+    if (parsed.setup.seed) common.seed = *parsed.setup.seed;
+    if (parsed.setup.ads) common.ads = *parsed.setup.ads;
     if (const std::string refusal = CheckScriptAgainstOptions(parsed.commands, path, common.ads == "manual");
         !refusal.empty()) {
         errors << refusal << '\n';
         return false;
     }
     commands = std::move(parsed.commands);
+    setup = std::move(parsed.setup);
     return true;
 }
 
-int RunWindowed(const CommonOptions& common, const PlayOptions& play) {
+// The data folder of a script that brings its own save files: a fresh one of its own, removed
+// after the run, or the folder `--data-dir` names as long as it holds no save a run would
+// overwrite.
+class ScriptData {
+public:
+    ~ScriptData() {
+        std::error_code ignored;
+        if (!_made.empty()) std::filesystem::remove_all(_made, ignored);
+    }
+    // False, with the reason on `errors`, when the run must not start.
+    bool Prepare(const ScriptSetup& setup, const std::string& scriptPath, CommonOptions& common, std::ostream& errors) {
+        if (!setup.ownData) return true;
+        std::error_code failed;
+        std::filesystem::path folder;
+        if (common.dataDir.empty()) {
+            const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+            for (int attempt = 0; !failed && attempt < 100 && folder.empty(); ++attempt) {
+                const auto candidate =
+                    base / ("knife-game-replay-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+                if (std::filesystem::create_directory(candidate, failed)) folder = _made = candidate;
+            }
+        } else {
+            folder = common.dataDir;
+            for (const char* name : {"GameData.json", "GameData.json.bak"})
+                if (std::filesystem::exists(folder / name, failed)) {
+                    errors << scriptPath << ": the script brings its own save, and " << folder.string()
+                           << " already holds one; give an empty --data-dir, or none\n";
+                    return false;
+                }
+            std::filesystem::create_directories(folder, failed);
+        }
+        for (const auto& [name, bytes] : setup.dataFiles) {
+            if (failed || folder.empty()) break;
+            std::ofstream file(folder / name, std::ios::binary);
+            file << bytes;
+            file.close();
+            if (!file) failed = std::make_error_code(std::errc::io_error);
+        }
+        if (failed || folder.empty()) {
+            errors << scriptPath << ": cannot make a data folder for the script's save: "
+                   << (failed ? failed.message() : "no free name") << '\n';
+            return false;
+        }
+        common.dataDir = folder.string();
+        return true;
+    }
+
+private:
+    std::filesystem::path _made;
+};
+
+int RunWindowed(CommonOptions common, const PlayOptions& play) {
     WindowedOptions options;
     options.screenshot = play.screenshot;
     options.screenshotAfterSeconds = play.after;
     options.frameStats = play.frameStats;
+    options.record = play.record;
+    options.trace = play.trace;
+    options.shippedContent = common.contentDir.empty();
+    ScriptData data;
     if (!play.script.empty()) {
         std::vector<ScriptCommand> commands;
-        if (!LoadScript(play.script, common, commands, std::cerr)) return 2;
+        ScriptSetup setup;
+        if (!LoadScript(play.script, common, commands, setup, std::cerr)) return 2;
+        // The window keeps to the system clock; a replay's save is played in a folder of its own.
+        if (!data.Prepare(setup, play.script, common, std::cerr)) return 2;
         options.script = std::move(commands);
         options.scriptName = play.script;
     }
@@ -111,10 +182,13 @@ std::optional<platform::Clock::TimePoint> ParseClockOption(std::string text) {
     return platform::ParseUniversalSortable(text);
 }
 
-int RunHeadless(const CommonOptions& common, const std::string& scriptPath, const std::string& tracePath,
+int RunHeadless(CommonOptions common, const std::string& scriptPath, const std::string& tracePath,
                 const std::string& clockText) {
     std::vector<ScriptCommand> commands;
-    if (!LoadScript(scriptPath, common, commands, std::cerr)) return 2;
+    ScriptSetup setup;
+    if (!LoadScript(scriptPath, common, commands, setup, std::cerr)) return 2;
+    ScriptData data;
+    if (!data.Prepare(setup, scriptPath, common, std::cerr)) return 2;
     HostOptions options = MakeHostOptions(common, RunMode::Headless);
     // Headless runs start at a fixed moment unless told otherwise, so traces repeat.
     options.clockStart = *platform::ParseUniversalSortable("2025-01-01 12:00:00Z");
@@ -127,6 +201,8 @@ int RunHeadless(const CommonOptions& common, const std::string& scriptPath, cons
         }
         options.clockStart = *start;
     }
+    // A replay's own header wins over the command line, so it plays as it was recorded.
+    if (setup.start) options.clockStart = *setup.start;
     GameHost host(options);
     auto traceFailed = [&] {
         std::cerr << "knife-game: cannot write the trace " << tracePath << ": " << host.Trace().Error() << '\n';
@@ -134,6 +210,7 @@ int RunHeadless(const CommonOptions& common, const std::string& scriptPath, cons
     };
     if (!host.Trace().Open(tracePath)) return traceFailed();
     if (!host.LoadContent(std::cerr)) return 1;
+    if (setup.loadStagesPerFrame) host.Engine().SetLoadStagesPerFrame(*setup.loadStagesPerFrame);
     host.Start();
     HeadlessDriver driver(host, scriptPath, std::cerr);
     const int status = driver.Run(commands);
@@ -198,6 +275,8 @@ int RunCommandLine(int argc, char** argv) {
         if (windowed.after == 0) windowed.after = topPlay.after;
         if (windowed.script.empty()) windowed.script = topPlay.script;
         if (windowed.frameStats.empty()) windowed.frameStats = topPlay.frameStats;
+        if (windowed.record.empty()) windowed.record = topPlay.record;
+        if (windowed.trace.empty()) windowed.trace = topPlay.trace;
     }
     return RunWindowed(play->parsed() ? merged(playOptions) : common, windowed);
 }

@@ -21,7 +21,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     _input = std::make_unique<platform::InputRouter>(*_engine);
     _physics = std::make_unique<platform::PhysicsSystem>(_engine.get(), PlayfieldLayers());
     _storage = std::make_unique<platform::Storage>(_options.dataDir);
-    if (_options.mode == RunMode::Headless) {
+    if (_options.mode == RunMode::Headless || _options.virtualClock) {
         auto clock = std::make_unique<platform::VirtualClock>(_options.clockStart);
         _virtualClock = clock.get();
         _clock = std::move(clock);

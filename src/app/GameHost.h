@@ -30,8 +30,10 @@ struct HostOptions {
     std::filesystem::path contentDir;
     std::uint64_t seed = 1;
     std::string ads = "auto";
-    // Start of the game's UTC clock in headless runs; the system clock is used when windowed.
+    // Start of the game's UTC clock in headless runs; the system clock is used when windowed,
+    // unless `virtualClock` (a recorded window session): then the frames move it, as headless.
     platform::Clock::TimePoint clockStart{};
+    bool virtualClock = false;
 };
 
 // Everything one run of the game needs: the engine, the input router, storage, the clock and,

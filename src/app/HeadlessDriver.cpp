@@ -97,6 +97,13 @@ int HeadlessDriver::Run(const std::vector<ScriptCommand>& commands) {
             Tap();
         } else if (name == "press") {
             Press(command.args[0]);
+        } else if (name == "key") {
+            const std::string& key = command.args[0];
+            const platform::Key code = key == "escape"  ? platform::Key::Escape
+                                       : key == "space" ? platform::Key::Space
+                                                        : platform::Key::Enter;
+            _host.Input().Queue([this, code] { _host.Input().KeyDown(code); });
+            Frames(1);
         } else if (name == "drag") {
             Drag(command.args[0], float(command.number));
         } else if (name == "wait") {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +13,29 @@ namespace app {
 // One line of a driver script.
 struct ScriptCommand {
     int line = 0;
-    std::string name;               // tap, press, drag, wait, frames, ad, clock, pause, resume, quit, dump
+    std::string name;               // tap, press, drag, key, wait, frames, ad, clock, pause, resume, quit, dump
     std::vector<std::string> args;  // as written
     double number = 0;              // seconds, frames or pixels where the command takes one
 };
 
+// What a script's header lines say about the run it needs, so that a replay needs nothing
+// on the command line. Unset: the command line's value.
+struct ScriptSetup {
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> ads;
+    // The clock's start as written, and as parsed.
+    std::optional<std::string> startText;
+    std::optional<std::chrono::system_clock::time_point> start;
+    std::optional<int> loadStagesPerFrame;
+    // Set by any `save` line: the run starts from exactly these data files (none for `save none`)
+    // in a folder of its own, never in a player's folder.
+    bool ownData = false;
+    std::vector<std::pair<std::string, std::string>> dataFiles;  // file name, bytes
+};
+
 struct ScriptParse {
     std::vector<ScriptCommand> commands;
+    ScriptSetup setup;
     std::string error;  // "FILE:LINE: reason" for the first bad line, empty when all is well
     bool Ok() const { return error.empty(); }
 };
@@ -31,6 +50,12 @@ struct ScriptLimits {
     // A script is a text of a few hundred lines; anything past this is not one.
     static constexpr std::size_t MostScriptBytes = 16 * 1024 * 1024;
 };
+
+// The data files a `save` line may carry.
+bool IsRecordableDataFile(std::string_view name);
+std::string EncodeBase64(std::string_view bytes);
+// False for text that is not base64.
+bool DecodeBase64(std::string_view text, std::string& bytes);
 
 // Reads a whole script; `fileName` is used in messages.
 ScriptParse ParseScript(std::string_view text, const std::string& fileName);

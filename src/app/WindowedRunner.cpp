@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/HeadlessDriver.h"
+#include "app/Recorder.h"
 #include "app/SceneDrawer.h"
 #include "platform/render/CrossFade.h"
 #include "platform/render/Png.h"
@@ -39,8 +40,14 @@ enum class Outcome { Running, Quit, Failed };
 class Session {
 public:
     Session(platform::Window& window, platform::Renderer& renderer, GameHost& host, const WindowedOptions& options,
-            std::ostream& errors)
-        : _window(window), _renderer(renderer), _host(host), _drawer(renderer), _options(options), _errors(errors) {
+            std::ostream& errors, Recorder* recorder)
+        : _window(window),
+          _renderer(renderer),
+          _host(host),
+          _drawer(renderer),
+          _options(options),
+          _errors(errors),
+          _recorder(recorder) {
         _host.Engine().SetRenderPhase([this] { DrawFrame(); });
         _lastSwap = Clock::now();
     }
@@ -55,6 +62,8 @@ private:
     // Handles the window's events; the player's pointer and keys only when `playerInput`.
     void HandleEvents(bool playerInput);
     void Route(const InputEvent& event);
+    // The frames due after `seconds` of real time while recording, played through the driver.
+    void StepRecorded(double seconds);
     Outcome Check() const;
     int Finish();
     void TakeScreenshotIfDue();
@@ -68,6 +77,9 @@ private:
     SceneDrawer _drawer;
     const WindowedOptions& _options;
     std::ostream& _errors;
+    Recorder* _recorder;
+    std::optional<HeadlessDriver> _recordedDriver;
+    double _recordedBehind = 0;
     platform::DrawList _list;
 
     bool _closed = false;
@@ -88,23 +100,30 @@ private:
 void Session::Route(const InputEvent& event) {
     platform::InputRouter& input = _host.Input();
     const platform::Vec2 point = event.position;
+    // While recording, input reaches the game only as the commands the record holds.
+    Recorder* recorder = _recorder;
     switch (event.kind) {
         case InputEventKind::PointerDown:
             // Presses on the bars beside the canvas are not on any widget.
             if (_activePointer || !platform::ReferenceLayout::IsInside(point)) return;
             _activePointer = event.pointerId;
+            if (recorder) return recorder->OnInput(_host, event);
             input.Queue([&input, point] { input.PointerDown(point); });
             return;
         case InputEventKind::PointerMove:
-            if (_activePointer == event.pointerId) input.Queue([&input, point] { input.PointerMove(point); });
+            if (_activePointer != event.pointerId) return;
+            if (recorder) return recorder->OnInput(_host, event);
+            input.Queue([&input, point] { input.PointerMove(point); });
             return;
         case InputEventKind::PointerUp:
             if (_activePointer != event.pointerId) return;
             _activePointer.reset();
+            if (recorder) return recorder->OnInput(_host, event);
             input.Queue([&input, point] { input.PointerUp(point); });
             return;
         case InputEventKind::KeyDown:
             if (event.keyCode == platform::Key::F11 || event.keyCode == platform::Key::None) return;
+            if (recorder) return recorder->OnInput(_host, event);
             input.Queue([&input, key = event.keyCode] { input.KeyDown(key); });
             return;
         default: return;
@@ -118,12 +137,14 @@ void Session::HandleEvents(bool playerInput) {
             case InputEventKind::FocusLost:
                 if (playerInput && !_paused) {
                     _paused = true;
+                    if (_recorder) _recorder->Pause(_host, true);
                     _host.Engine().NotifyPause(true);
                 }
                 break;
             case InputEventKind::FocusGained:
                 if (playerInput && _paused) {
                     _paused = false;
+                    if (_recorder) _recorder->Pause(_host, false);
                     _host.Engine().NotifyPause(false);
                 }
                 break;
@@ -143,6 +164,7 @@ Outcome Session::Check() const {
 int Session::Finish() {
     if (!_quitNotified) {
         _quitNotified = true;
+        if (_recorder) _recorder->End();
         _host.Engine().NotifyQuit();
     }
     WriteFrameStats();
@@ -220,9 +242,33 @@ int Session::RunInteractive() {
         }
         const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        _host.Step(std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds));
+        if (_recorder)
+            StepRecorded(seconds);
+        else
+            _host.Step(std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds));
     }
     return Finish();
+}
+
+void Session::StepRecorded(double seconds) {
+    constexpr double Frame = WindowedRunner::RecordedFrameSeconds;
+    // A frame due within this much runs now: a swap that waits for the display's refresh comes
+    // back a little early or late, and that must not skip or double a frame.
+    constexpr double Slack = 0.002;
+    if (!_recordedDriver) _recordedDriver.emplace(_host, _options.record.string(), _errors);
+    _recordedBehind += std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds);
+    bool ran = false;
+    while (_recordedBehind + Slack >= Frame && Check() == Outcome::Running) {
+        _recorder->CatchUpClock(_host);
+        const std::uint64_t before = _host.Engine().GetTime().frameCount;
+        _recordedDriver->Run({_recorder->Next()});
+        // A drag plays all its frames at once.
+        _recordedBehind -= Frame * double(_host.Engine().GetTime().frameCount - before);
+        ran = true;
+    }
+    // Nothing was drawn: wait for the next frame rather than spin.
+    if (!ran && Check() == Outcome::Running)
+        std::this_thread::sleep_for(std::chrono::duration<double>(Frame - _recordedBehind - Slack));
 }
 
 int Session::RunScript(const std::vector<ScriptCommand>& commands) {
@@ -328,14 +374,46 @@ int WindowedRunner::Run(std::ostream& errors) {
     if (!window->Note().empty()) errors << "knife-game: " << window->Note() << '\n';
     if (!renderer->Text().HasFonts()) errors << "knife-game: texts are not shown: " << renderer->Text().Error() << '\n';
     int status = 0;
+    // The window spreads a scene load over frames, so its loading bar follows the work.
+    constexpr int LoadStagesPerFrame = 1;
+    std::optional<Recorder> recorder;
+    if (!_options.record.empty() && !_options.script) {
+        RecordSetup setup;
+        setup.seed = _hostOptions.seed;
+        setup.ads = _hostOptions.ads;
+        // The replay's clock starts on a whole second, as a script can give it.
+        setup.start = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+        setup.loadStagesPerFrame = LoadStagesPerFrame;
+        if (!_options.shippedContent) setup.contentDir = _hostOptions.contentDir;
+        setup.dataDir = _hostOptions.dataDir;
+        recorder.emplace(errors);
+        std::string error;
+        if (recorder->Open(_options.record, setup, error)) {
+            _hostOptions.virtualClock = true;
+            _hostOptions.clockStart = setup.start;
+        } else {
+            errors << "knife-game: cannot write the replay " << _options.record.string() << ": " << error
+                   << "; the game plays without recording\n";
+            recorder.reset();
+        }
+    }
     {
         GameHost host(_hostOptions);
+        if (!_options.trace.empty() && !host.Trace().Open(_options.trace)) {
+            errors << "knife-game: cannot write the trace " << _options.trace << ": " << host.Trace().Error() << '\n';
+            return 1;
+        }
+        if (recorder) recorder->Attach(host);
         if (!host.LoadContent(errors)) return 1;
-        // The window spreads a scene load over frames, so its loading bar follows the work.
-        host.Engine().SetLoadStagesPerFrame(1);
+        host.Engine().SetLoadStagesPerFrame(LoadStagesPerFrame);
         host.Start();
-        Session session(*window, *renderer, host, _options, errors);
+        Session session(*window, *renderer, host, _options, errors, recorder ? &*recorder : nullptr);
         status = _options.script ? session.RunScript(*_options.script) : session.RunInteractive();
+        if (host.Trace().IsOpen() && !host.Trace().Close()) {
+            errors << "knife-game: cannot write the trace " << _options.trace << ": " << host.Trace().Error() << '\n';
+            status = 1;
+        }
+        host.Trace().SetObserver(nullptr);
     }
     // The game's objects are gone before the GL context that held their meshes.
     renderer.reset();

@@ -24,6 +24,13 @@ struct WindowedOptions {
     std::string scriptName;
     // One line per frame: milliseconds between this frame's buffer swap and the previous one.
     std::filesystem::path frameStats;
+    // Records the player's session as a driver script that replays it (see Recorder). Empty:
+    // no record.
+    std::filesystem::path record;
+    // The session's trace, as a headless run writes it. Empty: none.
+    std::string trace;
+    // The shipped content is played; otherwise the record names the content folder.
+    bool shippedContent = true;
 };
 
 // The play loop in a window: events to the input router, the engine stepped by the real frame
@@ -38,6 +45,9 @@ public:
     // The longest step the engine takes, so a stall (a dragged window, a slow load) does not
     // make the game jump.
     static constexpr double LongestFrameSeconds = 1.0 / 20.0;
+    // While recording, frames are exactly this long, as the driver's, so the replay is exact:
+    // as many run as the real time holds, each drawn.
+    static constexpr double RecordedFrameSeconds = 1.0 / 60.0;
 
 private:
     HostOptions _hostOptions;

@@ -29,6 +29,10 @@ public:
         _time = std::move(time);
     }
     void Write(const std::string& kind, const Fields& fields = Fields::object()) noexcept;
+    // Also told of every record, whether or not a file is open (a session recorder notes some).
+    void SetObserver(std::function<void(const std::string& kind, const Fields& fields)> observer) {
+        _observer = std::move(observer);
+    }
     // Why the trace is incomplete, or empty while every record has been written.
     const std::string& Error() const { return _error; }
     // Closes the file; false when any record could not be written.
@@ -40,6 +44,7 @@ private:
     std::ofstream _out;
     std::function<std::uint64_t()> _frame;
     std::function<double()> _time;
+    std::function<void(const std::string&, const Fields&)> _observer;
     std::string _error;
 };
 
