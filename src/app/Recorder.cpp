@@ -200,15 +200,16 @@ ScriptCommand Recorder::Next() {
     return command;
 }
 
-void Recorder::CatchUpClock(GameHost& host) {
+void Recorder::CatchUpClock(GameHost& host, double leastLagSeconds) {
     platform::VirtualClock* clock = host.VirtualClock();
     if (!clock) return;
     const double lag = std::chrono::duration<double>(std::chrono::system_clock::now() - clock->UtcNow()).count();
-    if (!(lag >= ClockLagSeconds) || lag > ScriptLimits::MostClockStepSeconds) return;
+    if (!(lag >= leastLagSeconds) || lag > ScriptLimits::MostClockStepSeconds) return;
     // The step the replay reads back is the one the game takes here.
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", std::floor(lag * 1000) / 1000);
     const double step = std::strtod(text, nullptr);
+    if (step <= 0) return;
     FlushFrames();
     Line(std::string("clock +") + text);
     clock->Advance(std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(step)));
@@ -216,7 +217,7 @@ void Recorder::CatchUpClock(GameHost& host) {
 
 void Recorder::Pause(GameHost& host, bool paused) {
     FlushFrames();
-    if (!paused) CatchUpClock(host);
+    if (!paused) CatchUpClock(host, 0.001);
     Line(paused ? "pause" : "resume");
 }
 

@@ -37,8 +37,9 @@ public:
     static constexpr long MostFramesALine = 60;
     // A press that moves this far along x on something that drags is a drag.
     static constexpr float DragPixels = 10;
-    // The game's clock is moved on to the system's once it lags this far (a stall, the background).
-    static constexpr double ClockLagSeconds = 1.0;
+    // The game's clock is moved on to the system's once it lags this far behind (stalls add up),
+    // and on every resume (time in the background).
+    static constexpr double ClockLagSeconds = 5.0;
     // Data files larger than this are not carried.
     static constexpr std::size_t MostDataFileBytes = 4 * 1024 * 1024;
 
@@ -57,7 +58,7 @@ public:
     ScriptCommand Next();
     // Moves the game's clock on to the system clock when it lags (a stall, time in the
     // background), and records the jump.
-    void CatchUpClock(GameHost& host);
+    void CatchUpClock(GameHost& host, double leastLagSeconds = ClockLagSeconds);
     // The application's pause and resume, as the window sends them.
     void Pause(GameHost& host, bool paused);
     // The end of the session.
