@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -112,6 +113,8 @@ Places FindPlacesApart(const fs::path& dataDir) {
 class Player {
 public:
     Player(fs::path trace, Places places) : _trace(std::move(trace)), _places(places) {}
+    // The window has closed: nothing more is sent.
+    void Stop() { _stopped = true; }
 
     void Play() {
         using namespace std::chrono_literals;
@@ -161,13 +164,13 @@ public:
         std::this_thread::sleep_for(500ms);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Push(quit);
     }
 
 private:
     bool WaitFor(const std::function<bool(const std::vector<json>&)>& ready) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline && !_stopped) {
             if (ready(Records(_trace))) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -179,6 +182,9 @@ private:
             if (record["kind"] == "screen" && record["name"] == name) shown = record["shown"].get<bool>();
         return shown;
     }
+    void Push(SDL_Event& event) {
+        if (!_stopped) SDL_PushEvent(&event);
+    }
     void Finger(Uint32 type, platform::Vec2 point) {
         SDL_Event event{};
         event.type = type;
@@ -186,7 +192,7 @@ private:
         event.tfinger.fingerId = 1;
         event.tfinger.x = point.x / 540.0f;
         event.tfinger.y = point.y / 960.0f;
-        SDL_PushEvent(&event);
+        Push(event);
     }
     void Touch(platform::Vec2 point) {
         Finger(SDL_FINGERDOWN, point);
@@ -198,17 +204,18 @@ private:
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
+        Push(event);
     }
     void Focus(SDL_WindowEventID what) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = Uint8(what);
-        SDL_PushEvent(&event);
+        Push(event);
     }
 
     fs::path _trace;
     Places _places;
+    std::atomic<bool> _stopped{false};
 };
 
 struct SessionCase {
@@ -218,6 +225,8 @@ struct SessionCase {
     // A returning player's save the session starts from, or none for a first play.
     const char* save;
 };
+
+void PrintTo(const SessionCase& session, std::ostream* out) { *out << session.name; }
 
 class RecordReplayTest : public testing::TestWithParam<SessionCase> {
 protected:
@@ -254,6 +263,7 @@ TEST_P(RecordReplayTest, APlayersWindowSessionReplaysHeadlessToTheSameTrace) {
     Player player(windowTrace, places);
     std::thread playing([&] { player.Play(); });
     const int status = app::WindowedRunner(host, window).Run(errors);
+    player.Stop();
     playing.join();
     ASSERT_EQ(status, 0) << errors.str();
 
@@ -333,12 +343,14 @@ TEST_F(RecordProcessTest, ASessionThatDiesLeavesARecordThatReplaysUpToThen) {
                                                  "timeout -s KILL 12 ");
     ASSERT_EQ(run.status, 128 + SIGKILL) << run.output;
     EXPECT_EQ(ReadAll(record).find("quit"), std::string::npos);
-    const GameProcessResult replayed =
+    const GameProcessResult replayRun =
         RunGameProcess("run --headless --script " + record.string() + " --trace " + replay.string());
-    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    ASSERT_EQ(replayRun.status, 0) << replayRun.output;
     const std::string played = ReadAll(window), again = ReadAll(replay);
-    // At most the last second before the end is missing.
-    EXPECT_NE(again.find("\"name\":\"Main\",\"state\":\"activated\""), std::string::npos) << again;
+    // At most the last second before the end is missing: the replay gets well into the session.
+    const std::vector<json> replayed = Records(replay);
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_GE(replayed.back()["frame"].get<long>(), 120) << again;
     ASSERT_LE(again.size(), played.size());
     EXPECT_EQ(played.substr(0, again.size()), again);
 }
