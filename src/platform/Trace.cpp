@@ -21,9 +21,11 @@ void Trace::Fail(const char* what) {
 }
 
 void Trace::Write(const std::string& kind, const Fields& fields) noexcept {
-    if (_observer) try {
+    if (_observer) {
+        try {
             _observer(kind, fields);
         } catch (...) {}
+    }
     if (!_out.is_open() || !_error.empty()) return;
     try {
         Fields record = Fields::object();
