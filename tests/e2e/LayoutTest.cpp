@@ -289,7 +289,9 @@ TEST_P(LayoutTest, NoTwoWidgetsAPlayerReadsOrPressesOverlap) {
         ASSERT_EQ(driver.Run(parse.commands), 0) << line << ": " << errors.str();
     }
     ASSERT_TRUE(ShownNow(host, moment.shown)) << moment.shown << " is not on show";
-    if (moment.knifeInView) ASSERT_TRUE(KnifeInHand(host.Engine())) << "the knife in hand is not found";
+    if (moment.knifeInView) {
+        ASSERT_TRUE(KnifeInHand(host.Engine())) << "the knife in hand is not found";
+    }
     const std::vector<Shown> seen = WhatThePlayerSees(host.Engine(), host.Input());
     EXPECT_GE(seen.size(), 2u) << "a screen shows something to read or press";
     for (const std::string& overlap : Overlaps(seen)) ADD_FAILURE() << "overlap: " << overlap;

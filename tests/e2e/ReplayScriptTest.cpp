@@ -76,8 +76,8 @@ TEST(ReplayHeaderTest, HeaderLinesSetUpTheRunAndAreNoCommands) {
 
 TEST(ReplayHeaderTest, SaveBytesSurviveTheTextExactly) {
     // Every length remainder, and bytes no text file would hold.
-    for (const std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                                    std::string("{\"Money\":300}\n"), std::string("\0\xff\x80#\r\n", 6)}) {
+    for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+                                     std::string("{\"Money\":300}\n"), std::string("\0\xff\x80#\r\n", 6)}) {
         const std::string text = app::EncodeBase64(bytes);
         EXPECT_EQ(text.find_first_of(" \t\r\n#"), std::string::npos) << text;
         std::string back;

@@ -269,7 +269,7 @@ TEST_P(RecordReplayTest, APlayersWindowSessionReplaysHeadlessToTheSameTrace) {
 
     // The record holds the player's own input as driver commands, the run's options and its save.
     const std::string text = ReadAll(record);
-    for (const std::string line :
+    for (const std::string& line :
          {"seed " + std::to_string(session.seed), std::string("ads ") + session.ads, std::string("start "),
           std::string("load-stages 1"), std::string("press ShopButton"), std::string("drag ShopSwipeCommon -"),
           std::string("key escape"), std::string("\ntap\n"), std::string("key space"), std::string("pause"),
