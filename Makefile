@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+.PHONY: web deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 
 # Every C++ file of ours, for the formatter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
@@ -62,6 +62,10 @@ soak: deps
 	@cmake --build --preset asan -j $(JOBS)
 	KNIFE_SAVE_KILLS=$(SOAK_KILLS) ./build/asan/tests/test_economy --gtest_filter='SaveCrashTest.*'
 	./build/asan/tests/liveness_soak $(SOAK_MINUTES)
+
+# The game for a browser, in build/web/ (docs/web.md); its libraries are built once, under build/web-deps/.
+web:
+	@bash scripts/build-web.sh
 
 clean:
 	rm -rf build

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and benchmarks need.
+# Installs every Debian package the game, its tests and benchmarks need; with --web also what
+# the browser build needs (make web), which a plain make test does without.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
+
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=1 ;;
+    *) echo "install-deps: unknown option $arg (only --web)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   cmake make g++ pkg-config
@@ -12,6 +21,12 @@ packages=(
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-dev clang-format
 )
+# emcc and the tools to unpack Debian's source packages of SDL2, FreeType and Bullet; the
+# browser to look at the page headless; brotli for the download's size.
+web_packages=(emscripten dpkg-dev chromium brotli)
+if [ "$web" = 1 ]; then
+  packages+=("${web_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
