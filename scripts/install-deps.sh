@@ -13,6 +13,16 @@ packages=(
   clang libclang-rt-dev clang-format
 )
 
+# `install-deps.sh web`: also what the web build and its browser test need (make web, make web-test).
+web_packages=(
+  chromium
+)
+if [ "${1:-}" = web ]; then
+  packages+=("${web_packages[@]}")
+  # Any node with npm will do for the browser test's driver; Debian's only where there is none.
+  command -v npm >/dev/null || packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

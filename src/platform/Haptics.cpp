@@ -2,6 +2,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 // Desktop browsers and iOS have no navigator.vibrate; a page without the user's first tap may be refused. Either
 // way the game plays on without the buzz.

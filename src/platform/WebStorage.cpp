@@ -2,6 +2,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 // The page's side (WebStorage.pre.js) knows whether the browser keeps anything; without it, nothing is sent.
 EM_JS(void, knife_flush_storage, (), {

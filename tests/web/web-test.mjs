@@ -4,7 +4,7 @@
 // browser that keeps nothing still plays and says so once.
 //
 // Environment: CHROMIUM (the browser; else `chromium` on PATH), WEB_DIR (default build/web), WEB_SCREENSHOT
-// (default docs/screenshots/web.png; "none" for no picture), WEB_FIGURES=1 to print the figures for docs/web.md.
+// (default build/web-test/web.png; `make web-test` puts it in docs/screenshots/web.png).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,7 +16,7 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const webDir = path.resolve(process.env.WEB_DIR || path.join(root, 'build', 'web'));
-const screenshotPath = process.env.WEB_SCREENSHOT || path.join(root, 'docs', 'screenshots', 'web.png');
+const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
 // The game's reference canvas, letterboxed into the page's canvas.
 const Reference = { w: 540, h: 960 };
 // The save folder in the page and the IndexedDB database behind it (emscripten's IDBFS names it after the folder).
@@ -329,7 +329,8 @@ async function playAndReload(browser, url) {
       check(saved.DailyGiftsData.PickedGifts === 1, 'the stored save has the claimed gift');
     }
 
-    if (screenshotPath !== 'none') {
+    {
+      fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
       const picture = await page.screenshot({ path: screenshotPath });
       const spread = colourSpread(decodePng(picture));
       check(spread.colours >= 40 && spread.commonest < 0.9,
