@@ -14,6 +14,8 @@
     // Whether what the game writes lasts beyond the page.
     lasting: false,
     ready: false,
+    // When the folder was ready, in ms of performance.now(): main() runs right after.
+    readyMs: null,
     // Completed flushes, and whether one is running: the browser test waits on these.
     flushes: 0,
     inFlight: false,
@@ -84,6 +86,7 @@
     FS.mkdir(dataDir);
     if (!hasIndexedDB()) {
       storage.ready = true;
+      storage.readyMs = performance.now();
       notLasting('no IndexedDB');
       return;
     }
@@ -91,6 +94,7 @@
       FS.mount(IDBFS, {}, dataDir);
     } catch (error) {
       storage.ready = true;
+      storage.readyMs = performance.now();
       notLasting(error);
       return;
     }
@@ -101,6 +105,7 @@
       settled = true;
       if (error) notLasting(error); else storage.lasting = true;
       storage.ready = true;
+      storage.readyMs = performance.now();
       removeRunDependency('knife-storage');
     };
     // A late answer after the timeout is ignored for good: sending the folder then would overwrite the stored

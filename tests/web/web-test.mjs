@@ -5,17 +5,12 @@
 //
 // Environment: CHROMIUM (the browser; else `chromium` on PATH), WEB_DIR (default build/web), WEB_SCREENSHOT
 // (default build/web-test/web.png; `make web-test` puts it in docs/screenshots/web.png).
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { here, launchBrowser, root, startServer, webDir } from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const webDir = path.resolve(process.env.WEB_DIR || path.join(root, 'build', 'web'));
 const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
 // The game's reference canvas, letterboxed into the page's canvas.
 const Reference = { w: 540, h: 960 };
@@ -32,37 +27,6 @@ function check(condition, message) {
 }
 function log(line) {
   console.log(`web-test: ${line}`);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {}
-    }
-  }
-  throw new Error('no Chromium: install the chromium package (scripts/install-deps.sh web) or set CHROMIUM');
-}
-
-// Our own server, on loopback and a free port; stopped by its own process id.
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), '--dir', webDir, '--port', '0'], {
-      env: { ...process.env, WEB_HOST: '127.0.0.1', WEB_SERVE_QUIET: '1' },
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const found = text.match(/http:\/\/\S+/);
-      if (found) resolve({ process: server, url: found[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`the web server ended (status ${code}) before it said its address`)));
-  });
 }
 
 // --- pictures -------------------------------------------------------------------------------------------------
@@ -435,16 +399,10 @@ async function main() {
     console.error(`web-test: no web build in ${webDir} (make web builds it)`);
     return 2;
   }
-  const executablePath = findChromium();
   const server = await startServer();
   let browser = null;
   try {
-    browser = await chromium.launch({
-      executablePath,
-      headless: true,
-      // WebGL 2 without a GPU, as on the test machines.
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-    });
+    browser = await launchBrowser();
     log(`${await browser.version()} on ${server.url}`);
     await playAndReload(browser, server.url);
     await brokenSaveKeptAside(browser, server.url);
