@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+.PHONY: web deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 .PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built
 
 # Every C++ file of ours, for the formatter.
@@ -64,6 +64,10 @@ soak: deps
 	KNIFE_SAVE_KILLS=$(SOAK_KILLS) ./build/asan/tests/test_economy --gtest_filter='SaveCrashTest.*'
 	./build/asan/tests/liveness_soak $(SOAK_MINUTES)
 
+# The game for a browser, in build/web/ (docs/web.md); its libraries are built once, under build/web-deps/.
+web:
+	@bash scripts/build-web.sh
+
 clean:
 	rm -rf build
 
@@ -83,7 +87,7 @@ web-test-run: web-test-deps
 
 # playwright-core from the lock file; it brings no browser of its own.
 web-test-deps:
-	@bash scripts/install-deps.sh web
+	@bash scripts/install-deps.sh --web
 	@[ -d tests/web/node_modules/playwright-core ] || \
 	  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and benchmarks need.
+# Installs every Debian package the game, its tests and benchmarks need; with --web also what
+# the browser build needs (make web), which a plain make test does without.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
+
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=1 ;;
+    *) echo "install-deps: unknown option $arg (only --web)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   cmake make g++ pkg-config
@@ -12,14 +21,12 @@ packages=(
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-dev clang-format
 )
-
-# `install-deps.sh web`: also what the web build and its browser test need (make web, make web-test).
-web_packages=(
-  chromium
-)
-if [ "${1:-}" = web ]; then
+# emcc and the tools to unpack Debian's source packages of SDL2, FreeType and Bullet; the
+# browser to look at the page headless; brotli for the download's size.
+web_packages=(emscripten dpkg-dev chromium brotli)
+if [ "$web" = 1 ]; then
   packages+=("${web_packages[@]}")
-  # Any node with npm will do for the browser test's driver; Debian's only where there is none.
+  # Any node with npm runs the browser test's driver (make web-test); Debian's only where there is none.
   command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 

@@ -57,6 +57,7 @@ struct PlayOptions {
     double after = 0;
     std::string script;
     std::string frameStats;
+    std::string trace;
 };
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
@@ -65,6 +66,7 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
         ->check(CLI::Range(0.0, 3600.0));
     command.add_option("--script", options.script, "Play a driver script in the window, then quit");
     command.add_option("--frame-stats", options.frameStats, "Write each frame's time in milliseconds to this file");
+    command.add_option("--trace", options.trace, "Write the trace of the game's events to this file");
 }
 
 // Reads, parses and checks a script against the run's options; false, with the reason on
@@ -95,6 +97,7 @@ int RunWindowed(const CommonOptions& common, const PlayOptions& play) {
     options.screenshot = play.screenshot;
     options.screenshotAfterSeconds = play.after;
     options.frameStats = play.frameStats;
+    options.trace = play.trace;
     if (!play.script.empty()) {
         std::vector<ScriptCommand> commands;
         if (!LoadScript(play.script, common, commands, std::cerr)) return 2;
@@ -198,6 +201,7 @@ int RunCommandLine(int argc, char** argv) {
         if (windowed.after == 0) windowed.after = topPlay.after;
         if (windowed.script.empty()) windowed.script = topPlay.script;
         if (windowed.frameStats.empty()) windowed.frameStats = topPlay.frameStats;
+        if (windowed.trace.empty()) windowed.trace = topPlay.trace;
     }
     return RunWindowed(play->parsed() ? merged(playOptions) : common, windowed);
 }

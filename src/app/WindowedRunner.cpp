@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/HeadlessDriver.h"
@@ -31,7 +36,10 @@ namespace {
 
 // SDL is shut down last, after everything that used it.
 struct SdlShutdown {
-    ~SdlShutdown() { SDL_Quit(); }
+    bool handedOver = false;  // to a loop that outlives the call
+    ~SdlShutdown() {
+        if (!handedOver) SDL_Quit();
+    }
 };
 
 enum class Outcome { Running, Quit, Failed };
@@ -48,8 +56,19 @@ public:
 
     int RunInteractive();
     int RunScript(const std::vector<ScriptCommand>& commands);
+    // The loops above, one frame a call, for hosts that own the loop (a browser). Call the
+    // matching Start first; a frame returns the exit status once the run is over.
+    void StartInteractive();
+    std::optional<int> InteractiveFrame();
+    void StartScript();
+    std::optional<int> ScriptFrame(HeadlessDriver& driver, const std::vector<ScriptCommand>& commands);
+    // The page or the app went out of sight (or came back): the pause notification, as on
+    // losing focus; and the page is going away: the quit notification.
+    void SetPaused(bool paused);
+    void NotifyQuit();
     void DrawFrame();
     void WriteFrameStats() const;
+    const std::vector<double>& FrameMilliseconds() const { return _frameMilliseconds; }
 
 private:
     // Handles the window's events; the player's pointer and keys only when `playerInput`.
@@ -78,6 +97,11 @@ private:
     // The pointer whose press is being routed; other fingers are ignored until it lifts.
     std::optional<std::int64_t> _activePointer;
     Clock::time_point _lastSwap;
+    Clock::time_point _lastStep;
+    // Where a script is: past its loading wait, at which command, frames left of that command.
+    bool _scriptStarted = false;
+    std::size_t _scriptNext = 0;
+    std::optional<long> _scriptFramesLeft;
     std::vector<double> _frameMilliseconds;
     platform::CrossFade _fade;
     bool _drewAFrame = false;
@@ -116,22 +140,28 @@ void Session::HandleEvents(bool playerInput) {
         switch (event.kind) {
             case InputEventKind::Close: _closed = true; break;
             case InputEventKind::FocusLost:
-                if (playerInput && !_paused) {
-                    _paused = true;
-                    _host.Engine().NotifyPause(true);
-                }
+                if (playerInput) SetPaused(true);
                 break;
             case InputEventKind::FocusGained:
-                if (playerInput && _paused) {
-                    _paused = false;
-                    _host.Engine().NotifyPause(false);
-                }
+                if (playerInput) SetPaused(false);
                 break;
             default:
                 if (playerInput) Route(event);
                 break;
         }
     }
+}
+
+void Session::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    _host.Engine().NotifyPause(paused);
+}
+
+void Session::NotifyQuit() {
+    // Each time: a page kept in the browser's history can come back and be left again.
+    _quitNotified = true;
+    _host.Engine().NotifyQuit();
 }
 
 Outcome Session::Check() const {
@@ -141,10 +171,7 @@ Outcome Session::Check() const {
 }
 
 int Session::Finish() {
-    if (!_quitNotified) {
-        _quitNotified = true;
-        _host.Engine().NotifyQuit();
-    }
+    if (!_quitNotified) NotifyQuit();
     WriteFrameStats();
     return _screenshotFailed ? 1 : 0;
 }
@@ -204,65 +231,104 @@ void Session::DrawFrame() {
     _lastSwap = now;
 }
 
-int Session::RunInteractive() {
-    Clock::time_point last = Clock::now();
+void Session::StartInteractive() {
+    _lastStep = Clock::now();
     DrawFrame();
-    while (Check() == Outcome::Running) {
-        HandleEvents(true);
-        if (Check() != Outcome::Running) break;
-        const Clock::time_point now = Clock::now();
-        if (_paused) {
-            // No frames run while paused; the window still repaints, without spinning.
-            DrawFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            last = Clock::now();
-            continue;
-        }
-        const double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        _host.Step(std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds));
-    }
-    return Finish();
 }
 
-int Session::RunScript(const std::vector<ScriptCommand>& commands) {
-    HeadlessDriver driver(_host, _options.scriptName, _errors);
-    DrawFrame();
-    // The script starts once the main scene is up, after the loading scene and any start-up
-    // advertisement, which run at the same pace as the script.
-    while (!_host.IsMainSceneUp() && Check() == Outcome::Running) {
-        HandleEvents(false);
-        _host.Step(HeadlessDriver::FrameSeconds);
+std::optional<int> Session::InteractiveFrame() {
+    if (Check() != Outcome::Running) return Finish();
+    HandleEvents(true);
+    if (Check() != Outcome::Running) return Finish();
+    const Clock::time_point now = Clock::now();
+    if (_paused) {
+        // No frames run while paused; the window still repaints.
+        DrawFrame();
+        _lastStep = Clock::now();
+        return std::nullopt;
     }
+    const double seconds = std::chrono::duration<double>(now - _lastStep).count();
+    _lastStep = now;
+    _host.Step(std::clamp(seconds, 0.0, WindowedRunner::LongestFrameSeconds));
+    return std::nullopt;
+}
+
+int Session::RunInteractive() {
+    StartInteractive();
+    for (;;) {
+        if (const std::optional<int> status = InteractiveFrame()) return *status;
+        if (_paused) {
+            // Without spinning while paused.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            _lastStep = Clock::now();
+        }
+    }
+}
+
+void Session::StartScript() { DrawFrame(); }
+
+// Engine frames a command takes.
+long FramesOf(const ScriptCommand& command) {
+    if (command.name == "wait") return std::lround(command.number / HeadlessDriver::FrameSeconds);
+    if (command.name == "frames") return std::lround(command.number);
+    return 1;
+}
+bool StepsFrames(const ScriptCommand& command) {
+    return command.name == "tap" || command.name == "press" || command.name == "drag" || command.name == "wait" ||
+           command.name == "frames";
+}
+
+std::optional<int> Session::ScriptFrame(HeadlessDriver& driver, const std::vector<ScriptCommand>& commands) {
     ScriptCommand oneFrame;
     oneFrame.name = "frames";
     oneFrame.number = 1;
-    for (const ScriptCommand& command : commands) {
+    for (;;) {
+        HandleEvents(false);
+        if (Check() != Outcome::Running) return Finish();
+        // The script starts once the main scene is up, after the loading scene and any start-up
+        // advertisement, which run at the same pace as the script.
+        if (!_scriptStarted) {
+            if (!_host.IsMainSceneUp()) {
+                _host.Step(HeadlessDriver::FrameSeconds);
+                return std::nullopt;
+            }
+            _scriptStarted = true;
+        }
+        if (_scriptNext >= commands.size()) {
+            // A screenshot still to come is taken from the game running on after the script.
+            if (_options.screenshot.empty()) return Finish();
+            _host.Step(HeadlessDriver::FrameSeconds);
+            return std::nullopt;
+        }
+        const ScriptCommand& command = commands[_scriptNext];
+        if (!_scriptFramesLeft) _scriptFramesLeft = FramesOf(command);
         // Long waits run frame by frame so that closing the window stops them.
-        long frames = 1;
-        if (command.name == "wait") frames = std::lround(command.number / HeadlessDriver::FrameSeconds);
-        if (command.name == "frames") frames = std::lround(command.number);
         const bool stepwise = command.name == "wait" || command.name == "frames";
-        for (long i = 0; i < frames; ++i) {
-            HandleEvents(false);
-            if (Check() != Outcome::Running) return Finish();
+        if (*_scriptFramesLeft > 0) {
+            --*_scriptFramesLeft;
             const int status = driver.Run({stepwise ? oneFrame : command});
             if (status != 0) {
                 WriteFrameStats();
                 return status;
             }
         }
+        if (*_scriptFramesLeft > 0) return std::nullopt;
+        ++_scriptNext;
+        _scriptFramesLeft.reset();
         if (command.name == "quit") {
             _quitNotified = true;
             return Finish();
         }
+        if (StepsFrames(command) && FramesOf(command) > 0) return std::nullopt;
     }
-    // A screenshot still to come is taken from the game running on after the script.
-    while (!_options.screenshot.empty() && Check() == Outcome::Running) {
-        HandleEvents(false);
-        _host.Step(HeadlessDriver::FrameSeconds);
+}
+
+int Session::RunScript(const std::vector<ScriptCommand>& commands) {
+    HeadlessDriver driver(_host, _options.scriptName, _errors);
+    StartScript();
+    for (;;) {
+        if (const std::optional<int> status = ScriptFrame(driver, commands)) return *status;
     }
-    return Finish();
 }
 
 void Session::WriteFrameStats() const {
@@ -287,6 +353,10 @@ void Session::WriteFrameStats() const {
 // weigh smooth edges against frame time on a slow (software) GL driver.
 platform::WindowSettings Settings(std::ostream& errors) {
     platform::WindowSettings settings;
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 is OpenGL ES 3.0.
+    settings.api = platform::GraphicsApi::Es30;
+#endif
     if (const char* samples = std::getenv("KNIFE_SAMPLES"); samples != nullptr && *samples != '\0') {
         char* end = nullptr;
         const long count = std::strtol(samples, &end, 10);
@@ -297,6 +367,52 @@ platform::WindowSettings Settings(std::ostream& errors) {
     }
     return settings;
 }
+
+bool OpenTrace(GameHost& host, const WindowedOptions& options, std::ostream& errors) {
+    if (options.trace.empty() || host.Trace().Open(options.trace.string())) return true;
+    errors << "knife-game: cannot write the trace " << options.trace.string() << ": " << host.Trace().Error() << '\n';
+    return false;
+}
+
+#if defined(__EMSCRIPTEN__)
+// In a browser the page owns the loop: the game lives on the heap past Run, and the browser
+// calls one frame per animation frame. The page reaches it through the knife_web_* functions.
+struct BrowserGame {
+    WindowedOptions options;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Renderer> renderer;
+    std::unique_ptr<GameHost> host;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<HeadlessDriver> driver;
+
+    // The game's objects go before the GL context that held their meshes, SDL last.
+    ~BrowserGame() {
+        driver.reset();
+        session.reset();
+        host.reset();
+        renderer.reset();
+        window.reset();
+        SDL_Quit();
+    }
+};
+
+BrowserGame* s_browserGame = nullptr;
+
+void BrowserFrame(void* data) {
+    auto& game = *static_cast<BrowserGame*>(data);
+    const std::optional<int> status =
+        game.driver ? game.session->ScriptFrame(*game.driver, *game.options.script) : game.session->InteractiveFrame();
+    if (!status) return;
+    emscripten_cancel_main_loop();
+    s_browserGame = nullptr;
+    delete &game;
+    EM_ASM(
+        {
+            if (Module["onGameEnded"]) Module["onGameEnded"]($0);
+        },
+        *status);
+}
+#endif
 
 }  // namespace
 
@@ -327,10 +443,32 @@ int WindowedRunner::Run(std::ostream& errors) {
     }
     if (!window->Note().empty()) errors << "knife-game: " << window->Note() << '\n';
     if (!renderer->Text().HasFonts()) errors << "knife-game: texts are not shown: " << renderer->Text().Error() << '\n';
+#if defined(__EMSCRIPTEN__)
+    auto game = std::make_unique<BrowserGame>();
+    game->options = _options;
+    game->window = std::move(window);
+    game->renderer = std::move(renderer);
+    sdl.handedOver = true;
+    game->host = std::make_unique<GameHost>(_hostOptions);
+    if (!OpenTrace(*game->host, _options, errors) || !game->host->LoadContent(errors)) return 1;
+    game->host->Engine().SetLoadStagesPerFrame(1);
+    game->host->Start();
+    game->session = std::make_unique<Session>(*game->window, *game->renderer, *game->host, game->options, errors);
+    if (game->options.script) {
+        game->driver = std::make_unique<HeadlessDriver>(*game->host, game->options.scriptName, errors);
+        game->session->StartScript();
+    } else {
+        game->session->StartInteractive();
+    }
+    s_browserGame = game.release();
+    // Returns at once; the browser calls a frame on each animation frame from now on.
+    emscripten_set_main_loop_arg(BrowserFrame, s_browserGame, 0, false);
+    return 0;
+#else
     int status = 0;
     {
         GameHost host(_hostOptions);
-        if (!host.LoadContent(errors)) return 1;
+        if (!OpenTrace(host, _options, errors) || !host.LoadContent(errors)) return 1;
         // The window spreads a scene load over frames, so its loading bar follows the work.
         host.Engine().SetLoadStagesPerFrame(1);
         host.Start();
@@ -341,6 +479,40 @@ int WindowedRunner::Run(std::ostream& errors) {
     renderer.reset();
     window.reset();
     return status;
+#endif
 }
 
 }  // namespace app
+
+#if defined(__EMSCRIPTEN__)
+// What the page calls. Each does nothing before the game runs or after it has ended.
+extern "C" {
+
+// The page went out of sight (1) or came back (0). A hidden page gets no animation frames, so
+// the pause notification, which saves, must come from here and not from the next frame.
+EMSCRIPTEN_KEEPALIVE void knife_web_set_hidden(int hidden) {
+    // A script plays on regardless, as it does in a window that loses focus.
+    if (app::s_browserGame && !app::s_browserGame->driver) app::s_browserGame->session->SetPaused(hidden != 0);
+}
+
+// The page is being left or closed.
+EMSCRIPTEN_KEEPALIVE void knife_web_quit() {
+    if (app::s_browserGame) app::s_browserGame->session->NotifyQuit();
+}
+
+EMSCRIPTEN_KEEPALIVE int knife_web_main_scene_up() {
+    return app::s_browserGame && app::s_browserGame->host->IsMainSceneUp() ? 1 : 0;
+}
+
+// Milliseconds between buffer swaps, one a frame drawn: how many there are, and each one.
+EMSCRIPTEN_KEEPALIVE int knife_web_frame_count() {
+    return app::s_browserGame ? int(app::s_browserGame->session->FrameMilliseconds().size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double knife_web_frame_time(int index) {
+    if (!app::s_browserGame || index < 0) return 0;
+    const std::vector<double>& times = app::s_browserGame->session->FrameMilliseconds();
+    return std::size_t(index) < times.size() ? times[std::size_t(index)] : 0;
+}
+}
+#endif

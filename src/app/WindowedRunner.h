@@ -24,6 +24,8 @@ struct WindowedOptions {
     std::string scriptName;
     // One line per frame: milliseconds between this frame's buffer swap and the previous one.
     std::filesystem::path frameStats;
+    // The trace of the game's events, as the headless runs write it. Empty: none.
+    std::filesystem::path trace;
 };
 
 // The play loop in a window: events to the input router, the engine stepped by the real frame

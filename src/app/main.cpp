@@ -2,6 +2,10 @@
 
 #include <csignal>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
@@ -30,5 +34,16 @@ int main(int argc, char** argv) {
     // which file it could not write instead of being killed with a core dump.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    return app::RunCommandLine(argc, argv);
+    const int status = app::RunCommandLine(argc, argv);
+#if defined(__EMSCRIPTEN__)
+    // In a browser a game that runs returns at once and goes on in the page's frames; one that
+    // could not start tells the page so.
+    if (status != 0)
+        EM_ASM(
+            {
+                if (Module["onGameEnded"]) Module["onGameEnded"]($0);
+            },
+            status);
+#endif
+    return status;
 }

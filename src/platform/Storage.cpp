@@ -256,15 +256,6 @@ Result<void> Storage::RenameNoReplace(std::string_view from, std::string_view to
     std::string source(from);
     std::string target(to);
 
-#if defined(__EMSCRIPTEN__)
-    // The browser's file system has neither the no-replace flag nor hard links; the page is its only writer, so
-    // a look before the rename is enough.
-    struct stat existing {};
-    if (::fstatat(folderFd, target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
-        return SystemError(EEXIST, "cannot rename " + source + " to", _dataDir / to);
-    if (::renameat(folderFd, source.c_str(), folderFd, target.c_str()) != 0)
-        return SystemError(errno, "cannot rename " + source + " to", _dataDir / to);
-#else
     if (::renameat2(folderFd, source.c_str(), folderFd, target.c_str(), RENAME_NOREPLACE) != 0) {
         int code = errno;
         if (code != EINVAL && code != ENOSYS)
@@ -275,7 +266,6 @@ Result<void> Storage::RenameNoReplace(std::string_view from, std::string_view to
         }
         ::unlinkat(folderFd, source.c_str(), 0);
     }
-#endif
     return FlushFolder(folderFd, _dataDir);
 }
 

@@ -7,7 +7,7 @@
 namespace platform::web_storage {
 
 // Where the browser build keeps its files; the same name as in WebStorage.pre.js, which mounts it.
-inline constexpr const char* DataDir = "/knife-game";
+inline constexpr const char* DataDir = "/save";
 
 // Starts sending the data folder to IndexedDB; it completes after the call returns. A flush asked for while one
 // is under way runs once that one is done, so the last state of the folder always gets there.

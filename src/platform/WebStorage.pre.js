@@ -5,7 +5,7 @@
 // the memory alone, and the page says once that progress ends with it.
 (function () {
   // The same folder as web_storage::DataDir.
-  var dataDir = '/knife-game';
+  var dataDir = '/save';
   // Some browsers never answer an IndexedDB request in private mode; the game does not wait for ever.
   var openTimeoutMs = 8000;
 

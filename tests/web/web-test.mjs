@@ -15,7 +15,7 @@ const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.joi
 // The game's reference canvas, letterboxed into the page's canvas.
 const Reference = { w: 540, h: 960 };
 // The save folder in the page and the IndexedDB database behind it (emscripten's IDBFS names it after the folder).
-const DataDir = '/knife-game';
+const DataDir = '/save';
 const SaveKey = `${DataDir}/GameData.json`;
 const StartTimeoutMs = 180000;
 
@@ -267,7 +267,9 @@ async function playAndReload(browser, url) {
     check(pulses.length === 1 && pulses[0] >= 10 && pulses[0] <= 25,
           `one short vibration for the stick, got ${JSON.stringify(pulses)}`);
 
-    // The page hidden: the game's pause notification, which saves.
+    // The page hidden: the game's pause notification, which saves, and the save goes to IndexedDB.
+    await flushesSettled(page);
+    const flushesBefore = await page.evaluate(() => Module.knifeStorage.flushes);
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
@@ -280,6 +282,8 @@ async function playAndReload(browser, url) {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await flushesSettled(page);
+    check((await page.evaluate(() => Module.knifeStorage.flushes)) > flushesBefore,
+          'the page hidden saved the game into IndexedDB');
     const played = await state(page);
 
     const files = await storedFiles(page);

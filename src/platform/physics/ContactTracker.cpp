@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {

@@ -764,8 +764,11 @@ void Renderer::CaptureCrossFade(const DrawList& old, const ReferenceLayout& layo
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            // The old picture covers fully, whatever alpha the frame left behind.
+#if !defined(__EMSCRIPTEN__)
+            // The old picture covers fully, whatever alpha the frame left behind. WebGL has no
+            // swizzles; its canvas is opaque, so alpha is one there anyway.
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+#endif
             if (_fadeFramebuffer == 0) gl::GenFramebuffers(1, &_fadeFramebuffer);
             gl::BindFramebuffer(GL_FRAMEBUFFER, _fadeFramebuffer);
             gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _fadeTexture, 0);

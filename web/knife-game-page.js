@@ -1,0 +1,181 @@
+// The page around the game: the command line from the address's query, the loading text, the
+// sound's start on the first gesture, the page's visibility and unloading, and a small hook
+// (window.knife) for tests and measurements. Loaded before knife-game.js.
+"use strict";
+
+(function () {
+  const query = new URLSearchParams(window.location.search);
+  const statusBox = document.getElementById("status");
+  const statusText = document.getElementById("status-text");
+  const statusBar = document.getElementById("status-bar");
+  const canvas = document.getElementById("canvas");
+  const errorLines = [];
+
+  function showStatus(text, fraction) {
+    statusBox.classList.remove("gone");
+    statusText.textContent = text;
+    if (fraction !== undefined) statusBar.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
+  }
+
+  function fail(text) {
+    statusBox.classList.remove("gone");
+    statusBox.classList.add("failed");
+    statusText.textContent = text;
+    statusBar.parentNode.style.display = "none";
+    knife.failed = text;
+  }
+
+  // The command line the desktop game takes, from the query: ?script=NAME (a packed driver
+  // script, e.g. play-minute), ?ads=never|auto|flaky|manual, ?seed=N, ?frame-stats=1, ?trace=1.
+  function commandLine() {
+    const args = ["play", "--data-dir", "/save"];
+    const script = query.get("script");
+    if (script) {
+      if (!/^[A-Za-z0-9_-]+$/.test(script)) throw new Error("?script= takes a packed script's name, like play-minute");
+      args.push("--script", "/scripts/" + script + ".script");
+    }
+    const ads = query.get("ads");
+    if (ads) args.push("--ads", ads);
+    const seed = query.get("seed");
+    if (seed) {
+      if (!/^[0-9]+$/.test(seed)) throw new Error("?seed= takes a whole number");
+      args.push("--seed", seed);
+    }
+    if (query.get("frame-stats") === "1") args.push("--frame-stats", "/frame-stats.txt");
+    if (query.get("trace") === "1") args.push("--trace", "/knife.trace");
+    return args;
+  }
+
+  // What tests and measurements read.
+  const knife = {
+    loadStarted: performance.now(),
+    // performance.now() when the main scene was first up, the game's exit status once it ended,
+    // the reason the page could not start the game.
+    mainSceneAt: null,
+    ended: null,
+    failed: null,
+    mainSceneUp: () => !!(Module._knife_web_main_scene_up && Module._knife_web_main_scene_up()),
+    // Milliseconds between the game's buffer swaps, one a frame drawn since the start.
+    frameTimes() {
+      const count = Module._knife_web_frame_count ? Module._knife_web_frame_count() : 0;
+      const times = new Array(count);
+      for (let i = 0; i < count; ++i) times[i] = Module._knife_web_frame_time(i);
+      return times;
+    },
+    // Median, 99th percentile and longest of those, from frame `from` on (nearest rank).
+    frameStats(from = 0) {
+      const sorted = knife.frameTimes().slice(from).sort((a, b) => a - b);
+      if (sorted.length === 0) return { frames: 0, median: 0, p99: 0, longest: 0 };
+      const at = (f) => sorted[Math.min(sorted.length - 1, Math.round(f * (sorted.length - 1)))];
+      return { frames: sorted.length, median: at(0.5), p99: at(0.99), longest: sorted[sorted.length - 1] };
+    },
+    // The trace the game writes with ?trace=1, as text (one JSON record a line).
+    readTrace() {
+      try {
+        return Module.FS.readFile("/knife.trace", { encoding: "utf8" });
+      } catch (e) {
+        return "";
+      }
+    },
+    errors: errorLines,
+  };
+  window.knife = knife;
+
+  // Browsers start sound only from a gesture. SDL resumes its AudioContext on some events, but
+  // a touch counts as a gesture only when it ends, so every kind is listened to here.
+  function resumeSound() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === "suspended") context.resume();
+  }
+  for (const kind of ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"]) {
+    document.addEventListener(kind, resumeSound, { capture: true, passive: true });
+  }
+
+  // Out of sight: the game pauses (and saves) now, since a hidden page gets no frames.
+  document.addEventListener("visibilitychange", () => {
+    if (Module._knife_web_set_hidden) Module._knife_web_set_hidden(document.hidden ? 1 : 0);
+  });
+  // Leaving or closing the page: the quit notification, which saves.
+  const quit = () => Module._knife_web_quit && Module._knife_web_quit();
+  window.addEventListener("pagehide", quit);
+  window.addEventListener("beforeunload", quit);
+  // A page restored from the browser's history comes back visible.
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted && Module._knife_web_set_hidden) Module._knife_web_set_hidden(0);
+  });
+
+  // No menu, scrolling or zooming from touches anywhere on the page.
+  for (const kind of ["contextmenu", "gesturestart", "dblclick"]) {
+    document.addEventListener(kind, (event) => event.preventDefault(), { passive: false });
+  }
+  document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
+
+  function watchForMainScene() {
+    if (knife.ended !== null || knife.failed !== null) return;
+    if (knife.mainSceneUp()) {
+      knife.mainSceneAt = performance.now();
+      console.log("knife-game: main scene up after " + Math.round(knife.mainSceneAt - knife.loadStarted) + " ms");
+      return;
+    }
+    requestAnimationFrame(watchForMainScene);
+  }
+
+  let args;
+  try {
+    args = commandLine();
+  } catch (e) {
+    fail(e.message);
+    args = null;
+  }
+
+  if (!window.WebGL2RenderingContext) {
+    fail("This browser has no WebGL 2, which the game draws with.");
+    args = null;
+  }
+
+  var Module = {
+    canvas: canvas,
+    arguments: args || [],
+    noInitialRun: args === null,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      errorLines.push(text);
+      console.warn(text);
+    },
+    // emcc reports the download of the packed content as "Downloading data... (done/total)".
+    setStatus: (text) => {
+      if (knife.failed) return;
+      if (!text) return;
+      const progress = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (progress) showStatus("Loading…", Number(progress[1]) / Number(progress[2]));
+      else showStatus("Loading…");
+    },
+    // The game draws its own loading scene from its first frame on.
+    postRun: [
+      () => {
+        if (args === null || knife.ended !== null) return;
+        requestAnimationFrame(() => {
+          if (!knife.failed) statusBox.classList.add("gone");
+        });
+        requestAnimationFrame(watchForMainScene);
+      },
+    ],
+    onGameEnded: (status) => {
+      knife.ended = status;
+      if (status !== 0) {
+        const reason = errorLines.length ? errorLines[errorLines.length - 1] : "exit status " + status;
+        fail("The game could not go on: " + reason.replace(/^knife-game: /, ""));
+      } else {
+        showStatus("The game has ended. Reload the page to play again.");
+        statusBar.parentNode.style.display = "none";
+      }
+    },
+    onAbort: (what) => fail("The game stopped: " + what),
+  };
+  // The game's own script (knife-game.js) reads the global Module.
+  window.Module = Module;
+  canvas.addEventListener("webglcontextlost", (event) => {
+    event.preventDefault();
+    fail("The graphics were lost; reload the page to play on.");
+  });
+})();
