@@ -6,7 +6,7 @@ FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
 
 .PHONY: web deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
-.PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built
+.PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
 
 # Every C++ file of ours, for the formatter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
@@ -90,6 +90,10 @@ web-test-deps:
 	@bash scripts/install-deps.sh --web
 	@[ -d tests/web/node_modules/playwright-core ] || \
 	  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+# The web build's figures in docs/web.md: download size, time to the main scene, frame times of the minute of play.
+web-figures: web web-test-deps
+	@node tests/web/figures.mjs
 
 test-web-if-built:
 	@if [ -f build/web/index.html ]; then $(MAKE) --no-print-directory web-test-run; \

@@ -56,20 +56,43 @@ async function startTimes(browser, url) {
   for (let i = 0; i < loads; ++i) {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
     const page = await context.newPage();
-    await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.knifeState && Module.knifeState().mainScene, null, {
-      polling: 'raf',
+    await page.goto(new URL('?ads=never', url).href, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.knife && (knife.mainSceneAt !== null || knife.failed !== null), null, {
+      polling: 100,
       timeout: 180000,
     });
+    const failed = await page.evaluate(() => knife.failed);
+    if (failed) throw new Error(`the page could not start the game: ${failed}`);
+    // performance.now() counts from the start of the navigation.
     times.push(
       await page.evaluate(() => ({
-        main: performance.now(),
+        main: knife.mainSceneAt,
         storage: Module.knifeStorage ? Module.knifeStorage.readyMs : null,
       })),
     );
     await context.close();
   }
   return times;
+}
+
+// The minute of play (scripts/play-minute.script, packed into the page) played to its end; every frame drawn.
+async function frames(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL('?script=play-minute&ads=never&frame-stats=1', url).href, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.knife && (knife.ended !== null || knife.failed !== null), null, {
+      polling: 1000,
+      timeout: 15 * 60 * 1000,
+    });
+    const result = await page.evaluate(() => ({ failed: knife.failed, stats: knife.frameStats() }));
+    if (result.failed) throw new Error(`the minute of play stopped: ${result.failed}`);
+    const { frames: count, median, p99, longest } = result.stats;
+    console.log(`\nminute of play: ${count} frames, median ${median.toFixed(2)} ms, ` +
+                `99th percentile ${p99.toFixed(2)} ms, longest ${longest.toFixed(1)} ms`);
+  } finally {
+    await context.close();
+  }
 }
 
 async function main() {

@@ -125,14 +125,34 @@ async function waitForState(page, predicateSource, what, timeout = 15000) {
   }
 }
 
+// No simulated start-up advertisement; the game's trace kept in the page.
+const Query = '?ads=never&trace=1';
+
+async function waitForMainScene(page) {
+  await page.waitForFunction(
+    () => (window.knife && knife.failed) || (window.Module && Module.knifeState && Module.knifeState().mainScene),
+    null,
+    { polling: 'raf', timeout: StartTimeoutMs },
+  );
+  const failed = await page.evaluate(() => window.knife.failed);
+  if (failed) throw new Error(`the page could not start the game: ${failed}`);
+}
+
 // Loads the page and waits for the main scene; the milliseconds from the start of the navigation.
 async function openGame(page, url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.knifeState && Module.knifeState().mainScene, null, {
-    polling: 'raf',
-    timeout: StartTimeoutMs,
-  });
+  await page.goto(new URL(Query, url).href, { waitUntil: 'load' });
+  await waitForMainScene(page);
   return page.evaluate(() => performance.now());
+}
+
+// The game's trace records of a kind, from the page's file system.
+async function traceRecords(page, kind) {
+  const text = await page.evaluate(() => window.knife.readTrace());
+  return text
+    .split('\n')
+    .filter((line) => line.trim())
+    .map((line) => JSON.parse(line))
+    .filter((record) => record.kind === kind);
 }
 
 // Where a point of the reference canvas is on the page, through the letterbox the game draws with.
@@ -252,6 +272,8 @@ async function playAndReload(browser, url) {
           `a first play has one daily gift to claim: ${JSON.stringify(first.dailyGifts)}`);
 
     // The day's gift: coins in the wallet and a save that can be told from a first play's.
+    await waitForState(page, 's.screens.includes("DailyGiftScreen")', 'the daily gifts of a first play');
+    await page.waitForTimeout(500);  // the screen's entrance
     if (!(await tapWidget(page, 'DailyGift1'))) return;
     if (!(await waitForState(page, 's.coins > 0 && s.dailyGifts.picked === 1', 'the claimed gift\'s coins'))) return;
     await tapWidget(page, 'DailyGiftClose');
@@ -259,10 +281,14 @@ async function playAndReload(browser, url) {
 
     const before = await state(page);
     const vibrationsBefore = await page.evaluate(() => window.knifeTestVibrations.length);
+    const soundsBefore = (await traceRecords(page, 'sound')).length;
     await tapWidget(page, 'PlayArea');
     await waitForState(page,
                        `s.knifeCount === ${before.knifeCount - 1} && s.litHitMarks === ${before.litHitMarks + 1}`,
                        'a thrown knife stuck in the target');
+    const sounds = (await traceRecords(page, 'sound')).slice(soundsBefore).map((record) => record.name);
+    check(sounds.includes('KnifeThrow') && sounds.includes('TargetHit') && !sounds.includes('ObstacleHit'),
+          `the trace shows a throw that sticks: ${JSON.stringify(sounds)}`);
     const pulses = (await page.evaluate(() => window.knifeTestVibrations)).slice(vibrationsBefore);
     check(pulses.length === 1 && pulses[0] >= 10 && pulses[0] <= 25,
           `one short vibration for the stick, got ${JSON.stringify(pulses)}`);
@@ -298,6 +324,8 @@ async function playAndReload(browser, url) {
     }
 
     {
+      // The wallet counts up to the gift's coins and the chips settle first.
+      await page.waitForTimeout(2000);
       fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
       const picture = await page.screenshot({ path: screenshotPath });
       const spread = colourSpread(decodePng(picture));
@@ -308,10 +336,7 @@ async function playAndReload(browser, url) {
     }
 
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.knifeState && Module.knifeState().mainScene, null, {
-      polling: 'raf',
-      timeout: StartTimeoutMs,
-    });
+    await waitForMainScene(page);
     const again = await state(page);
     check(again.coins === played.coins && again.dailyGifts.picked === 1 &&
             JSON.stringify(again.levels) === JSON.stringify(played.levels) &&
@@ -408,9 +433,19 @@ async function main() {
   try {
     browser = await launchBrowser();
     log(`${await browser.version()} on ${server.url}`);
-    await playAndReload(browser, server.url);
-    await brokenSaveKeptAside(browser, server.url);
-    for (const variant of NoStorage) await playsWithoutStorage(browser, server.url, variant);
+    // A case that throws is one failure; the others still run.
+    const cases = [
+      () => playAndReload(browser, server.url),
+      () => brokenSaveKeptAside(browser, server.url),
+      ...NoStorage.map((variant) => () => playsWithoutStorage(browser, server.url, variant)),
+    ];
+    for (const run of cases) {
+      try {
+        await run();
+      } catch (error) {
+        check(false, error.message);
+      }
+    }
   } finally {
     if (browser) await browser.close();
     server.process.kill('SIGTERM');
