@@ -127,12 +127,28 @@ build_sdl2_mixer() {
     -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 }
 
-# The three libraries the game links, nothing of the demos, extras or Python bindings.
+# The three libraries the game links, and their headers; nothing of the rest of Bullet.
 build_bullet() {
-  cmake_build bullet "$(unpacked bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-    -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF \
-    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF
+  local src build="$deps/build/bullet" lib header
+  src="$(unpacked bullet)"
+  rm -rf "$build"
+  emcmake cmake -S "$src" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DUSE_GRAPHICAL_BENCHMARK=OFF -DUSE_DOUBLE_PRECISION=OFF >"$deps/bullet.configure.log" 2>&1 ||
+    { tail -n 40 "$deps/bullet.configure.log" >&2; exit 1; }
+  emmake make -C "$build" -j "$jobs" BulletDynamics BulletCollision LinearMath >"$deps/bullet.build.log" 2>&1 ||
+    { tail -n 40 "$deps/bullet.build.log" >&2; exit 1; }
+  mkdir -p "$prefix/lib" "$prefix/include/bullet"
+  for lib in BulletDynamics BulletCollision LinearMath; do
+    cp "$(find "$build" -name "lib$lib.a" | head -n 1)" "$prefix/lib/"
+  done
+  (cd "$src/src" && find btBulletCollisionCommon.h btBulletDynamicsCommon.h LinearMath BulletCollision \
+    BulletDynamics -name '*.h' -print0 | while IFS= read -r -d '' header; do
+      mkdir -p "$prefix/include/bullet/$(dirname "$header")"
+      cp "$header" "$prefix/include/bullet/$header"
+    done)
+  touch "$prefix/.built-bullet"
 }
 
 fetch_sources

@@ -76,9 +76,14 @@ function(knife_web_page target)
   target_link_options(${target} PRIVATE ${options})
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content}
-               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script" "${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
-            "${CMAKE_SOURCE_DIR}/web/knife-game-page.js" "${KNIFE_WEB_OUT}/"
-    VERBATIM)
+               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script")
+  # The page's own files, copied whenever they change.
+  set(page_files)
+  foreach(file index.html knife-game-page.js)
+    add_custom_command(OUTPUT "${KNIFE_WEB_OUT}/${file}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${KNIFE_WEB_OUT}/${file}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}" VERBATIM)
+    list(APPEND page_files "${KNIFE_WEB_OUT}/${file}")
+  endforeach()
+  add_custom_target(${target}-page ALL DEPENDS ${page_files})
 endfunction()

@@ -166,7 +166,13 @@ void Session::NotifyQuit() {
 
 Outcome Session::Check() const {
     if (_screenshotFailed) return Outcome::Failed;
-    if (_closed || _screenshotTaken || _host.QuitRequested()) return Outcome::Quit;
+#if defined(__EMSCRIPTEN__)
+    // A page is left by the browser's own means; Escape there would only end the game in an open tab.
+    const bool quitAsked = false;
+#else
+    const bool quitAsked = _host.QuitRequested();
+#endif
+    if (_closed || _screenshotTaken || quitAsked) return Outcome::Quit;
     return Outcome::Running;
 }
 
@@ -397,6 +403,12 @@ struct BrowserGame {
 };
 
 BrowserGame* s_browserGame = nullptr;
+// The frame times of a game that has ended, still there for the page to read.
+std::vector<double> s_endedFrameMilliseconds;
+
+const std::vector<double>& BrowserFrameMilliseconds() {
+    return s_browserGame ? s_browserGame->session->FrameMilliseconds() : s_endedFrameMilliseconds;
+}
 
 void BrowserFrame(void* data) {
     auto& game = *static_cast<BrowserGame*>(data);
@@ -404,6 +416,7 @@ void BrowserFrame(void* data) {
         game.driver ? game.session->ScriptFrame(*game.driver, *game.options.script) : game.session->InteractiveFrame();
     if (!status) return;
     emscripten_cancel_main_loop();
+    s_endedFrameMilliseconds = game.session->FrameMilliseconds();
     s_browserGame = nullptr;
     delete &game;
     EM_ASM(
@@ -485,7 +498,8 @@ int WindowedRunner::Run(std::ostream& errors) {
 }  // namespace app
 
 #if defined(__EMSCRIPTEN__)
-// What the page calls. Each does nothing before the game runs or after it has ended.
+// What the page calls. Before the game runs and after it has ended they do nothing, but for the
+// frame times, which stay.
 extern "C" {
 
 // The page went out of sight (1) or came back (0). A hidden page gets no animation frames, so
@@ -505,14 +519,12 @@ EMSCRIPTEN_KEEPALIVE int knife_web_main_scene_up() {
 }
 
 // Milliseconds between buffer swaps, one a frame drawn: how many there are, and each one.
-EMSCRIPTEN_KEEPALIVE int knife_web_frame_count() {
-    return app::s_browserGame ? int(app::s_browserGame->session->FrameMilliseconds().size()) : 0;
-}
+// Kept after the game has ended.
+EMSCRIPTEN_KEEPALIVE int knife_web_frame_count() { return int(app::BrowserFrameMilliseconds().size()); }
 
 EMSCRIPTEN_KEEPALIVE double knife_web_frame_time(int index) {
-    if (!app::s_browserGame || index < 0) return 0;
-    const std::vector<double>& times = app::s_browserGame->session->FrameMilliseconds();
-    return std::size_t(index) < times.size() ? times[std::size_t(index)] : 0;
+    const std::vector<double>& times = app::BrowserFrameMilliseconds();
+    return index >= 0 && std::size_t(index) < times.size() ? times[std::size_t(index)] : 0;
 }
 }
 #endif

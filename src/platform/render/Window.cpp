@@ -162,8 +162,15 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
         case SDL_APP_DIDENTERFOREGROUND: result.kind = InputEventKind::FocusGained; return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+#if defined(__EMSCRIPTEN__)
+                // A page pauses while it is hidden, which the page itself reports. Its focus can go
+                // with the page still in view, and on phones need not come back with it.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: return false;
+#else
                 case SDL_WINDOWEVENT_FOCUS_LOST: result.kind = InputEventKind::FocusLost; return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: result.kind = InputEventKind::FocusGained; return true;
+#endif
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     _presentedSinceResize = false;
                     result.kind = InputEventKind::Resized;
