@@ -76,7 +76,7 @@ function(knife_web_page target)
   target_link_options(${target} PRIVATE ${options})
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content}
-               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script")
+               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script" "${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
   # The page's own files, copied whenever they change.
   set(page_files)
   foreach(file index.html knife-game-page.js)

@@ -79,17 +79,31 @@ async function startTimes(browser, url) {
 async function frames(browser, url) {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
   const page = await context.newPage();
+  const lines = [];
+  page.on('console', (message) => lines.push(message.text()));
   try {
     await page.goto(new URL('?script=play-minute&ads=never&frame-stats=1', url).href, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.knife && (knife.ended !== null || knife.failed !== null), null, {
-      polling: 1000,
-      timeout: 15 * 60 * 1000,
+    await page.waitForFunction(() => window.knife && (knife.mainSceneAt !== null || knife.failed !== null), null, {
+      polling: 100,
+      timeout: 180000,
     });
-    const result = await page.evaluate(() => ({ failed: knife.failed, stats: knife.frameStats() }));
-    if (result.failed) throw new Error(`the minute of play stopped: ${result.failed}`);
-    const { frames: count, median, p99, longest } = result.stats;
-    console.log(`\nminute of play: ${count} frames, median ${median.toFixed(2)} ms, ` +
-                `99th percentile ${p99.toFixed(2)} ms, longest ${longest.toFixed(1)} ms`);
+    // The times go with the game when it ends: keep the last look at them, and the game's own summary line.
+    let last = null;
+    const deadline = Date.now() + 15 * 60 * 1000;
+    while (Date.now() < deadline) {
+      const now = await page.evaluate(() => ({ over: knife.ended !== null || knife.failed !== null,
+                                               failed: knife.failed, stats: knife.frameStats() }));
+      if (now.failed) throw new Error(`the minute of play stopped: ${now.failed}`);
+      if (now.over) break;
+      last = now.stats;
+      await page.waitForTimeout(250);
+    }
+    const summary = lines.filter((line) => /median/i.test(line));
+    if (summary.length) console.log(`\nthe game's summary: ${summary[summary.length - 1]}`);
+    if (last) {
+      console.log(`minute of play (as last read, ${last.frames} frames): median ${last.median.toFixed(2)} ms, ` +
+                  `99th percentile ${last.p99.toFixed(2)} ms, longest ${last.longest.toFixed(1)} ms`);
+    }
   } finally {
     await context.close();
   }
