@@ -81,7 +81,12 @@ def main():
     except OSError as error:
         print(f"web-serve: cannot listen on {options.host}:{options.port}: {error.strerror}", file=sys.stderr)
         return 1
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    def stop(*_):
+        # Once: a second signal while the first unwinds would only print a traceback.
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        raise KeyboardInterrupt
+
+    signal.signal(signal.SIGTERM, stop)
     port = server.server_address[1]
     print(f"Serving {folder} at {address_for_people(options.host, port)}", flush=True)
     try:

@@ -32,7 +32,9 @@ export function startServer() {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     // However this run ends, the server goes with it.
-    process.on('exit', () => server.kill('SIGTERM'));
+    process.on('exit', () => {
+      if (server.exitCode === null && server.signalCode === null) server.kill('SIGTERM');
+    });
     let text = '';
     server.stdout.on('data', (chunk) => {
       text += chunk;
