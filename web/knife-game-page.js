@@ -35,7 +35,10 @@
       args.push("--script", "/scripts/" + script + ".script");
     }
     const ads = query.get("ads");
-    if (ads) args.push("--ads", ads);
+    if (ads) {
+      if (!/^(auto|never|flaky|manual)$/.test(ads)) throw new Error("?ads= takes auto, never, flaky or manual");
+      args.push("--ads", ads);
+    }
     const seed = query.get("seed");
     if (seed) {
       if (!/^[0-9]+$/.test(seed)) throw new Error("?seed= takes a whole number");
@@ -164,7 +167,8 @@
       knife.ended = status;
       if (status !== 0) {
         const reason = errorLines.length ? errorLines[errorLines.length - 1] : "exit status " + status;
-        fail("The game could not go on: " + reason.replace(/^knife-game: /, ""));
+        const started = knife.frameTimes().length > 0;
+        fail((started ? "The game stopped: " : "The game could not start: ") + reason.replace(/^knife-game: /, ""));
       } else {
         showStatus("The game has ended. Reload the page to play again.");
         statusBar.parentNode.style.display = "none";
