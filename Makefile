@@ -6,6 +6,7 @@ FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
 
 .PHONY: web deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+.PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
 
 # Every C++ file of ours, for the formatter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
@@ -20,7 +21,7 @@ build: deps
 play: build
 	./build/release/knife-game play
 
-test: format-check test-release test-fuzz test-asan
+test: format-check test-release test-fuzz test-asan test-web-if-built
 
 # The code as .clang-format states it: `make format` rewrites, `make format-check` (part of test) refuses a difference.
 format: deps
@@ -69,3 +70,31 @@ web:
 
 clean:
 	rm -rf build
+
+# The web build served over HTTP on this machine's loopback address; WEB_HOST=0.0.0.0 lets a phone on the same
+# network in, PORT=8080 fixes the port (else a free one).
+web-serve:
+	@[ -f build/web/index.html ] || $(MAKE) --no-print-directory web
+	@python3 scripts/web-serve.py
+
+# The browser test (tests/web): headless Chromium from the system plays the web build; its picture goes to
+# docs/screenshots/web.png. `make test` runs it only when build/web exists.
+web-test: web
+	@$(MAKE) --no-print-directory web-test-run WEB_SCREENSHOT=docs/screenshots/web.png
+
+web-test-run: web-test-deps
+	@node tests/web/web-test.mjs
+
+# playwright-core from the lock file; it brings no browser of its own.
+web-test-deps:
+	@bash scripts/install-deps.sh --web
+	@[ -d tests/web/node_modules/playwright-core ] || \
+	  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+# The web build's figures in docs/web.md: download size, time to the main scene, frame times of the minute of play.
+web-figures: web web-test-deps
+	@node tests/web/figures.mjs
+
+test-web-if-built:
+	@if [ -f build/web/index.html ]; then $(MAKE) --no-print-directory web-test-run; \
+	else echo "web-test: skipped, there is no web build in build/web (make web-test builds and runs it)"; fi

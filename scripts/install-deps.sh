@@ -26,6 +26,8 @@ packages=(
 web_packages=(emscripten dpkg-dev chromium brotli)
 if [ "$web" = 1 ]; then
   packages+=("${web_packages[@]}")
+  # Any node with npm runs the browser test's driver (make web-test); Debian's only where there is none.
+  command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 
 missing=()

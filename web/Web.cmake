@@ -67,14 +67,16 @@ function(knife_web_page target)
       -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXIT_RUNTIME=0
       # SDL's audio calls helpers of emcc's own library from its inline JavaScript. Named in a
       # file: their leading $ would not survive make and the shell.
-      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json")
+      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
+      # The save folder in IndexedDB, filled before main() runs.
+      -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
   foreach(item ${packed})
     list(APPEND options "SHELL:--preload-file ${item}")
   endforeach()
   target_link_options(${target} PRIVATE ${options})
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content}
-               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script")
+               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script" "${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
   # The page's own files, copied whenever they change.
   set(page_files)
   foreach(file index.html knife-game-page.js)

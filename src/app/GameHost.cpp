@@ -2,9 +2,11 @@
 
 #include <iostream>
 
+#include "app/WebHook.h"
 #include "content/ContentLoader.h"
 #include "content/TemplateBuilder.h"
 #include "platform/Analytics.h"
+#include "platform/Haptics.h"
 #include "platform/Services.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/MixerAudioDevice.h"
@@ -48,6 +50,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     } else {
         // Without a sound device the game still runs, silent, and says why once.
         platform::Services::SetAudio(platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr));
+        platform::Haptics::Install(platform::Haptics::Device());
     }
     _engine->SetSceneListener([this](const std::string& name, const char* state) {
         _trace.Write("scene", {{"name", name}, {"state", state}});
@@ -61,14 +64,17 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     });
     _input->SetBackHandler([] { return scenes::CloseTopScreen(); });
     _engine->SetBuildList(scenes::GameScenes());
+    web_hook::Attach(this);
 }
 
 GameHost::~GameHost() {
+    web_hook::Attach(nullptr);
     // The physics goes first, so the bodies leaving with the scene objects find no world to
     // leave; the scene objects go while the services they may use on the way out still exist.
     _physics.reset();
     _engine.reset();
     platform::SimulatedAdNetwork::Uninstall();
+    platform::Haptics::Install(nullptr);
     platform::Services::SetAudio(nullptr);
     platform::Services::SetAnalytics(nullptr);
     platform::Services::SetInput(nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SafeText.h"
+#include "platform/WebStorage.h"
 
 namespace {
 
@@ -111,5 +112,6 @@ platform::Result<void> SaveFile::Save(const GameData& data) {
     auto written = _storage.Write(FileName, text);
     if (!written) return platform::Error{written.Error().code, "could not save the game: " + written.Error().message};
     _fileIsGood = true;
+    platform::web_storage::Flush();
     return {};
 }

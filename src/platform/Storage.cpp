@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/WebStorage.h"
+
 namespace platform {
 namespace {
 
@@ -119,6 +121,9 @@ Result<void> FlushFolder(int folderFd, const std::filesystem::path& dir) {
 }  // namespace
 
 std::filesystem::path Storage::DefaultDataDir() {
+#if defined(__EMSCRIPTEN__)
+    return web_storage::DataDir;
+#endif
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome != nullptr && dataHome[0] == '/') return std::filesystem::path(dataHome) / "knife-game";
     const char* home = std::getenv("HOME");

@@ -1,6 +1,7 @@
 #include "playfield/Knife.h"
 
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -14,6 +15,12 @@
 #include "services/SoundManager.h"
 
 using namespace platform;
+
+namespace {
+// A stick is a light tick under the finger; a bounce, which ends the attempt, a buzz that cannot be missed.
+constexpr int StickPulseMilliseconds = 18;
+constexpr int BouncePulseMilliseconds = 70;
+}  // namespace
 
 void Knife::Awake() { _rigidbody = Ref<Rigidbody>(Owner().GetComponent<Rigidbody>()); }
 
@@ -63,6 +70,7 @@ void Knife::OnTriggerEnter(Collider& other) {
 
 void Knife::Stuck(GameObject& parent) {
     SoundManager::PlaySound(SoundNames::TargetHit);
+    Haptics::Pulse(StickPulseMilliseconds);
     MakeObstacle(parent);
     IsStuck.Raise();
 }
@@ -91,6 +99,8 @@ void Knife::Bounced(const Vec3& position) {
     // goes on blocking for as long as it is there.
     if (Owner().Layer() != PhysicsSystem::NameToLayer("Obstacle")) {
         MakeBounced(position);
+        // Only the knife knocked away buzzes: the obstacle it struck clangs, but it is the same bounce.
+        Haptics::Pulse(BouncePulseMilliseconds);
         hit_feedback::FlashBounced(Owner());
         IsBounced.Raise();
         AnyBounced.Raise();

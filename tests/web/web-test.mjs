@@ -1,0 +1,467 @@
+// Plays the web build in headless Chromium as a phone player would: the page loads, the main scene comes up, taps
+// on the canvas claim the day's gift and throw a knife that sticks, the save reaches IndexedDB and is found again
+// after a reload. Also: a broken save in IndexedDB is kept aside and play goes on from the previous one, and a
+// browser that keeps nothing still plays and says so once.
+//
+// Environment: CHROMIUM (the browser; else `chromium` on PATH), WEB_DIR (default build/web), WEB_SCREENSHOT
+// (default build/web-test/web.png; `make web-test` puts it in docs/screenshots/web.png).
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { here, launchBrowser, root, startServer, webDir } from './harness.mjs';
+
+const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
+// The game's reference canvas, letterboxed into the page's canvas.
+const Reference = { w: 540, h: 960 };
+// The save folder in the page and the IndexedDB database behind it (emscripten's IDBFS names it after the folder).
+const DataDir = '/save';
+const SaveKey = `${DataDir}/GameData.json`;
+const StartTimeoutMs = 180000;
+
+const failures = [];
+let currentCase = '';
+function check(condition, message) {
+  if (!condition) failures.push(`${currentCase}: ${message}`);
+  return condition;
+}
+function log(line) {
+  console.log(`web-test: ${line}`);
+}
+
+// --- pictures -------------------------------------------------------------------------------------------------
+
+// The pixels of a PNG as Chromium writes them: 8-bit RGB or RGBA, not interlaced.
+function decodePng(bytes) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const depth = body[8], colour = body[9], interlace = body[12];
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
+        throw new Error(`PNG of a kind this test does not read (depth ${depth}, colour type ${colour})`);
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    } else if (type === 'IEND') {
+      break;
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = value & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// How many colours the picture has (to 4 bits a channel) and the share of the commonest one.
+function colourSpread(png) {
+  const counts = new Map();
+  const total = png.width * png.height;
+  for (let i = 0; i < total; ++i) {
+    const o = i * png.channels;
+    const key = ((png.pixels[o] >> 4) << 8) | ((png.pixels[o + 1] >> 4) << 4) | (png.pixels[o + 2] >> 4);
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  return { colours: counts.size, commonest: Math.max(...counts.values()) / total };
+}
+
+// --- the page -------------------------------------------------------------------------------------------------
+
+// Every call the page makes to navigator.vibrate, kept in window.knifeTestVibrations.
+function recordVibrations() {
+  window.knifeTestVibrations = [];
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true,
+    value: function (pattern) {
+      window.knifeTestVibrations.push(pattern);
+      return true;
+    },
+  });
+}
+
+async function state(page) {
+  return page.evaluate(() => (window.Module && Module.knifeState ? Module.knifeState() : null));
+}
+
+async function waitForState(page, predicateSource, what, timeout = 15000) {
+  try {
+    await page.waitForFunction(
+      (source) => {
+        if (!window.Module || !Module.knifeState) return false;
+        return new Function('s', `return (${source});`)(Module.knifeState());
+      },
+      predicateSource,
+      { polling: 'raf', timeout },
+    );
+    return true;
+  } catch (error) {
+    check(false, `${what}: not seen within ${timeout / 1000} s (state: ${JSON.stringify(await state(page))})`);
+    return false;
+  }
+}
+
+// No simulated start-up advertisement; the game's trace kept in the page.
+const Query = '?ads=never&trace=1';
+
+async function waitForMainScene(page) {
+  await page.waitForFunction(
+    () => (window.knife && knife.failed) || (window.Module && Module.knifeState && Module.knifeState().mainScene),
+    null,
+    { polling: 'raf', timeout: StartTimeoutMs },
+  );
+  const failed = await page.evaluate(() => window.knife.failed);
+  if (failed) throw new Error(`the page could not start the game: ${failed}`);
+}
+
+// Loads the page and waits for the main scene; the milliseconds from the start of the navigation.
+async function openGame(page, url) {
+  await page.goto(new URL(Query, url).href, { waitUntil: 'load' });
+  await waitForMainScene(page);
+  return page.evaluate(() => performance.now());
+}
+
+// The game's trace records of a kind, from the page's file system.
+async function traceRecords(page, kind) {
+  const text = await page.evaluate(() => window.knife.readTrace());
+  return text
+    .split('\n')
+    .filter((line) => line.trim())
+    .map((line) => JSON.parse(line))
+    .filter((record) => record.kind === kind);
+}
+
+// Where a point of the reference canvas is on the page, through the letterbox the game draws with.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('canvas').first().boundingBox();
+  const scale = Math.min(box.width / Reference.w, box.height / Reference.h);
+  const left = box.x + (box.width - Reference.w * scale) / 2;
+  const top = box.y + (box.height - Reference.h * scale) / 2;
+  return { x: left + x * scale, y: top + y * scale };
+}
+
+// A finger on the centre of the named widget; false when the game shows no such widget.
+async function tapWidget(page, name) {
+  const place = await page.evaluate((n) => Module.knifeWidget(n), name);
+  if (!check(place, `no widget "${name}" on screen to tap`)) return false;
+  const point = await pagePoint(page, place.x + place.w / 2, place.y + place.h / 2);
+  await page.touchscreen.tap(point.x, point.y);
+  return true;
+}
+
+async function flushesSettled(page) {
+  await page.waitForFunction(
+    () => Module.knifeStorage && Module.knifeStorage.ready && !Module.knifeStorage.inFlight,
+    null,
+    { polling: 100, timeout: 15000 },
+  );
+}
+
+// The page's IndexedDB files under the save folder: name → text.
+async function storedFiles(page) {
+  return page.evaluate(
+    (dataDir) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open(dataDir);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) return resolve({});
+          const files = {};
+          const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+          cursor.onsuccess = () => {
+            const entry = cursor.result;
+            if (!entry) {
+              db.close();
+              return resolve(files);
+            }
+            if (entry.value.contents) files[entry.key] = new TextDecoder().decode(entry.value.contents);
+            entry.continue();
+          };
+          cursor.onerror = () => reject(cursor.error);
+        };
+      }),
+    DataDir,
+  );
+}
+
+// Writes files into the page's IndexedDB as the game's storage keeps them, before the game starts.
+async function seedFiles(page, url, files) {
+  await page.goto(new URL('no-such-page-seed', url).href);
+  await page.evaluate(
+    ({ dataDir, files }) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open(dataDir, 21);
+        open.onupgradeneeded = () => {
+          const store = open.result.createObjectStore('FILE_DATA');
+          store.createIndex('timestamp', 'timestamp', { unique: false });
+        };
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const transaction = db.transaction('FILE_DATA', 'readwrite');
+          const store = transaction.objectStore('FILE_DATA');
+          for (const [name, text] of Object.entries(files))
+            store.put(
+              { timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) },
+              `${dataDir}/${name}`,
+            );
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    { dataDir: DataDir, files },
+  );
+}
+
+async function newPage(browser, { initScripts = [] } = {}) {
+  const context = await browser.newContext({
+    viewport: { width: 540, height: 960 },
+    deviceScaleFactor: 1,
+    hasTouch: true,
+    isMobile: true,
+  });
+  await context.addInitScript(recordVibrations);
+  for (const script of initScripts) await context.addInitScript(script);
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
+  return { context, page, consoleLines };
+}
+
+// --- cases ----------------------------------------------------------------------------------------------------
+
+const figures = {};
+
+async function playAndReload(browser, url) {
+  currentCase = 'play, save, reload';
+  const { context, page, consoleLines } = await newPage(browser);
+  try {
+    figures.mainSceneMs = await openGame(page, url);
+    log(`main scene ${Math.round(figures.mainSceneMs)} ms after the page was asked for`);
+    const first = await state(page);
+    check(first.dailyGifts && first.dailyGifts.unlocked === 1 && first.dailyGifts.picked === 0,
+          `a first play has one daily gift to claim: ${JSON.stringify(first.dailyGifts)}`);
+
+    // The day's gift: coins in the wallet and a save that can be told from a first play's.
+    await waitForState(page, 's.screens.includes("DailyGiftScreen")', 'the daily gifts of a first play');
+    await page.waitForTimeout(500);  // the screen's entrance
+    if (!(await tapWidget(page, 'DailyGift1'))) return;
+    if (!(await waitForState(page, 's.coins > 0 && s.dailyGifts.picked === 1', 'the claimed gift\'s coins'))) return;
+    await tapWidget(page, 'DailyGiftClose');
+    await waitForState(page, '!s.screens.includes("DailyGiftScreen")', 'the daily gifts closed');
+
+    const before = await state(page);
+    const vibrationsBefore = await page.evaluate(() => window.knifeTestVibrations.length);
+    const soundsBefore = (await traceRecords(page, 'sound')).length;
+    await tapWidget(page, 'PlayArea');
+    await waitForState(page,
+                       `s.knifeCount === ${before.knifeCount - 1} && s.litHitMarks === ${before.litHitMarks + 1}`,
+                       'a thrown knife stuck in the target');
+    const sounds = (await traceRecords(page, 'sound')).slice(soundsBefore).map((record) => record.name);
+    check(sounds.includes('KnifeThrow') && sounds.includes('TargetHit') && !sounds.includes('ObstacleHit'),
+          `the trace shows a throw that sticks: ${JSON.stringify(sounds)}`);
+    const pulses = (await page.evaluate(() => window.knifeTestVibrations)).slice(vibrationsBefore);
+    check(pulses.length === 1 && pulses[0] >= 10 && pulses[0] <= 25,
+          `one short vibration for the stick, got ${JSON.stringify(pulses)}`);
+
+    // The page hidden: the game's pause notification, which saves, and the save goes to IndexedDB.
+    await flushesSettled(page);
+    const flushesBefore = await page.evaluate(() => Module.knifeStorage.flushes);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(300);
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await flushesSettled(page);
+    check((await page.evaluate(() => Module.knifeStorage.flushes)) > flushesBefore,
+          'the page hidden saved the game into IndexedDB');
+    const played = await state(page);
+
+    const files = await storedFiles(page);
+    let saved = null;
+    try {
+      saved = JSON.parse(files[SaveKey]);
+    } catch {}
+    if (check(saved, `no readable ${SaveKey} in IndexedDB: ${Object.keys(files).join(', ') || 'nothing stored'}`)) {
+      check(saved.PlayerData.Money === played.coins,
+            `the stored coins ${saved.PlayerData.Money} are the wallet's ${played.coins}`);
+      check(saved.DailyGiftsData.PickedGifts === 1, 'the stored save has the claimed gift');
+    }
+
+    {
+      // The wallet counts up to the gift's coins and the chips settle first.
+      await page.waitForTimeout(2000);
+      fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
+      const picture = await page.screenshot({ path: screenshotPath });
+      const spread = colourSpread(decodePng(picture));
+      check(spread.colours >= 40 && spread.commonest < 0.9,
+            `the picture is not blank: ${spread.colours} colours, the commonest on ` +
+              `${Math.round(spread.commonest * 100)}% of it`);
+      log(`screenshot ${path.relative(root, screenshotPath)}: ${spread.colours} colours`);
+    }
+
+    await page.reload({ waitUntil: 'load' });
+    await waitForMainScene(page);
+    const again = await state(page);
+    check(again.coins === played.coins && again.dailyGifts.picked === 1 &&
+            JSON.stringify(again.levels) === JSON.stringify(played.levels) &&
+            JSON.stringify(again.ownedKnives) === JSON.stringify(played.ownedKnives),
+          `after the reload the save is found again: coins ${again.coins} (were ${played.coins}), ` +
+            `gifts claimed ${again.dailyGifts.picked}, levels ${JSON.stringify(again.levels)}`);
+    check(!again.screens.includes('DailyGiftScreen'), 'no daily gift to claim again after the reload');
+    check(!consoleLines.some((line) => line.includes('progress ends with the page')),
+          'a browser with IndexedDB is not told that progress is lost');
+  } finally {
+    const errors = consoleLines.filter((line) => line.startsWith('page error'));
+    check(errors.length === 0, `errors on the page: ${errors.join(' | ')}`);
+    await context.close();
+  }
+}
+
+async function brokenSaveKeptAside(browser, url) {
+  currentCase = 'broken save in IndexedDB';
+  const { context, page } = await newPage(browser);
+  try {
+    const good = JSON.parse(fs.readFileSync(path.join(here, 'fixtures', 'GameData.json'), 'utf8'));
+    await seedFiles(page, url, {
+      'GameData.json': '{"ShopData":{"CurrentKnifeIndex":0,"Opened',
+      'GameData.json.bak': JSON.stringify(good),
+    });
+    await openGame(page, url);
+    const loaded = await state(page);
+    check(loaded.coins === good.PlayerData.Money,
+          `play goes on from the previous save: coins ${loaded.coins}, the backup has ${good.PlayerData.Money}`);
+    await flushesSettled(page);
+    const files = await storedFiles(page);
+    const aside = Object.keys(files).filter((name) => name.startsWith(`${SaveKey}.broken-`));
+    check(aside.length === 1 && files[aside[0]].startsWith('{"ShopData":{"CurrentKnifeIndex":0,"Opened'),
+          `the broken save kept aside as it was: ${Object.keys(files).join(', ')}`);
+    let rewritten = null;
+    try {
+      rewritten = JSON.parse(files[SaveKey]);
+    } catch {}
+    check(rewritten && rewritten.PlayerData.Money === good.PlayerData.Money,
+          'a good save is back in place of the broken one');
+  } finally {
+    await context.close();
+  }
+}
+
+// Browsers that keep nothing: no IndexedDB at all, or one that refuses to open.
+const NoStorage = [
+  {
+    name: 'no IndexedDB',
+    script: () => Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined }),
+  },
+  {
+    name: 'IndexedDB refused',
+    script: () => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+      };
+    },
+  },
+];
+
+async function playsWithoutStorage(browser, url, variant) {
+  currentCase = variant.name;
+  const { context, page, consoleLines } = await newPage(browser, { initScripts: [variant.script] });
+  try {
+    await openGame(page, url);
+    const note = await page.locator('#knife-storage-note').textContent({ timeout: 2000 }).catch(() => null);
+    check(note && note.includes('progress ends with the page'), `the player is told progress is not kept: ${note}`);
+    check(consoleLines.filter((line) => line.includes('progress ends with the page')).length === 1,
+          'said once in the console');
+    const start = await state(page);
+    if (start.screens.includes('DailyGiftScreen')) await tapWidget(page, 'DailyGiftClose');
+    await waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');
+    const before = await state(page);
+    await tapWidget(page, 'PlayArea');
+    await waitForState(page, `s.litHitMarks === ${before.litHitMarks + 1}`, 'a knife sticks all the same');
+    check(await page.evaluate(() => Module.knifeStorage.lasting === false), 'the storage says it keeps nothing');
+    const errors = consoleLines.filter((line) => line.startsWith('page error'));
+    check(errors.length === 0, `errors on the page: ${errors.join(' | ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// --- the run --------------------------------------------------------------------------------------------------
+
+async function main() {
+  if (!fs.existsSync(path.join(webDir, 'index.html'))) {
+    console.error(`web-test: no web build in ${webDir} (make web builds it)`);
+    return 2;
+  }
+  const server = await startServer();
+  let browser = null;
+  try {
+    browser = await launchBrowser();
+    log(`${await browser.version()} on ${server.url}`);
+    // A case that throws is one failure; the others still run.
+    const cases = [
+      () => playAndReload(browser, server.url),
+      () => brokenSaveKeptAside(browser, server.url),
+      ...NoStorage.map((variant) => () => playsWithoutStorage(browser, server.url, variant)),
+    ];
+    for (const run of cases) {
+      try {
+        await run();
+      } catch (error) {
+        check(false, error.message);
+      }
+    }
+  } finally {
+    if (browser) await browser.close();
+    server.process.kill('SIGTERM');
+  }
+  if (failures.length) {
+    for (const line of failures) console.error(`web-test: FAILED ${line}`);
+    return 1;
+  }
+  log('every case passed');
+  return 0;
+}
+
+main().then(
+  (status) => process.exit(status),
+  (error) => {
+    console.error(`web-test: ${error.stack || error}`);
+    process.exit(1);
+  },
+);
