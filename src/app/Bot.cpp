@@ -35,6 +35,8 @@ namespace {
 constexpr int LookAheadFrames = 150;
 // A throw whose clearance is below this is not taken: the physics steps are not our arithmetic.
 constexpr double MinClearance = 0.01;
+// The exact bot packs knives this close: well above what the physics steps could disagree on.
+constexpr double SafeClearance = 0.015;
 // The recoil and swell of a hit move the knives on the body for this long; they are read after.
 constexpr double SettleSeconds = TargetBase::PunchSeconds + 0.02;
 // How often the bot looks again when no gap is in sight.
@@ -255,10 +257,27 @@ int Bot::ChooseTapFrame(const std::vector<double>& scores) {
     while (end + 1 < count && scores[end + 1] > MinClearance) ++end;
     int aim = start;
     if (_skill.reactionMs <= 0) {
-        // Exact: the widest clearance early in the gap.
-        const int last = std::min(end, start + 8);
-        for (int j = start; j <= last; ++j)
-            if (scores[j] > scores[aim] + 1e-6) aim = j;
+        // Exact: the last safe moment of the gap. The knife then lands close behind the knife
+        // the gap closes on, and the rest of the gap, where the throw would have swept through
+        // the handles sticking out, stays open for the knives still to come. A gap with no end
+        // in sight is taken at once.
+        int widest = start;
+        for (int j = start; j <= end; ++j)
+            if (scores[j] > scores[widest] + 1e-6) widest = j;
+        aim = widest;
+        if (end == count - 1) {
+            for (int j = start; j <= end; ++j)
+                if (scores[j] >= SafeClearance) {
+                    aim = j;
+                    break;
+                }
+        } else {
+            for (int j = end; j >= start; --j)
+                if (scores[j] >= SafeClearance) {
+                    aim = j;
+                    break;
+                }
+        }
     } else {
         // With error: into the gap by about two spreads of it, or its middle when it is narrower.
         const int margin = std::max(1, int(std::lround(2 * _skill.reactionMs / (FrameSeconds * 1000))));
