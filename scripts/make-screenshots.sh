@@ -21,6 +21,9 @@ start    | -         | 6.6
 mark     | obstacles | 7.3
 cube     | obstacles | 7.7
 flat     | obstacles | 7.3
+late-mark | late     | 7.3
+late-cube | late     | 7.7
+late-flat | late     | 7.3
 stick    | -         | 6.30
 bounce   | -         | 6.35
 break    | -         | 7.15

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/GameHost.h"
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
+#include "app/Simulate.h"
 #include "app/Version.h"
 #include "app/WindowedRunner.h"
 #include "content/ContentLoader.h"
@@ -218,6 +221,51 @@ int RunHeadless(CommonOptions common, const std::string& scriptPath, const std::
     return status;
 }
 
+// "3-7", "3" or "3-" (to the last level); levels count from 1.
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    const auto dash = text.find('-');
+    try {
+        std::size_t used = 0;
+        const std::string head = text.substr(0, dash);
+        first = std::stoi(head, &used);
+        if (used != head.size() || first < 1) return false;
+        if (dash == std::string::npos) {
+            last = first;
+            return true;
+        }
+        const std::string tail = text.substr(dash + 1);
+        if (tail.empty()) {
+            last = 0;
+            return true;
+        }
+        last = std::stoi(tail, &used);
+        return used == tail.size() && last >= first;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Skills may come one an option or as lists: --skill 0 --skill 60,120.
+bool ParseSkills(const std::vector<std::string>& texts, std::vector<double>& skills) {
+    for (const std::string& text : texts) {
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t comma = std::min(text.find(',', start), text.size());
+            const std::string item = text.substr(start, comma - start);
+            try {
+                std::size_t used = 0;
+                const double value = std::stod(item, &used);
+                if (used != item.size() || !(value >= 0 && value <= 2000)) return false;
+                skills.push_back(value);
+            } catch (const std::exception&) {
+                return false;
+            }
+            start = comma + 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -249,6 +297,30 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* validate = cli.add_subcommand("validate", "Check the designer content and list every problem");
     CommonOptions validateOptions;
     AddCommonOptions(*validate, validateOptions);
+    bool validatePlay = false;
+    int validateJobs = 0;
+    validate->add_flag("--play", validatePlay,
+                       "Also have the perfect bot play every level; a level it cannot win is a problem");
+    validate->add_option("--jobs", validateJobs, "Worker processes for --play (default: one a core)")
+        ->check(CLI::Range(0, 256));
+
+    CLI::App* simulate = cli.add_subcommand("simulate", "Have the bot play levels and report win rates");
+    std::string simulateContent, simulateLevels, simulateOut = "simulate-report", plotSize = "960x0";
+    std::vector<std::string> simulateModes, simulateSkills;
+    SimulateOptions simulateOptions;
+    simulate->add_option("--content", simulateContent, "Folder of the designer content");
+    simulate->add_option("--mode", simulateModes, "Mode to play: mark, cube or flat (default: all three)")
+        ->check(CLI::IsMember({"mark", "cube", "flat"}));
+    simulate->add_option("--levels", simulateLevels, "Levels to play, counted from 1: A-B, A, or A- (default: all)");
+    simulate->add_option("--runs", simulateOptions.runs, "Runs of each level at each skill")
+        ->check(CLI::Range(1, 100000));
+    simulate->add_option("--skill", simulateSkills,
+                         "Timing error in milliseconds (0 = perfect); repeat or list them (default: 0,60,120)");
+    simulate->add_option("--seed", simulateOptions.seed, "Seed of the runs");
+    simulate->add_option("--out", simulateOut, "Folder for report.csv, report.json and difficulty.png");
+    simulate->add_option("--jobs", simulateOptions.workers, "Worker processes (default: one a core)")
+        ->check(CLI::Range(0, 256));
+    simulate->add_option("--plot-size", plotSize, "Size of difficulty.png, WIDTHxHEIGHT (height 0: 300 a mode)");
 
     try {
         cli.parse(argc, argv);
@@ -266,8 +338,43 @@ int RunCommandLine(int argc, char** argv) {
     if (run->parsed()) return RunHeadless(merged(runOptions), scriptPath, tracePath, clockText);
     if (validate->parsed()) {
         const CommonOptions options = merged(validateOptions);
-        return RunValidate(options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir),
-                           std::cout);
+        const std::filesystem::path dir =
+            options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+        return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout) : RunValidate(dir, std::cout);
+    }
+    if (simulate->parsed()) {
+        simulateOptions.contentDir = !simulateContent.empty()     ? std::filesystem::path(simulateContent)
+                                     : !common.contentDir.empty() ? std::filesystem::path(common.contentDir)
+                                                                  : DefaultContentDir();
+        for (const std::string& mode : simulateModes) {
+            const int index = mode == "mark" ? 0 : mode == "cube" ? 1 : 2;
+            if (std::find(simulateOptions.modes.begin(), simulateOptions.modes.end(), index) ==
+                simulateOptions.modes.end())
+                simulateOptions.modes.push_back(index);
+        }
+        if (!simulateLevels.empty() &&
+            !ParseLevelRange(simulateLevels, simulateOptions.firstLevel, simulateOptions.lastLevel)) {
+            std::cerr << "knife-game: --levels wants A-B, A or A- with levels counted from 1, got '"
+                      << platform::PrintableText(simulateLevels) << "'\n";
+            return 2;
+        }
+        if (!ParseSkills(simulateSkills, simulateOptions.skills)) {
+            std::cerr << "knife-game: --skill wants milliseconds from 0 to 2000, one or a list like 0,60,120\n";
+            return 2;
+        }
+        int plotWidth = 0, plotHeight = 0;
+        char by = 0;
+        std::istringstream size(plotSize);
+        if (!(size >> plotWidth >> by >> plotHeight) || by != 'x' || plotWidth < 200 || plotWidth > 8000 ||
+            plotHeight < 0 || plotHeight > 8000 || (plotHeight > 0 && plotHeight < 120)) {
+            std::cerr << "knife-game: --plot-size wants WIDTHxHEIGHT, 200 to 8000 by 120 to 8000 (or 0), got '"
+                      << platform::PrintableText(plotSize) << "'\n";
+            return 2;
+        }
+        simulateOptions.plotWidth = plotWidth;
+        simulateOptions.plotHeight = plotHeight;
+        simulateOptions.out = simulateOut;
+        return RunSimulate(simulateOptions, std::cout, std::cerr);
     }
     PlayOptions windowed = play->parsed() ? playOwn : topPlay;
     if (play->parsed()) {

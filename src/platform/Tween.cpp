@@ -46,6 +46,10 @@ void TweenService::SetTimeMode(TweenHandle handle, TimeMode mode) {
     if (Data* data = Get(handle)) data->timeMode = mode;
 }
 bool TweenService::IsActive(TweenHandle handle) const { return _tweens.Contains(handle); }
+double TweenService::Elapsed(TweenHandle handle) const {
+    const Data* data = _tweens.Resolve(handle);
+    return data ? data->elapsed : 0.0;
+}
 
 void TweenService::Kill(TweenHandle handle) { _tweens.Erase(handle); }
 

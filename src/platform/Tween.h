@@ -40,6 +40,8 @@ public:
     void SetTimeMode(TweenHandle handle, TimeMode mode);
 
     bool IsActive(TweenHandle handle) const;
+    // Seconds the tween has run so far; 0 once it is gone.
+    double Elapsed(TweenHandle handle) const;
     void Kill(TweenHandle handle);
     void KillAll();
     void Advance(double scaledDelta, double unscaledDelta);

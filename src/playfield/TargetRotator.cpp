@@ -1,6 +1,7 @@
 #include "playfield/TargetRotator.h"
 
 #include "economy/DataManager.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 using namespace platform;
@@ -19,6 +20,8 @@ void TargetRotator::Rotate() {
     const Vec3 from = Owner().Euler();
     const Vec3 to = from + (flat ? Vec3(0, step.Angle, 0) : Vec3(0, 0, step.Angle));
     const AnimationCurve curve = step.EaseCurve;
+    _stepFrom = from;
+    _stepChange = Tween::RotationChange(from, to, RotateMode::FullTurns);
     Ref<TargetRotator> self(this);
     _rotator = Tween::Rotate(Owner(), to, step.Duration, RotateMode::FullTurns)
                    .SetEase([curve](float u) { return curve.Evaluate(u); })
@@ -30,4 +33,8 @@ void TargetRotator::Rotate() {
                        if (rotator->_currentIndex >= rotator->_rotateDefinitions->size()) rotator->_currentIndex = 0;
                        rotator->Rotate();
                    });
+}
+
+double TargetRotator::StepElapsed() const {
+    return Engine::HasCurrent() ? Engine::Current().Tweens().Elapsed(_rotator) : 0.0;
 }

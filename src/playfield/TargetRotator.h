@@ -10,6 +10,14 @@ class TargetRotator : public platform::Cloneable<TargetRotator> {
 public:
     void StartRotate(RotateProgramme definitions);
     std::size_t CurrentIndex() const { return _currentIndex; }
+    // Read-only view of the turn in progress, for what predicts the target's angle ahead.
+    const RotateProgramme& Programme() const { return _rotateDefinitions; }
+    // The Euler angles the current step started from and the change it adds over its duration.
+    const platform::Vec3& StepFrom() const { return _stepFrom; }
+    const platform::Vec3& StepChange() const { return _stepChange; }
+    // Seconds of the current step already run; 0 when the target stands still.
+    double StepElapsed() const;
+    bool IsTurning() const { return _rotator.IsActive(); }
 
 private:
     void Rotate();
@@ -17,4 +25,6 @@ private:
     platform::TweenHandle _rotator;
     RotateProgramme _rotateDefinitions = std::make_shared<std::vector<RotateDefinition>>();
     std::size_t _currentIndex = 0;
+    platform::Vec3 _stepFrom{0};
+    platform::Vec3 _stepChange{0};
 };

@@ -115,6 +115,29 @@ TEST(ShippedContent, LevelsGetHarderAndPayMore) {
     }
 }
 
+// A knife handed out twice would show the reward screen for a knife already owned: every level knife is a
+// different one, none is a daily gift, and the last level of a mode, which is replayed after it is won, gives none.
+// A player meets a new one at least every six levels until the last few.
+TEST(ShippedContent, EveryLevelKnifeIsNewToThePlayer) {
+    std::set<int> given;
+    for (const DailyGiftData& gift : Shipped().Content.DailyGifts)
+        if (gift.Kind == DailyGiftKind::Knife) given.insert(gift.KnifeIndex);
+    for (const ModeLevels& mode : Modes()) {
+        ASSERT_FALSE(mode.knifeRewards.empty()) << mode.mode;
+        EXPECT_EQ(mode.knifeRewards.back(), 0) << mode.mode << " last level";
+        std::size_t previous = 0;
+        for (std::size_t level = 0; level < mode.knifeRewards.size(); ++level) {
+            const int knife = mode.knifeRewards[level];
+            if (knife == 0) continue;
+            EXPECT_LE(level - previous, 6u) << mode.mode << " level " << level << " after " << previous;
+            previous = level;
+            EXPECT_TRUE(given.insert(knife).second) << mode.mode << " level " << level << " gives knife " << knife
+                                                    << ", which another level or a daily gift gives too";
+        }
+        EXPECT_GE(previous + 6, mode.knifeRewards.size()) << mode.mode << ": no knife after level " << previous;
+    }
+}
+
 TEST(ShippedContent, KnivesLookDistinctAndSitInTheirSections) {
     const auto& knives = Shipped().Content.Knives;
     std::set<std::tuple<KnifeShape, std::uint8_t, std::uint8_t, std::uint8_t>> blades;

@@ -165,9 +165,10 @@ TEST_F(KnifeViewTest, EveryKnifeOnATargetShowsAtLeastFortyPixelsLongInEveryMode)
         int level;
         int taps;  // throws a little under half a second apart, each of which sticks or bounces
     };
-    // The first level of each mode for knives the player stuck, a later one for obstacle knives.
+    // The first level of each mode for knives the player stuck, a later one whose first target (cube: face) carries
+    // obstacle knives.
     const Case cases[] = {
-        {MarkMode, 0, 2}, {CubeMode, 0, 2}, {FlatMode, 0, 2}, {MarkMode, 7, 0}, {CubeMode, 7, 0}, {FlatMode, 7, 0},
+        {MarkMode, 0, 2}, {CubeMode, 0, 2}, {FlatMode, 0, 2}, {MarkMode, 13, 0}, {CubeMode, 13, 0}, {FlatMode, 13, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ModeNames[c.mode]) + " level " + std::to_string(c.level));

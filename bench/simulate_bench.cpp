@@ -1,0 +1,45 @@
+// Levels the bot plays a second on one core: a fresh game each run (the save, the loading
+// scene, the level), as `knife-game simulate` plays them in each worker process.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/Simulate.h"
+#include "content/ContentLoader.h"
+
+namespace {
+
+std::shared_ptr<const ContentData> Shipped() {
+    static const auto content = [] {
+        ContentLoadResult loaded = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
+        if (!loaded.IsValid()) std::abort();
+        return std::make_shared<const ContentData>(std::move(loaded.Content));
+    }();
+    return content;
+}
+
+// range(0): the mode; range(1): the skill in milliseconds. Levels 1 to 6 in turn.
+void BM_PlayLevel(benchmark::State& state) {
+    const auto content = Shipped();
+    const auto scratch = std::filesystem::temp_directory_path() / "knife-simulate-bench";
+    int level = 0, run = 0;
+    for (auto _ : state) {
+        app::RunSpec spec;
+        spec.mode = int(state.range(0));
+        spec.level = level;
+        spec.skillMs = double(state.range(1));
+        spec.run = run++;
+        spec.seed = app::RunSeed(1, spec.mode, spec.level, spec.skillMs, spec.run);
+        benchmark::DoNotOptimize(app::PlayRun(content, spec, scratch));
+        level = (level + 1) % 6;
+    }
+    state.counters["levels_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlayLevel)->ArgsProduct({{0, 1, 2}, {0, 120}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
