@@ -290,7 +290,7 @@ TEST(Simulate, TheResultDoesNotDependOnTheNumberOfWorkers) {
 
 TEST(Simulate, RefusesALevelRangeOutsideTheMode) {
     Folder folder;
-    for (const std::string& levels : {"0-3", "5-2", "x", "200-300"}) {
+    for (const std::string levels : {"0-3", "5-2", "x", "200-300"}) {
         const GameRun run = RunGame("simulate --mode mark --levels " + levels + " --out " + folder.path.string());
         EXPECT_EQ(run.status, 2) << levels << ": " << run.output;
         EXPECT_NE(run.output.find("--levels"), std::string::npos) << run.output;
