@@ -26,13 +26,13 @@ void BM_PlayLevel(benchmark::State& state) {
     const auto scratch = std::filesystem::temp_directory_path() / "knife-simulate-bench";
     int level = 0, run = 0;
     for (auto _ : state) {
-        app::RunSpec spec;
-        spec.mode = int(state.range(0));
-        spec.level = level;
-        spec.skillMs = double(state.range(1));
-        spec.run = run++;
-        spec.seed = app::RunSeed(1, spec.mode, spec.level, spec.skillMs, spec.run);
-        benchmark::DoNotOptimize(app::PlayRun(content, spec, scratch));
+        app::PlannedRun planned;
+        planned.mode = int(state.range(0));
+        planned.level = level;
+        planned.skillMs = double(state.range(1));
+        planned.run = run++;
+        planned.seed = app::RunSeed(1, planned.mode, planned.level, planned.skillMs, planned.run);
+        benchmark::DoNotOptimize(app::PlayRun(content, planned, scratch));
         level = (level + 1) % 6;
     }
     state.counters["levels_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

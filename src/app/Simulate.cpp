@@ -111,7 +111,8 @@ std::uint64_t RunSeed(std::uint64_t seed, int mode, int level, double skillMs, i
     return h == 0 ? 1 : h;
 }
 
-BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const RunSpec& spec, const fs::path& scratch) {
+BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const PlannedRun& planned,
+                  const fs::path& scratch) {
     BotResult result;
     std::error_code error;
     fs::remove_all(scratch, error);
@@ -120,17 +121,17 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const RunSp
         // A returning player at that level of that mode, the day's gift already taken.
         GameData save = FirstPlayRecord(StartOfRuns());
         save.DailyGiftsData.PickedGifts = save.DailyGiftsData.UnlockedGifts;
-        save.ProgressData.CurrentGamemod = spec.mode;
-        save.ProgressData.CurrentMarkLevel = spec.mode == 0 ? spec.level : 0;
-        save.ProgressData.CurrentCubeLevel = spec.mode == 1 ? spec.level : 0;
-        save.ProgressData.CurrentFlatLevel = spec.mode == 2 ? spec.level : 0;
+        save.ProgressData.CurrentGamemod = planned.mode;
+        save.ProgressData.CurrentMarkLevel = planned.mode == 0 ? planned.level : 0;
+        save.ProgressData.CurrentCubeLevel = planned.mode == 1 ? planned.level : 0;
+        save.ProgressData.CurrentFlatLevel = planned.mode == 2 ? planned.level : 0;
         std::ofstream(scratch / std::string(SaveFile::FileName)) << SerializeGameData(save);
     }
     try {
         HostOptions options;
         options.mode = RunMode::Headless;
         options.dataDir = scratch;
-        options.seed = spec.seed;
+        options.seed = planned.seed;
         options.ads = "never";
         options.clockStart = StartOfRuns();
         scenes::SetContent(content);
@@ -139,7 +140,7 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const RunSp
         host.Start();
         // Nothing is played on the loading scene: long frames get through it quickly.
         for (int i = 0; i < 600 && !host.IsMainSceneUp(); ++i) host.Step(0.1);
-        Bot bot(host, BotSkill{spec.skillMs}, spec.seed);
+        Bot bot(host, BotSkill{planned.skillMs}, planned.seed);
         if (!bot.WaitForMainScene(10)) {
             result.failedTarget = 0;
             result.failedBy = "the game did not start";
@@ -156,20 +157,20 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const RunSp
     return result;
 }
 
-std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& content, const std::vector<RunSpec>& specs,
+std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& content, const std::vector<PlannedRun>& plan,
                                  int workers,
                                  const std::function<void(std::size_t done, std::size_t index)>& progress) {
-    std::vector<RunOutcome> outcomes(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) outcomes[i].spec = specs[i];
-    if (specs.empty()) return outcomes;
+    std::vector<RunOutcome> outcomes(plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) outcomes[i].planned = plan[i];
+    if (plan.empty()) return outcomes;
     if (workers <= 0) workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    workers = int(std::min<std::size_t>(std::size_t(workers), specs.size()));
+    workers = int(std::min<std::size_t>(std::size_t(workers), plan.size()));
     const fs::path root = MakeScratchRoot();
     std::size_t done = 0;
 
     if (workers == 1) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            outcomes[i].result = PlayRun(content, specs[i], root / "0");
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            outcomes[i].result = PlayRun(content, plan[i], root / "0");
             if (progress) progress(++done, i);
         }
     } else {
@@ -190,8 +191,8 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(fds[0]);
-                for (std::size_t i = std::size_t(w); i < specs.size(); i += std::size_t(workers)) {
-                    const std::string line = ToLine(i, PlayRun(content, specs[i], root / std::to_string(w)));
+                for (std::size_t i = std::size_t(w); i < plan.size(); i += std::size_t(workers)) {
+                    const std::string line = ToLine(i, PlayRun(content, plan[i], root / std::to_string(w)));
                     for (std::size_t sent = 0; sent < line.size();) {
                         const ssize_t n = ::write(fds[1], line.data() + sent, line.size() - sent);
                         if (n <= 0) ::_exit(1);
@@ -208,7 +209,7 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
             }
             pool[std::size_t(w)] = {pid, fds[0], {}};
         }
-        std::vector<bool> received(specs.size(), false);
+        std::vector<bool> received(plan.size(), false);
         while (true) {
             std::vector<pollfd> polls;
             for (const Worker& worker : pool)
@@ -229,7 +230,7 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
                 for (std::size_t end; (end = worker.buffer.find('\n')) != std::string::npos;) {
                     std::size_t index = 0;
                     BotResult result;
-                    if (FromLine(worker.buffer.substr(0, end), index, result) && index < specs.size()) {
+                    if (FromLine(worker.buffer.substr(0, end), index, result) && index < plan.size()) {
                         outcomes[index].result = result;
                         received[index] = true;
                         if (progress) progress(++done, index);
@@ -240,7 +241,7 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
         }
         for (const Worker& worker : pool)
             if (worker.pid > 0) ::waitpid(worker.pid, nullptr, 0);
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < plan.size(); ++i) {
             if (received[i]) continue;
             outcomes[i].result = BotResult{};
             outcomes[i].result.failedTarget = 0;
@@ -256,14 +257,15 @@ std::vector<LevelSummary> Summarise(const std::vector<RunOutcome>& outcomes) {
     std::vector<LevelSummary> summaries;
     std::map<std::tuple<int, int, long long>, std::size_t> where;
     for (const RunOutcome& outcome : outcomes) {
-        const auto key = std::tuple{outcome.spec.mode, outcome.spec.level, std::llround(outcome.spec.skillMs * 1000)};
+        const auto key =
+            std::tuple{outcome.planned.mode, outcome.planned.level, std::llround(outcome.planned.skillMs * 1000)};
         auto found = where.find(key);
         if (found == where.end()) {
             found = where.emplace(key, summaries.size()).first;
             LevelSummary summary;
-            summary.mode = outcome.spec.mode;
-            summary.level = outcome.spec.level;
-            summary.skillMs = outcome.spec.skillMs;
+            summary.mode = outcome.planned.mode;
+            summary.level = outcome.planned.level;
+            summary.skillMs = outcome.planned.skillMs;
             summaries.push_back(summary);
         }
         LevelSummary& summary = summaries[found->second];
@@ -407,27 +409,27 @@ std::shared_ptr<const ContentData> LoadForPlay(const fs::path& dir, std::ostream
 // A bar on a terminal; a plain line per finished mode elsewhere, so logs stay readable.
 class Progress {
 public:
-    Progress(std::ostream& errors, const std::vector<RunSpec>& specs) : _errors(errors), _specs(specs) {
+    Progress(std::ostream& errors, const std::vector<PlannedRun>& plan) : _errors(errors), _plan(plan) {
         _terminal = ::isatty(STDERR_FILENO) == 1 && &errors == &std::cerr;
-        for (const RunSpec& spec : specs) _leftInMode[spec.mode] += 1;
+        for (const PlannedRun& planned : plan) _leftInMode[planned.mode] += 1;
     }
     void operator()(std::size_t done, std::size_t index) {
-        const int mode = _specs[index].mode;
+        const int mode = _plan[index].mode;
         const bool modeDone = --_leftInMode[mode] == 0;
         if (_terminal) {
             const int width = 40;
-            const int filled = int(double(done) / double(_specs.size()) * width);
+            const int filled = int(double(done) / double(_plan.size()) * width);
             _errors << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(width - filled), '.')
-                    << "] " << done << '/' << _specs.size() << " runs" << std::flush;
-            if (done == _specs.size()) _errors << '\n';
+                    << "] " << done << '/' << _plan.size() << " runs" << std::flush;
+            if (done == _plan.size()) _errors << '\n';
         } else if (modeDone) {
-            _errors << "simulate: " << ModeName(mode) << " done (" << done << " of " << _specs.size() << " runs)\n";
+            _errors << "simulate: " << ModeName(mode) << " done (" << done << " of " << _plan.size() << " runs)\n";
         }
     }
 
 private:
     std::ostream& _errors;
-    const std::vector<RunSpec>& _specs;
+    const std::vector<PlannedRun>& _plan;
     bool _terminal = false;
     std::map<int, std::size_t> _leftInMode;
 };
@@ -439,7 +441,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     if (!content) return 1;
     const std::vector<int> modes = options.modes.empty() ? std::vector<int>{0, 1, 2} : options.modes;
     const std::vector<double> skills = options.skills.empty() ? std::vector<double>{0, 60, 120} : options.skills;
-    std::vector<RunSpec> specs;
+    std::vector<PlannedRun> plan;
     for (int mode : modes) {
         const int count = int(LevelCount(*content, mode));
         const int first = std::max(1, options.firstLevel);
@@ -452,10 +454,10 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         for (int level = first - 1; level < last; ++level)
             for (double skill : skills)
                 for (int run = 0; run < options.runs; ++run)
-                    specs.push_back({mode, level, skill, run, RunSeed(options.seed, mode, level, skill, run)});
+                    plan.push_back({mode, level, skill, run, RunSeed(options.seed, mode, level, skill, run)});
     }
-    Progress progress(errors, specs);
-    const auto outcomes = PlayRuns(content, specs, options.workers, std::ref(progress));
+    Progress progress(errors, plan);
+    const auto outcomes = PlayRuns(content, plan, options.workers, std::ref(progress));
     const auto summaries = Summarise(outcomes);
     PrintTable(out, summaries);
 
@@ -485,25 +487,25 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
     // A level the perfect bot loses once may still be winnable: it gets three tries, each with
     // the game's randomness seeded anew.
     constexpr int Tries = 3;
-    std::vector<RunSpec> specs;
+    std::vector<PlannedRun> plan;
     for (int mode = 0; mode < 3; ++mode)
         for (int level = 0; level < int(LevelCount(*content, mode)); ++level)
-            specs.push_back({mode, level, 0, 0, RunSeed(1, mode, level, 0, 0)});
-    std::vector<RunOutcome> outcomes = PlayRuns(content, specs, workers);
+            plan.push_back({mode, level, 0, 0, RunSeed(1, mode, level, 0, 0)});
+    std::vector<RunOutcome> outcomes = PlayRuns(content, plan, workers);
     for (int attempt = 1; attempt < Tries; ++attempt) {
-        std::vector<RunSpec> again;
+        std::vector<PlannedRun> again;
         for (const RunOutcome& outcome : outcomes)
             if (!outcome.result.won) {
-                RunSpec spec = outcome.spec;
-                spec.run = attempt;
-                spec.seed = RunSeed(1, spec.mode, spec.level, 0, attempt);
-                again.push_back(spec);
+                PlannedRun planned = outcome.planned;
+                planned.run = attempt;
+                planned.seed = RunSeed(1, planned.mode, planned.level, 0, attempt);
+                again.push_back(planned);
             }
         if (again.empty()) break;
         for (const RunOutcome& retried : PlayRuns(content, again, workers))
             if (retried.result.won)
                 for (RunOutcome& outcome : outcomes)
-                    if (outcome.spec.mode == retried.spec.mode && outcome.spec.level == retried.spec.level)
+                    if (outcome.planned.mode == retried.planned.mode && outcome.planned.level == retried.planned.level)
                         outcome.result.won = true;
     }
     std::size_t problems = 0;
@@ -511,8 +513,8 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
         if (outcome.result.won) continue;
         ++problems;
         const BotResult& r = outcome.result;
-        out << "levels.json: $." << ModeName(outcome.spec.mode) << '[' << outcome.spec.level
-            << "]: the bot could not win this level: " << TargetWord(outcome.spec.mode) << ' ' << r.failedTarget + 1
+        out << "levels.json: $." << ModeName(outcome.planned.mode) << '[' << outcome.planned.level
+            << "]: the bot could not win this level: " << TargetWord(outcome.planned.mode) << ' ' << r.failedTarget + 1
             << " was never beaten ("
             << (r.failedBy == "no free gap" ? "no free gap came round in " + Fixed(Bot::GiveUpSeconds, 0) + " s"
                 : HitAKnife(r.failedBy)     ? "the knife hit " + r.failedBy
@@ -525,7 +527,7 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
     }
     std::string summary = checks.str();
     if (!summary.empty() && summary.back() == '\n') summary.pop_back();
-    out << summary << "; the bot won all " << specs.size() << " levels\n";
+    out << summary << "; the bot won all " << plan.size() << " levels\n";
     return 0;
 }
 

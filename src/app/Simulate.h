@@ -15,7 +15,7 @@ struct ContentData;
 namespace app {
 
 // One level played once by the bot at one skill.
-struct RunSpec {
+struct PlannedRun {
     int mode = 0;  // 0 mark, 1 cube, 2 flat
     int level = 0;
     double skillMs = 0;
@@ -24,7 +24,7 @@ struct RunSpec {
 };
 
 struct RunOutcome {
-    RunSpec spec;
+    PlannedRun planned;
     BotResult result;
 };
 
@@ -34,12 +34,12 @@ std::uint64_t RunSeed(std::uint64_t seed, int mode, int level, double skillMs, i
 
 // Plays one run in a fresh game: a save at that level of that mode, the loading scene, the level.
 // `scratch` is a folder the run may use for its save and logs; it is emptied afterwards.
-BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const RunSpec& spec,
+BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const PlannedRun& planned,
                   const std::filesystem::path& scratch);
 
 // Plays every run, on `workers` worker processes (0: one a core). The outcomes come back in the
-// order of `specs` whatever the number of workers. `progress` is called as runs finish.
-std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& content, const std::vector<RunSpec>& specs,
+// order of `plan` whatever the number of workers. `progress` is called as runs finish.
+std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& content, const std::vector<PlannedRun>& plan,
                                  int workers,
                                  const std::function<void(std::size_t done, std::size_t index)>& progress = {});
 

@@ -144,15 +144,15 @@ TEST_P(ShippedFirstLevel, TheExactBotWinsIt) {
     ASSERT_TRUE(loaded.IsValid());
     const auto content = std::make_shared<const ContentData>(loaded.Content);
     Folder folder;
-    app::RunSpec spec;
-    spec.mode = GetParam();
-    spec.seed = app::RunSeed(1, spec.mode, 0, 0, 0);
-    const app::BotResult result = app::PlayRun(content, spec, folder.path / "run");
+    app::PlannedRun planned;
+    planned.mode = GetParam();
+    planned.seed = app::RunSeed(1, planned.mode, 0, 0, 0);
+    const app::BotResult result = app::PlayRun(content, planned, folder.path / "run");
     EXPECT_TRUE(result.won) << "lost at target " << result.failedTarget << ": " << result.failedBy;
     int knives = 0;
-    const auto& targets = spec.mode == 0   ? content->MarkLevels[0].Marks
-                          : spec.mode == 1 ? content->CubeLevels[0].Cubes
-                                           : content->FlatLevels[0].Flats;
+    const auto& targets = planned.mode == 0   ? content->MarkLevels[0].Marks
+                          : planned.mode == 1 ? content->CubeLevels[0].Cubes
+                                              : content->FlatLevels[0].Flats;
     for (const auto& target : targets) knives += target.HitToBreak;
     EXPECT_EQ(result.knivesThrown, knives) << "every knife thrown sticks";
 }
