@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -333,21 +334,52 @@ TEST_F(RecordProcessTest, ARecordThatCannotBeWrittenIsOneLineAndTheGamePlays) {
     EXPECT_TRUE(fs::exists(_folder / "data" / "GameData.json")) << "the game did not play";
 }
 
+// The idle frames a record has written so far (a session nobody touches writes nothing else that plays).
+long RecordedFrames(const fs::path& record) {
+    std::istringstream lines(ReadAll(record));
+    long frames = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("frames ", 0) == 0) frames += std::atol(line.c_str() + 7);
+    return frames;
+}
+
 TEST_F(RecordProcessTest, ASessionThatDiesLeavesARecordThatReplaysUpToThen) {
     ASSERT_EQ(testdisplay::PrivateXServer::Error(), "") << "cannot open a window here";
     const fs::path record = _folder / "session.script", window = _folder / "window.trace",
-                   replay = _folder / "replay.trace";
-    // Killed outright, with no chance to finish anything.
-    const GameProcessResult run = RunGameProcess("play --ads auto --data-dir " + (_folder / "data").string() +
-                                                     " --record " + record.string() + " --trace " + window.string(),
-                                                 "timeout -s KILL 12 ");
-    ASSERT_EQ(run.status, 128 + SIGKILL) << run.output;
+                   replay = _folder / "replay.trace", output = _folder / "output.txt";
+    const std::string command = "exec " + std::string(KNIFE_GAME_BINARY) + " play --ads auto --data-dir " +
+                                (_folder / "data").string() + " --record " + record.string() + " --trace " +
+                                window.string() + " >" + output.string() + " 2>&1";
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Killed outright once the record holds ten seconds of game frames (past the loading scene), however slowly
+    // the machine gets there; the long limit only ends a game that hangs.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    int status = 0;
+    bool exitedByItself = false;
+    while (RecordedFrames(record) < 600 && std::chrono::steady_clock::now() < giveUp) {
+        if (::waitpid(game, &status, WNOHANG) == game) {
+            exitedByItself = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!exitedByItself) {
+        ::kill(game, SIGKILL);
+        ASSERT_EQ(::waitpid(game, &status, 0), game);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << ReadAll(output);
+    ASSERT_GE(RecordedFrames(record), 600) << ReadAll(record);
     EXPECT_EQ(ReadAll(record).find("quit"), std::string::npos);
     const GameProcessResult replayRun =
         RunGameProcess("run --headless --script " + record.string() + " --trace " + replay.string());
     ASSERT_EQ(replayRun.status, 0) << replayRun.output;
     const std::string played = ReadAll(window), again = ReadAll(replay);
-    // At most the last second before the end is missing: the replay gets well into the session.
+    // The replay plays every frame the record got: well into the session.
     const std::vector<json> replayed = Records(replay);
     ASSERT_FALSE(replayed.empty());
     EXPECT_GE(replayed.back()["frame"].get<long>(), 120) << again;
