@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +208,38 @@ TEST_F(AudioDriverTest, OpenFallsBackToSilenceWhenNoDeviceOpens) {
     listener.Attach(*device);
     device->PlayOneShot(Tone("KnifeThrow", 0.1), 1.0f);
     EXPECT_EQ(listener.started, std::vector<std::string>{"KnifeThrow"});
+}
+
+// ALSA asked for a card no machine has: alsa-lib's own lines must not reach the terminal ahead of the game's.
+TEST_F(AudioDriverTest, AFailedSoundCardSearchSaysOnlyTheGamesOwnLine) {
+    UseDriver("alsa");
+    const char* previousCard = std::getenv("ALSA_CARD");
+    const std::optional<std::string> savedCard = previousCard ? std::optional<std::string>(previousCard) : std::nullopt;
+    setenv("ALSA_CARD", "97", 1);
+
+    std::FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    std::ostringstream diagnostics;
+    std::unique_ptr<platform::AudioDevice> device = platform::MixerAudioDevice::Open(44100, diagnostics);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    if (savedCard) {
+        setenv("ALSA_CARD", savedCard->c_str(), 1);
+    } else {
+        unsetenv("ALSA_CARD");
+    }
+
+    std::string written;
+    std::rewind(captured);
+    for (int c = std::fgetc(captured); c != EOF; c = std::fgetc(captured)) written += static_cast<char>(c);
+    std::fclose(captured);
+    EXPECT_EQ(written, "");
+    EXPECT_NE(dynamic_cast<platform::NullAudioDevice*>(device.get()), nullptr);
+    EXPECT_NE(diagnostics.str().find("without sound"), std::string::npos) << diagnostics.str();
 }
 
 TEST_F(AudioDriverTest, OpenGivesTheMixerWhenADeviceOpens) {

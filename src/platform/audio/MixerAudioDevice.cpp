@@ -6,8 +6,14 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -22,6 +28,35 @@ constexpr int BufferFrames = 1024;
 bool s_deviceOpen = false;
 
 int MixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+// alsa-lib writes every step of a failed device search straight to the standard error (nine lines on a machine
+// with no sound card), ahead of the one line the game says about it. Its words are silenced while SDL looks for
+// a device; why it failed still reaches the player through SDL's error.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStandardError() {
+#ifndef __EMSCRIPTEN__
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+#endif
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    [[maybe_unused]] int _saved = -1;
+};
 
 }  // namespace
 
@@ -43,6 +78,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::TryOpen(int sampleRate, std:
         error = "sample rate must be positive, got " + std::to_string(sampleRate);
         return nullptr;
     }
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
