@@ -340,7 +340,7 @@ int RunCommandLine(int argc, char** argv) {
         const CommonOptions options = merged(validateOptions);
         const std::filesystem::path dir =
             options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
-        return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout) : RunValidate(dir, std::cout);
+        return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout, std::cerr) : RunValidate(dir, std::cout);
     }
     if (simulate->parsed()) {
         simulateOptions.contentDir = !simulateContent.empty()     ? std::filesystem::path(simulateContent)

@@ -406,10 +406,12 @@ std::shared_ptr<const ContentData> LoadForPlay(const fs::path& dir, std::ostream
     return std::make_shared<const ContentData>(std::move(loaded.Content));
 }
 
-// A bar on a terminal; a plain line per finished mode elsewhere, so logs stay readable.
+// A bar on a terminal; a plain line per finished mode elsewhere, so logs stay readable. `command` and `unit` name
+// what plays ("simulate", "runs"; "validate", "levels").
 class Progress {
 public:
-    Progress(std::ostream& errors, const std::vector<PlannedRun>& plan) : _errors(errors), _plan(plan) {
+    Progress(std::ostream& errors, const std::vector<PlannedRun>& plan, std::string command, std::string unit)
+        : _errors(errors), _plan(plan), _command(std::move(command)), _unit(std::move(unit)) {
         _terminal = ::isatty(STDERR_FILENO) == 1 && &errors == &std::cerr;
         for (const PlannedRun& planned : plan) _leftInMode[planned.mode] += 1;
     }
@@ -420,16 +422,19 @@ public:
             const int width = 40;
             const int filled = int(double(done) / double(_plan.size()) * width);
             _errors << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(width - filled), '.')
-                    << "] " << done << '/' << _plan.size() << " runs" << std::flush;
+                    << "] " << done << '/' << _plan.size() << ' ' << _unit << std::flush;
             if (done == _plan.size()) _errors << '\n';
         } else if (modeDone) {
-            _errors << "simulate: " << ModeName(mode) << " done (" << done << " of " << _plan.size() << " runs)\n";
+            _errors << _command << ": " << ModeName(mode) << " done (" << done << " of " << _plan.size() << ' ' << _unit
+                    << ")\n";
         }
     }
 
 private:
     std::ostream& _errors;
     const std::vector<PlannedRun>& _plan;
+    std::string _command;
+    std::string _unit;
     bool _terminal = false;
     std::map<int, std::size_t> _leftInMode;
 };
@@ -456,7 +461,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                 for (int run = 0; run < options.runs; ++run)
                     plan.push_back({mode, level, skill, run, RunSeed(options.seed, mode, level, skill, run)});
     }
-    Progress progress(errors, plan);
+    Progress progress(errors, plan, "simulate", "runs");
     const auto outcomes = PlayRuns(content, plan, options.workers, std::ref(progress));
     const auto summaries = Summarise(outcomes);
     PrintTable(out, summaries);
@@ -476,7 +481,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     return 0;
 }
 
-int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& out) {
+int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& out, std::ostream& errors) {
     std::ostringstream checks;
     if (RunValidate(contentDir, checks) != 0) {
         out << checks.str();
@@ -491,7 +496,9 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
     for (int mode = 0; mode < 3; ++mode)
         for (int level = 0; level < int(LevelCount(*content, mode)); ++level)
             plan.push_back({mode, level, 0, 0, RunSeed(1, mode, level, 0, 0)});
-    std::vector<RunOutcome> outcomes = PlayRuns(content, plan, workers);
+    // The first round is the long one (a second or more a level under the sanitizers); the retries are few.
+    Progress progress(errors, plan, "validate", "levels");
+    std::vector<RunOutcome> outcomes = PlayRuns(content, plan, workers, std::ref(progress));
     for (int attempt = 1; attempt < Tries; ++attempt) {
         std::vector<PlannedRun> again;
         for (const RunOutcome& outcome : outcomes)

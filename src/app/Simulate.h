@@ -82,8 +82,9 @@ struct SimulateOptions {
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& errors);
 
 // `knife-game validate --play`: the file checks, then every level of every mode played by the
-// perfect bot; a level it cannot win is a problem. Returns the exit status.
-int RunValidateWithPlay(const std::filesystem::path& contentDir, int workers, std::ostream& out);
+// perfect bot; a level it cannot win is a problem. Progress goes to `errors` (a bar on a terminal, a line per mode
+// elsewhere). Returns the exit status.
+int RunValidateWithPlay(const std::filesystem::path& contentDir, int workers, std::ostream& out, std::ostream& errors);
 
 // Writes report.csv and report.json.
 bool WriteReports(const std::filesystem::path& out, const SimulateOptions& options,

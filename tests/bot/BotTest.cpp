@@ -123,6 +123,12 @@ TEST(ValidatePlay, ALevelOnlyExactTimingWinsIsAcceptedAndLostOftenAt120Ms) {
     const GameRun validate = RunGame("validate --play --content " + (folder.path / "content").string());
     EXPECT_EQ(validate.status, 0) << validate.output;
     EXPECT_NE(validate.output.find("the bot won all 3 levels"), std::string::npos) << validate.output;
+    // Not on a terminal, progress is a plain line a mode (the workers finish the modes in any order).
+    for (const std::string mode : {"mark", "cube", "flat"}) {
+        const std::size_t at = validate.output.find("validate: " + mode + " done (");
+        ASSERT_NE(at, std::string::npos) << mode << " in\n" << validate.output;
+        EXPECT_NE(validate.output.find(" of 3 levels)\n", at), std::string::npos) << validate.output;
+    }
 
     const GameRun simulate =
         RunGame("simulate --content " + (folder.path / "content").string() +
