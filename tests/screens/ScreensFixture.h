@@ -140,13 +140,15 @@ protected:
             const nlohmann::json record = nlohmann::json::parse(line);
             const std::string kind = record.at("kind");
             if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + a string temporary.
             std::string text = kind;
-            if (kind == "screen")
-                text += ":" + record.at("name").get<std::string>() + "=" + (record.at("shown").get<bool>() ? "1" : "0");
-            else if (kind == "save")
-                text += ":";
-            else
-                text += ":" + record.at("name").get<std::string>();
+            text += ':';
+            if (kind == "screen") {
+                text += record.at("name").get<std::string>();
+                text += record.at("shown").get<bool>() ? "=1" : "=0";
+            } else if (kind != "save") {
+                text += record.at("name").get<std::string>();
+            }
             lines.push_back(text);
         }
         return lines;
