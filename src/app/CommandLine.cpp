@@ -269,7 +269,7 @@ bool ParseSkills(const std::vector<std::string>& texts, std::vector<double>& ski
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-    CLI::App cli{"A knife-throwing arcade game.", "knife-game"};
+    CLI::App cli{"A knife-throwing arcade game.", "./knife-game"};
     cli.set_version_flag("--version", VersionText());
     cli.require_subcommand(0, 1);
 
@@ -340,7 +340,8 @@ int RunCommandLine(int argc, char** argv) {
         const CommonOptions options = merged(validateOptions);
         const std::filesystem::path dir =
             options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
-        return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout, std::cerr) : RunValidate(dir, std::cout);
+        return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout, std::cerr)
+                            : RunValidate(dir, std::cout);
     }
     if (simulate->parsed()) {
         simulateOptions.contentDir = !simulateContent.empty()     ? std::filesystem::path(simulateContent)

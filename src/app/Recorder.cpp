@@ -54,9 +54,10 @@ bool Recorder::Open(const std::filesystem::path& path, const RecordSetup& setup,
         return false;
     }
     _path = path;
-    std::string replay = "knife-game run --headless";
+    // The command works as printed from where the game was started (the top of the checkout, by the README).
+    std::string replay = "./knife-game run --headless";
     if (setup.contentDir) replay += " --content " + setup.contentDir->string();
-    Line("# A knife-game replay. Play it again with: " + replay + " --script " + path.filename().string() +
+    Line("# A knife-game replay. Play it again with: " + replay + " --script " + path.string() +
          " --trace replay.trace");
     Line("# Recorded in the window by " + std::string(VersionText()) + ", starting " + StartText(setup.start) + ".");
     Line("seed " + std::to_string(setup.seed));

@@ -492,8 +492,8 @@ int WindowedRunner::Run(std::ostream& errors) {
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         errors << "knife-game: there is no display to open the game window on ("
                << (named ? failure.what() : "DISPLAY and WAYLAND_DISPLAY are not set")
-               << "); play headless with 'knife-game run --headless --script FILE --trace FILE', or in a virtual "
-                  "display with 'xvfb-run -a knife-game play'\n";
+               << "); play headless with './knife-game run --headless --script FILE --trace FILE', or in a "
+                  "virtual display with 'xvfb-run -a ./knife-game play'\n";
         return 1;
     } catch (const std::exception& failure) {
         errors << "knife-game: cannot open the game window: " << failure.what() << '\n';

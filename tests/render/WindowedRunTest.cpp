@@ -44,8 +44,8 @@ TEST_F(WindowedRunTest, WithoutADisplayTheGameSaysSoAndStops) {
         RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ", "play --data-dir " + Data());
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("knife-game: there is no display to open the game window on (DISPLAY and "
-                              "WAYLAND_DISPLAY are not set); play headless with 'knife-game run --headless "
-                              "--script FILE --trace FILE', or in a virtual display with 'xvfb-run -a knife-game "
+                              "WAYLAND_DISPLAY are not set); play headless with './knife-game run --headless "
+                              "--script FILE --trace FILE', or in a virtual display with 'xvfb-run -a ./knife-game "
                               "play'\n"),
               std::string::npos)
         << run.output;
