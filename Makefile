@@ -1,11 +1,15 @@
 # The two commands a player or a developer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+# The build's own output, without make's Entering/Leaving lines around every folder.
+MAKEFLAGS += --no-print-directory
 
 # Executions of each fuzz target in make test, and seconds of each in make fuzz.
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
+# Measured: the game target alone, -j2, on a busy machine (249 s).
+FIRST_BUILD = 4 minutes on two cores
 
-.PHONY: web deps build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+.PHONY: web deps deps-game game build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 .PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
 
 # Every C++ file of ours, for the formatter.
@@ -14,12 +18,25 @@ SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/
 deps:
 	@bash scripts/install-deps.sh
 
+# Only what the game itself needs: no compilers for the fuzzers, no test or benchmark libraries.
+deps-game:
+	@bash scripts/install-deps.sh --game
+
+# Everything: the game, every test program and benchmark.
 build: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DKNIFE_BUILD_TESTS=ON -DKNIFE_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build
-	./build/release/knife-game play
+# The game alone (a first configure leaves the tests out; after make test they stay configured but are not built
+# here): what make play and ./knife-game build.
+game: deps-game
+	@[ -f build/release/CMakeCache.txt ] || cmake --preset release -DKNIFE_BUILD_TESTS=OFF -DKNIFE_BUILD_BENCH=OFF >/dev/null
+	@[ -x build/release/knife-game ] || echo "game: the first build takes about $(FIRST_BUILD); later builds take seconds"
+	@cmake --build --preset release --target knife-game -j $(JOBS)
+
+# The game says in its own line why it cannot open a window (status 1); make adds nothing after it.
+play: game
+	@status=0; ./build/release/knife-game play || status=$$?; [ $$status -le 1 ] || exit $$status
 
 test: format-check test-release test-fuzz test-asan test-web-if-built
 

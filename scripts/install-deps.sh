@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and benchmarks need; with --web also what
-# the browser build needs (make web), which a plain make test does without.
+# Installs every Debian package the game, its tests and benchmarks need; with --game only what
+# building and playing the game needs (make play); with --web also what the browser build needs
+# (make web), which a plain make test does without.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
 
 web=0
+game_only=0
 for arg in "$@"; do
   case "$arg" in
     --web) web=1 ;;
-    *) echo "install-deps: unknown option $arg (only --web)" >&2; exit 2 ;;
+    --game) game_only=1 ;;
+    *) echo "install-deps: unknown option $arg (only --game or --web)" >&2; exit 2 ;;
   esac
 done
 
+# The game: its compiler and libraries, a GL driver, and Xvfb for a window where there is no display.
 packages=(
   cmake make g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
+)
+# The tests, the benchmarks, the fuzzers (clang with libFuzzer) and the formatter.
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format
 )
+[ "$game_only" = 1 ] || packages+=("${test_packages[@]}")
 # emcc and the tools to unpack Debian's source packages of SDL2, FreeType and Bullet; the
 # browser to look at the page headless; brotli for the download's size.
 web_packages=(emscripten dpkg-dev chromium brotli)
