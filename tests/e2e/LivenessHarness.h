@@ -8,11 +8,11 @@
 // Shared by the liveness test of the suite and the longer soak.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,14 +55,23 @@ inline std::vector<std::string> DocumentedNames(const std::filesystem::path& dri
     std::ifstream doc(driverDoc);
     std::vector<std::string> names;
     bool inTable = false;
-    const std::regex backticked("`([A-Za-z0-9_]+)`");
+    // Scanned by hand: std::regex draws false -Wmaybe-uninitialized warnings from GCC 12 in the sanitizer build.
+    const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
     for (std::string line; std::getline(doc, line);) {
         if (line.rfind("## ", 0) == 0) inTable = line.find("Names a script can press") != std::string::npos;
         if (!inTable || line.rfind("| `", 0) != 0) continue;
         const std::string firstCell = line.substr(1, line.find('|', 1) - 1);
-        for (auto it = std::sregex_iterator(firstCell.begin(), firstCell.end(), backticked);
-             it != std::sregex_iterator(); ++it)
-            names.push_back((*it)[1]);
+        for (std::size_t open = firstCell.find('`'); open != std::string::npos;) {
+            const std::size_t close = firstCell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            const std::string name = firstCell.substr(open + 1, close - open - 1);
+            if (!name.empty() && std::all_of(name.begin(), name.end(), isNameChar)) {
+                names.push_back(name);
+                open = firstCell.find('`', close + 1);
+            } else {
+                open = close;  // the closing quote may open the next name
+            }
+        }
     }
     return names;
 }
