@@ -14,6 +14,9 @@ void ItemBuyer::OnEnable() {
     if (MenuSwiper* swiper = _menuSwiper.Get()) swiper->IsPageChanged.Add(this, &ItemBuyer::OnPageChanged);
     if (Player* player = _player.Get()) player->IsMoneyChanged.Add(this, &ItemBuyer::CheckPurchaseOpportunity);
     if (platform::Button* button = _button.Get()) button->OnClick.Add(this, &ItemBuyer::BuyItem);
+    // Coins and knives may have come while the shop was closed, with nobody listening here.
+    FindLockedItemsOnPage();
+    CheckPurchaseOpportunity();
 }
 
 void ItemBuyer::OnDisable() {

@@ -49,4 +49,22 @@ INSTANTIATE_TEST_SUITE_P(Changes, ShopCoinLabelTest,
                                            CoinLabelCase{"ChangedWhileClosed", -1}),
                          [](const ::testing::TestParamInfo<CoinLabelCase>& info) { return info.param.name; });
 
+// 200 coins, price 250, and a daily gift of 50 while the shop is closed: the price is there at the next opening.
+TEST_F(ShopTest, TheBuyButtonTurnsOnForCoinsThatArrivedWhileTheShopWasClosed) {
+    content.Price = 250;
+    DataManager::GameData.PlayerData.Money = 200;
+    Build();
+    Open();
+    ASSERT_FALSE(BuyInteractable());
+    ASSERT_TRUE(Press(scenes::names::ShopClose));
+    player->DepositMoney(50);
+    Open();
+    EXPECT_TRUE(BuyInteractable());
+    ASSERT_TRUE(Press(scenes::names::ShopBuy));
+    setup.Frames(150);
+    EXPECT_EQ(player->Money(), 0);
+    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives.size(), 2u);
+    EXPECT_FALSE(BuyInteractable());
+}
+
 }  // namespace
