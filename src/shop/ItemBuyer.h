@@ -41,8 +41,9 @@ public:
     void BuyItem();
     // The button is interactable exactly when the balance covers the price and the page has a locked item.
     void CheckPurchaseOpportunity();
-    // The candidates: the locked items of the page in view, in hierarchy order.
+    // The candidates: the items of the page in view whose knife is not owned, in hierarchy order.
     void FindLockedItemsOnPage();
+    // Handler of the page changes and of KnifeStorage::IsKnifeChanged: the candidates again, and the button.
     void OnPageChanged();
 
     const std::vector<platform::Ref<ShopItem>>& CurrentItems() const { return _currentItems; }
