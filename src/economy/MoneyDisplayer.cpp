@@ -5,6 +5,9 @@
 
 void MoneyDisplayer::OnEnable() {
     if (_player) _player->IsMoneyChanged.Add(this, &MoneyDisplayer::OnMoneyChanged);
+    // A count cut short by a deactivation, or a change made meanwhile, must not leave a stale balance shown.
+    _moneyCount = Balance();
+    Show(_moneyCount);
 }
 
 void MoneyDisplayer::Start() {

@@ -13,6 +13,7 @@ public:
     platform::Ref<Player> _player;
     platform::Ref<platform::Text> _moneyText;
 
+    // Shows the balance as it is now (a count still running when disabled ended with it), then listens.
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;

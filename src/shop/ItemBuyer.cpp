@@ -14,12 +14,17 @@ void ItemBuyer::OnEnable() {
     if (MenuSwiper* swiper = _menuSwiper.Get()) swiper->IsPageChanged.Add(this, &ItemBuyer::OnPageChanged);
     if (Player* player = _player.Get()) player->IsMoneyChanged.Add(this, &ItemBuyer::CheckPurchaseOpportunity);
     if (platform::Button* button = _button.Get()) button->OnClick.Add(this, &ItemBuyer::BuyItem);
+    KnifeStorage::IsKnifeChanged.Add(this, &ItemBuyer::OnPageChanged);
+    // Coins and knives may have come while the shop was closed, with nobody listening here.
+    FindLockedItemsOnPage();
+    CheckPurchaseOpportunity();
 }
 
 void ItemBuyer::OnDisable() {
     if (MenuSwiper* swiper = _menuSwiper.Get()) swiper->IsPageChanged.Remove(this, &ItemBuyer::OnPageChanged);
     if (Player* player = _player.Get()) player->IsMoneyChanged.Remove(this, &ItemBuyer::CheckPurchaseOpportunity);
     if (platform::Button* button = _button.Get()) button->OnClick.Remove(this, &ItemBuyer::BuyItem);
+    KnifeStorage::IsKnifeChanged.Remove(this, &ItemBuyer::OnPageChanged);
     // The show ends with the shop; the knife paid for must not wait for the next one.
     for (const auto& hop : _hops)
         if (ShopItem* item = hop.Get()) item->DisableIndicator();
@@ -69,8 +74,12 @@ void ItemBuyer::FindLockedItemsOnPage() {
     _currentItems.clear();
     const int page = Need(_menuSwiper, "_menuSwiper").CurrentPage();
     if (page < 0 || std::size_t(page) >= _pages.size()) return;
+    // Ownership is read from the collection itself, not only from the item's lock: a knife given elsewhere is
+    // never sold again, whatever the item shows.
+    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
     for (ShopItem* item : Need(_pages[std::size_t(page)], "_pages").GetComponentsInChildren<ShopItem>())
-        if (!item->IsUnlock()) _currentItems.emplace_back(item);
+        if (!item->IsUnlock() && std::find(owned.begin(), owned.end(), item->Index()) == owned.end())
+            _currentItems.emplace_back(item);
 }
 
 void ItemBuyer::OnPageChanged() {

@@ -19,6 +19,7 @@
 // one write, so a game stopped at any moment of the show has either both or neither. The show works on its own
 // copy of the candidates: a page change or a money change meanwhile changes neither the knife nor the show, and
 // the button stays off until the knife is handed over. Leaving the shop during the show hands it over at once.
+// Each opening takes the candidates and tests the price again, since coins and knives may come while it is closed.
 class ItemBuyer : public platform::Cloneable<ItemBuyer> {
 public:
     // Set in the scene.
@@ -40,8 +41,9 @@ public:
     void BuyItem();
     // The button is interactable exactly when the balance covers the price and the page has a locked item.
     void CheckPurchaseOpportunity();
-    // The candidates: the locked items of the page in view, in hierarchy order.
+    // The candidates: the items of the page in view whose knife is not owned, in hierarchy order.
     void FindLockedItemsOnPage();
+    // Handler of the page changes and of KnifeStorage::IsKnifeChanged: the candidates again, and the button.
     void OnPageChanged();
 
     const std::vector<platform::Ref<ShopItem>>& CurrentItems() const { return _currentItems; }

@@ -14,6 +14,8 @@ public:
 
     // Destroys the model shown, if any, and places a new copy of the template under the container.
     void SpawnSelectedItem(const platform::GameObject& original);
+    // Destroys the model shown, if any, leaving the stage empty.
+    void Clear();
     platform::GameObject* Item() const { return _item.Get(); }
 
 private:

@@ -14,11 +14,14 @@ void Shop::Awake() {
 void Shop::OnEnable() {
     for (const auto& item : _shopItems)
         if (ShopItem* shopItem = item.Get()) shopItem->IsKnifeSelected.Add(this, &Shop::OnItemSelected);
+    KnifeStorage::IsKnifeChanged.Add(this, &Shop::ShowCollection);
+    ShowCollection();
 }
 
 void Shop::OnDisable() {
     for (const auto& item : _shopItems)
         if (ShopItem* shopItem = item.Get()) shopItem->IsKnifeSelected.Remove(this, &Shop::OnItemSelected);
+    KnifeStorage::IsKnifeChanged.Remove(this, &Shop::ShowCollection);
 }
 
 void Shop::Start() {
@@ -31,6 +34,30 @@ void Shop::Start() {
         item->Unlock();
         if (item->Index() == DataManager::GameData.ShopData.CurrentKnifeIndex) OnItemSelected(*item);
     }
+}
+
+void Shop::ShowCollection() {
+    const ShopData& data = DataManager::GameData.ShopData;
+    const auto& owned = data.OpenedKnives;
+    ShopItem* inUse = nullptr;
+    for (const auto& reference : _shopItems) {
+        ShopItem* item = reference.Get();
+        if (!item || std::find(owned.begin(), owned.end(), item->Index()) == owned.end()) continue;
+        if (!item->IsUnlock()) item->Unlock();
+        if (item->Index() == data.CurrentKnifeIndex) inUse = item;
+    }
+    ShopItem* current = _currentItem.Get();
+    // The mark is left alone when it is already right, so a purchase's show that hid it keeps it hidden.
+    if (current == inUse) return;
+    if (current) current->DisableIndicator();
+    _currentItem = platform::Ref<ShopItem>(inUse);
+    ItemPreview& preview = Need(_itemPreview, "_itemPreview");
+    platform::GameObject* original = inUse ? inUse->PreviewTemplate() : nullptr;
+    if (original)
+        preview.SpawnSelectedItem(*original);
+    else
+        preview.Clear();
+    if (inUse) inUse->EnableIndicator();
 }
 
 void Shop::EnableShopSection(int index) {

@@ -24,6 +24,11 @@ public:
     void OnDisable() override;
     // Unlocks the owned items and selects the one of the knife in use.
     void Start() override;
+    // Brings the items to the collection as it is now: unlocks every owned knife's item and moves the mark and the
+    // preview to the knife in use (none when no item carries it). Saves nothing and announces nothing, since it is
+    // no choice of the player's: a knife given elsewhere (a daily gift, say) is shown at every opening, and at once
+    // while the shop is shown.
+    void ShowCollection();
 
     // Shows section `index` and hides the others.
     void EnableShopSection(int index);
