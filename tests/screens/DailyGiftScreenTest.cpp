@@ -68,7 +68,7 @@ TEST_F(DailyGiftsTest, ClaimingTheMoneyGiftPaysItMarksItClaimedReportsItAndHides
     EXPECT_EQ(Counters().PickedGifts, 1);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().DailyGiftsData.PickedGifts, 1);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 50);
-    EXPECT_EQ(CountRecords("save:") - savesBefore, 2);  // the coins, then the counter
+    EXPECT_EQ(CountRecords("save:") - savesBefore, 1);  // the coins and the counter in one write
     EXPECT_EQ(Gift(1).CurrentState(), State::Claimed);
     EXPECT_EQ(Object("DailyGift1").GetComponent<platform::Button>()->sprite, "check");
     EXPECT_EQ(Object("DailyGiftText1").GetComponent<platform::Text>()->text, "");
