@@ -1,5 +1,9 @@
 #include "economy/DailyGift.h"
 
+#include <algorithm>
+#include <string>
+
+#include "economy/DataManager.h"
 #include "services/SoundManager.h"
 
 void DailyGift::Awake() { RememberLook(); }
@@ -16,11 +20,21 @@ void DailyGift::ShowState(State state) {
     _state = state;
     platform::Button* button = _button.Get();
     platform::Text* text = _buttonText.Get();
+    // Ownership can change while the screen is closed (a purchase), so it is asked at every showing.
+    const bool coinsForKnife = GivesCoinsForOwnedKnife();
     if (button) {
         button->interactable = state == State::Claimable;
-        button->sprite = state == State::Claimed ? _picked : _sprite;
+        if (state == State::Claimed)
+            button->sprite = _picked;
+        else
+            button->sprite = coinsForKnife && !_ownedKnifeSprite.empty() ? _ownedKnifeSprite : _sprite;
     }
-    if (text) text->text = state == State::Claimed ? "" : _caption;
+    if (text) {
+        if (state == State::Claimed)
+            text->text = "";
+        else
+            text->text = coinsForKnife ? std::to_string(_ownedKnifeCoins) : _caption;
+    }
     if (platform::Image* tile = _tile.Get())
         tile->color = state == State::Locked ? _lockedTileColor : _unlockedTileColor;
 }
@@ -32,6 +46,15 @@ void DailyGift::Get(bool isMoney) {
     Pick();
     if (isMoney)
         IsGotReward.Raise(false, _moneyReward);
+    else if (KnifeIsOwned())
+        IsGotReward.Raise(false, _ownedKnifeCoins);
     else
         IsGotReward.Raise(true, _knifeRewardIndex);
+}
+
+bool DailyGift::GivesCoinsForOwnedKnife() const { return _reward == Reward::Knife && KnifeIsOwned(); }
+
+bool DailyGift::KnifeIsOwned() const {
+    const std::vector<int>& owned = DataManager::GameData.ShopData.OpenedKnives;
+    return std::find(owned.begin(), owned.end(), _knifeRewardIndex) != owned.end();
 }

@@ -32,6 +32,11 @@ public:
     platform::Color _lockedTileColor{0.16f, 0.18f, 0.26f, 1};
     platform::Color _unlockedTileColor{0.30f, 0.34f, 0.52f, 1};
 
+    // A knife gift the player already owns pays these coins instead (the shop's price of a knife), and shows them
+    // on its button with this sprite.
+    int _ownedKnifeCoins = 0;
+    std::string _ownedKnifeSprite;
+
     // Raised when the gift is claimed: (false, coins) or (true, knife index).
     platform::Event<bool, int> IsGotReward;
 
@@ -49,8 +54,12 @@ public:
     // screen has shown otherwise meanwhile. A gift that is not claimable does nothing.
     void Get(bool isMoney);
 
+    // A knife gift whose knife is already in the collection: it gives coins instead.
+    bool GivesCoinsForOwnedKnife() const;
+
 private:
     void RememberLook();
+    bool KnifeIsOwned() const;
 
     State _state = State::Locked;
     bool _lookKnown = false;

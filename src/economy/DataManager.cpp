@@ -55,7 +55,23 @@ platform::Routine DataManager::SendMetricks() {
     MetricaManager::SendEvent("ev_first_open");
 }
 
+DataManager::SaveGroup::~SaveGroup() {
+    if (--_groupDepth > 0 || !_savePending) return;
+    _savePending = false;
+    try {
+        Save();
+    } catch (const std::exception& error) {
+        LogLine(std::string("could not save the game: ") + error.what());
+    } catch (...) {
+        LogLine("could not save the game");
+    }
+}
+
 void DataManager::Save() {
+    if (_groupDepth > 0) {
+        _savePending = true;
+        return;
+    }
     if (!_dataIsLoad || !_saveFile) {
         LogLine("could not save the game: the save record has not been loaded yet");
         return;
@@ -87,6 +103,7 @@ platform::Clock::TimePoint DataManager::LoadDate() {
 
 void DataManager::Unload() {
     GameData = {};
+    _savePending = false;
     _path.clear();
     _dataIsLoad = false;
     _saveFile.reset();

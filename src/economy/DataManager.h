@@ -27,6 +27,18 @@ public:
     // The first-play values, and the first-open report half a second later.
     void FirstPlay();
 
+    // Gathers the saves of one player action into one write, so a kill at any moment leaves the action whole or
+    // not there at all. While a group is alive, Save only notes that the record changed; the outermost group writes
+    // once when it ends, if anything asked to be saved. Events raised inside come before that write, in their own
+    // order. Groups nest; main thread only, like every save.
+    class SaveGroup {
+    public:
+        SaveGroup() { ++_groupDepth; }
+        ~SaveGroup();
+        SaveGroup(const SaveGroup&) = delete;
+        SaveGroup& operator=(const SaveGroup&) = delete;
+    };
+
     // Writes the whole record. A failed write is logged as one line; the record in memory keeps every change and
     // the next Save tries again. Before any Load it logs and writes nothing, so an empty record never replaces a
     // save.
@@ -43,6 +55,9 @@ public:
 private:
     platform::Routine SendMetricks();
     static platform::Clock::TimePoint UtcNow();
+
+    static inline int _groupDepth = 0;
+    static inline bool _savePending = false;
 
     static inline std::filesystem::path _path;
     static inline bool _dataIsLoad = false;

@@ -67,7 +67,8 @@ GiftTimer& BuildTimer(Scene& scene, GameObject& window, GameObject& screenObject
     return *timer;
 }
 
-DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, const DailyGiftData& data) {
+DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, const DailyGiftData& data,
+                     int knifePrice) {
     const int row = position / GiftsPerRow;
     const int inRow = std::min(GiftsPerRow, count - row * GiftsPerRow);
     const int column = position % GiftsPerRow;
@@ -99,6 +100,8 @@ DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, 
     gift->_moneyReward = data.Coins;
     gift->_knifeRewardIndex = data.KnifeIndex;
     gift->_reward = coins ? DailyGift::Reward::Money : DailyGift::Reward::Knife;
+    gift->_ownedKnifeCoins = knifePrice;
+    gift->_ownedKnifeSprite = "coin";
     button.OnClick.Add(gift, [gift, coins] { gift->Get(coins); });
     return *gift;
 }
@@ -136,7 +139,8 @@ DailyGiftScreen& BuildDailyGifts(Scene& scene, const ScreenHandles& screens, Pla
     screen->_player = Ref<Player>(player);
     screen->_giftTimer = Ref<GiftTimer>(timer);
     for (int position = 0; position < count; ++position)
-        screen->_gifts.emplace_back(BuildGift(scene, window, position, count, content.DailyGifts[position]));
+        screen->_gifts.emplace_back(
+            BuildGift(scene, window, position, count, content.DailyGifts[position], content.Shop.Price));
 
     Button& close = MakeButton(scene, window, names::DailyGiftClose, {190, -245}, {56, 56}, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });

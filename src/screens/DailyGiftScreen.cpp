@@ -110,12 +110,16 @@ void DailyGiftScreen::GotReward(int position, bool isKnife, int value) {
         CheckGiftsState();
         return;
     }
-    if (isKnife)
-        KnifeStorage::AddKnife(value);
-    else
-        Need(_player, "_player").DepositMoney(value);
-    data.PickedGifts += 1;
-    DataManager::Save();
+    {
+        // The reward and the claim in one write: a gift is never paid twice, nor claimed unpaid.
+        DataManager::SaveGroup claim;
+        if (isKnife)
+            KnifeStorage::AddKnife(value);
+        else
+            Need(_player, "_player").DepositMoney(value);
+        data.PickedGifts += 1;
+        DataManager::Save();
+    }
     if (data.UnlockedGifts == data.PickedGifts) ShowNotification(false);
     CheckGiftsState();
     MetricaManager::SendEvent("day_gift");

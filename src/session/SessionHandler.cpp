@@ -95,6 +95,8 @@ Routine SessionHandler::EnableEndScreen(bool isLevelComplete) {
 }
 
 void SessionHandler::WinGame() {
+    // The next level and the level's knife in one write.
+    DataManager::SaveGroup win;
     int knifeIndex = 0;
     switch (Gamemod()) {
         case 2:

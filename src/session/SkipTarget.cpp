@@ -33,6 +33,8 @@ void SkipTarget::ActivateSkip() {
     if (!SkippableTarget()) return;
     PlayerData& player = DataManager::GameData.PlayerData;
     if (player.LevelPass > 0) {
+        // The skip spent and what the broken target gives in one write.
+        DataManager::SaveGroup skip;
         player.LevelPass -= 1;
         DataManager::Save();
         Skip();

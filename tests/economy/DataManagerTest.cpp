@@ -257,3 +257,33 @@ TEST_F(DataManagerTest, ADataManagerMadeAgainReadsTheFileAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataManagerTest, SavesWithinAGroupAreOneWriteOfTheWholeRecordWhenTheOutermostGroupEnds) {
+    setup.CreateDataManager();
+    const auto moneyOnDisk = [&] { return ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money; };
+    ASSERT_EQ(setup.TraceRecords("save").size(), 1u);
+    {
+        DataManager::SaveGroup action;
+        DataManager::GameData.PlayerData.Money = 5;
+        DataManager::Save();
+        {
+            DataManager::SaveGroup inner;
+            DataManager::GameData.ShopData.OpenedKnives.push_back(6);
+            DataManager::Save();
+        }
+        EXPECT_EQ(setup.TraceRecords("save").size(), 1u) << "an inner group writes nothing";
+        EXPECT_EQ(moneyOnDisk(), 0);
+        DataManager::GameData.DailyGiftsData.PickedGifts = 1;
+    }
+    ASSERT_EQ(setup.TraceRecords("save").size(), 2u);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(moneyOnDisk(), 5);
+    { DataManager::SaveGroup nothingSaved; }
+    EXPECT_EQ(setup.TraceRecords("save").size(), 2u) << "a group with no save writes nothing";
+    DataManager::Save();
+    EXPECT_EQ(setup.TraceRecords("save").size(), 3u) << "after the group, each save writes again";
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ TEST_F(DailyGiftsTest, ClaimingTheMoneyGiftPaysItMarksItClaimedReportsItAndHides
     EXPECT_EQ(Counters().PickedGifts, 1);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().DailyGiftsData.PickedGifts, 1);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 50);
-    EXPECT_EQ(CountRecords("save:") - savesBefore, 2);  // the coins, then the counter
+    EXPECT_EQ(CountRecords("save:") - savesBefore, 1);  // the coins and the counter in one write
     EXPECT_EQ(Gift(1).CurrentState(), State::Claimed);
     EXPECT_EQ(Object("DailyGift1").GetComponent<platform::Button>()->sprite, "check");
     EXPECT_EQ(Object("DailyGiftText1").GetComponent<platform::Text>()->text, "");
@@ -90,6 +90,38 @@ TEST_F(DailyGiftsTest, ClaimingTheKnifeGiftOwnsItAndMakesItTheKnifeInUse) {
     EXPECT_EQ(player->Money(), 0);
     EXPECT_EQ(Counters().PickedGifts, 2);
 }
+
+// A knife gift already in the collection pays what a knife costs in the shop, and says so on its button, whether
+// the knife was owned before the screen was built or got while it was closed.
+class OwnedKnifeGiftTest : public DailyGiftsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OwnedKnifeGiftTest, AKnifeGiftAlreadyOwnedPaysTheShopPriceShownOnTheGift) {
+    const bool ownedAtBuild = GetParam();
+    if (ownedAtBuild) DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+    BuildGifts(2, 1);
+    daily->Disable();
+    if (!ownedAtBuild) {
+        EXPECT_EQ(Object("DailyGiftText2").GetComponent<platform::Text>()->text, "KNIFE");
+        DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+    }
+    daily->Enable();
+    EXPECT_EQ(Object("DailyGiftText2").GetComponent<platform::Text>()->text, "250");
+    EXPECT_EQ(Object("DailyGift2").GetComponent<platform::Button>()->sprite, "coin");
+    const int savesBefore = CountRecords("save:");
+    ASSERT_TRUE(Press("DailyGift2"));
+    EXPECT_EQ(player->Money(), 250);
+    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 2}));
+    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 0);
+    EXPECT_EQ(Counters().PickedGifts, 2);
+    EXPECT_EQ(CountRecords("save:") - savesBefore, 1);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 250);
+    EXPECT_EQ(Object("DailyGiftText2").GetComponent<platform::Text>()->text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WhenOwned, OwnedKnifeGiftTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BeforeTheScreenWasBuilt" : "WhileTheScreenWasClosed";
+                         });
 
 // Two counters cannot say that a later gift was claimed and an earlier one was not, so gifts are claimed in order:
 // every claim grants exactly the gift shown claimed after it.
