@@ -129,20 +129,30 @@ public:
             }
         } else {
             folder = common.dataDir;
-            for (const char* name : {"GameData.json", "GameData.json.bak"})
-                if (std::filesystem::exists(folder / name, failed)) {
+            // The entry itself, not what it points to: a link, even one to nothing, would take the save elsewhere.
+            for (const char* name : {"GameData.json", "GameData.json.bak"}) {
+                const auto status = std::filesystem::symlink_status(folder / name, failed);
+                if (std::filesystem::is_symlink(status)) {
+                    errors << scriptPath << ": the script brings its own save, and " << (folder / name).string()
+                           << " is a symbolic link, which the save would be written through; give an empty "
+                              "--data-dir, or none\n";
+                    return false;
+                }
+                if (std::filesystem::exists(status)) {
                     errors << scriptPath << ": the script brings its own save, and " << folder.string()
                            << " already holds one; give an empty --data-dir, or none\n";
                     return false;
                 }
+            }
+            failed.clear();
             std::filesystem::create_directories(folder, failed);
         }
+        const platform::Storage storage(folder);
         for (const auto& [name, bytes] : setup.dataFiles) {
             if (failed || folder.empty()) break;
-            std::ofstream file(folder / name, std::ios::binary);
-            file << bytes;
-            file.close();
-            if (!file) failed = std::make_error_code(std::errc::io_error);
+            // An atomic replace puts a file in the folder, never through a link planted under its name.
+            if (auto written = storage.Write(name, bytes); !written)
+                failed = std::error_code(written.Error().code, std::generic_category());
         }
         if (failed || folder.empty()) {
             errors << scriptPath << ": cannot make a data folder for the script's save: "
@@ -190,6 +200,9 @@ int RunHeadless(CommonOptions common, const std::string& scriptPath, const std::
     std::vector<ScriptCommand> commands;
     ScriptSetup setup;
     if (!LoadScript(scriptPath, common, commands, setup, std::cerr)) return 2;
+    // Without --data-dir the run plays in a fresh folder of its own, removed after it, as a script with
+    // `save none` does: a headless run never touches the player's save.
+    if (common.dataDir.empty()) setup.ownData = true;
     ScriptData data;
     if (!data.Prepare(setup, scriptPath, common, std::cerr)) return 2;
     HostOptions options = MakeHostOptions(common, RunMode::Headless);

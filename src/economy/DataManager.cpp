@@ -1,11 +1,13 @@
 #include "economy/DataManager.h"
 
 #include <iostream>
+#include <system_error>
 
 #include "platform/Engine.h"
 #include "platform/SafeText.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
+#include "platform/ui/ScreenNote.h"
 #include "services/MetricaManager.h"
 
 namespace {
@@ -36,6 +38,11 @@ void DataManager::Load() {
     _saveFile.emplace(*storage);
     SaveFile::LoadResult loaded = _saveFile->Load(UtcNow());
     for (const std::string& line : loaded.Log) LogLine(line);
+    if (!loaded.CanSave()) {
+        _savesHeld = true;
+        platform::ScreenNote::Show("The game cannot use its save (" + loaded.Reason +
+                                   ").\nNothing is changed on disk, and this game is not saved.");
+    }
 
     if (loaded.IsFirstOpen())
         FirstPlay();
@@ -76,11 +83,20 @@ void DataManager::Save() {
         LogLine("could not save the game: the save record has not been loaded yet");
         return;
     }
+    // Said once at load: writing now would replace a save this run could not read.
+    if (_savesHeld) return;
     platform::Result<void> written = _saveFile->Save(GameData);
     if (!written) {
-        LogLine(written.Error().message);
+        if (written.Error().message != _saveFailure) LogLine(written.Error().message);
+        // A session that is lost at the restart must not look saved; a note on each try would only hide the game.
+        if (_saveFailure.empty())
+            platform::ScreenNote::Show("Your progress could not be saved (" +
+                                       std::generic_category().message(written.Error().code) +
+                                       ").\nYour last save is kept; the game tries again at its next save.");
+        _saveFailure = written.Error().message;
         return;
     }
+    _saveFailure.clear();
     // The trace is a diagnostic too: the file is written whatever becomes of its record.
     try {
         if (platform::Services::GetTrace())
@@ -106,6 +122,8 @@ void DataManager::Unload() {
     _savePending = false;
     _path.clear();
     _dataIsLoad = false;
+    _savesHeld = false;
+    _saveFailure.clear();
     _saveFile.reset();
 }
 

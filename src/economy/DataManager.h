@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "economy/GameData.h"
 #include "economy/SaveFile.h"
@@ -22,7 +23,9 @@ public:
     void OnApplicationQuit() override { Save(); }
 
     // Reads the save through the installed storage, or makes the first-play record, writing it at once whenever no
-    // good save file was left on disk. Every problem met goes to the log, one line each; play always goes on.
+    // good save file was left on disk. Every problem met goes to the log, one line each; play always goes on. A save
+    // that cannot be read (or a data folder that is a file) is left as it is: the player is told on screen, and the
+    // run plays a fresh record that is never saved over it.
     void Load();
     // The first-play values, and the first-open report half a second later.
     void FirstPlay();
@@ -39,9 +42,10 @@ public:
         SaveGroup& operator=(const SaveGroup&) = delete;
     };
 
-    // Writes the whole record. A failed write is logged as one line; the record in memory keeps every change and
-    // the next Save tries again. Before any Load it logs and writes nothing, so an empty record never replaces a
-    // save.
+    // Writes the whole record. A failed write keeps the last good save on disk and the record in memory with every
+    // change, and the next Save tries again. The first failure after a good save is told to the player on screen,
+    // once until a save works again; each new reason is logged as one line. Before any Load it logs and writes
+    // nothing, so an empty record never replaces a save.
     static void Save();
     // Stores the time, cut to the whole second, as the daily-gift date. Does not write the file.
     static void SaveDate(platform::Clock::TimePoint value);
@@ -61,6 +65,10 @@ private:
 
     static inline std::filesystem::path _path;
     static inline bool _dataIsLoad = false;
+    // Set by a Load that could not read what may be a good save: nothing is written this run.
+    static inline bool _savesHeld = false;
+    // Why the last save failed; empty after a save that worked.
+    static inline std::string _saveFailure;
     // Knows whether the file on disk is a good save, which decides what becomes the backup.
     static inline std::optional<SaveFile> _saveFile;
 };

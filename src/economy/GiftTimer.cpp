@@ -16,8 +16,25 @@ platform::Clock::TimePoint UtcNow() {
 }
 
 long long WholeSecondsBetween(platform::Clock::TimePoint from, platform::Clock::TimePoint to) {
-    // Fraction dropped towards zero, as the countdown counts whole seconds only.
-    return std::chrono::duration_cast<std::chrono::seconds>(to - from).count();
+    // Two moments near the ends of the clock's range lie further apart than its ticks can count (about 292 years),
+    // so the whole seconds and the parts below a second are taken apart. Fraction dropped towards zero, as the
+    // countdown counts whole seconds only.
+    using std::chrono::seconds;
+    const auto toSince = to.time_since_epoch();
+    const auto fromSince = from.time_since_epoch();
+    long long whole =
+        (std::chrono::duration_cast<seconds>(toSince) - std::chrono::duration_cast<seconds>(fromSince)).count();
+    auto rest = toSince % seconds(1) - fromSince % seconds(1);  // within two seconds either way
+    if (rest >= seconds(1)) {
+        whole += 1;
+        rest -= seconds(1);
+    } else if (rest <= -seconds(1)) {
+        whole -= 1;
+        rest += seconds(1);
+    }
+    if (whole > 0 && rest.count() < 0) whole -= 1;
+    if (whole < 0 && rest.count() > 0) whole += 1;
+    return whole;
 }
 
 long long TotalSeconds(const ::Timer& timer) {
@@ -78,9 +95,12 @@ void GiftTimer::Countdown() {
 }
 
 void GiftTimer::ShowTime() {
-    if (platform::Text* hours = _hours.Get()) hours->text = TwoDigits(_timer.Hours);
-    if (platform::Text* minutes = _minutes.Get()) minutes->text = TwoDigits(_timer.Minutes);
-    if (platform::Text* seconds = _seconds.Get()) seconds->text = TwoDigits(_timer.Seconds);
+    // The fields hold two digits: a countdown of 100 hours or more (the clock set back) reads as the longest one
+    // they can show until it is below that.
+    const bool tooLong = _timer.Hours > MostShownHours;
+    if (platform::Text* hours = _hours.Get()) hours->text = TwoDigits(tooLong ? MostShownHours : _timer.Hours);
+    if (platform::Text* minutes = _minutes.Get()) minutes->text = TwoDigits(tooLong ? 59 : _timer.Minutes);
+    if (platform::Text* seconds = _seconds.Get()) seconds->text = TwoDigits(tooLong ? 59 : _timer.Seconds);
 }
 
 std::string GiftTimer::TimeText() const {

@@ -15,6 +15,8 @@
 class GiftTimer : public platform::Cloneable<GiftTimer> {
 public:
     static constexpr long long SecondsPerDay = 24 * 60 * 60;
+    // The most hours the two-digit field shows; a longer countdown is shown as 99:59:59.
+    static constexpr int MostShownHours = 99;
 
     // Set in the scene: the three two-digit fields of the display. Each may be empty.
     platform::Ref<platform::Text> _hours;
@@ -45,10 +47,10 @@ public:
     // One frame of the countdown: the expiry at 00:00:00, the borrow, and at most one second's step; a gap of
     // several seconds since the last step is caught up whole.
     void Countdown();
-    // "05", "09", "59": each field in two digits at least.
+    // "05", "09", "59": each field in two digits; from 100 hours on, "99", "59", "59".
     void ShowTime();
 
-    // "HH:MM:SS", for the driver's state record and messages.
+    // "HH:MM:SS" with all the hours, for the driver's state record and messages.
     std::string TimeText() const;
     bool Loaded() const { return _loaded; }
 

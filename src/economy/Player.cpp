@@ -14,6 +14,10 @@ void Player::DepositMoney(int count) { SetMoney(static_cast<long long>(Money()) 
 
 void Player::WithdrawMoney(int count) { SetMoney(static_cast<long long>(Money()) - count); }
 
+void Player::AddBooster(int& count) {
+    if (count < std::numeric_limits<int>::max()) count += 1;
+}
+
 void Player::LoadMoney() const {
     if (_moneyLoaded || !DataManager::Loaded()) return;
     _money = DataManager::GameData.PlayerData.Money;

@@ -23,6 +23,10 @@ public:
     // raises IsMoneyChanged.
     void WithdrawMoney(int count);
 
+    // One more of a booster count of the save record (SlowMode, LevelPass, SecondLife). It stops at the int range
+    // as the balance does, rather than wrapping round. Does not save: the caller saves with the rest of its change.
+    static void AddBooster(int& count);
+
 private:
     void LoadMoney() const;
     void SetMoney(long long money);

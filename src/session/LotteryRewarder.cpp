@@ -26,9 +26,9 @@ void LotteryRewarder::SendRewards(const std::vector<RewardName>& rewards) {
             case RewardName::TenCoins: Need(_player, "_player").DepositMoney(10); break;
             case RewardName::TwentyCoins: Need(_player, "_player").DepositMoney(20); break;
             case RewardName::ThirtyCoins: Need(_player, "_player").DepositMoney(30); break;
-            case RewardName::Slow: player.SlowMode += 1; break;
-            case RewardName::LevelPass: player.LevelPass += 1; break;
-            case RewardName::SecondChance: player.SecondLife += 1; break;
+            case RewardName::Slow: Player::AddBooster(player.SlowMode); break;
+            case RewardName::LevelPass: Player::AddBooster(player.LevelPass); break;
+            case RewardName::SecondChance: Player::AddBooster(player.SecondLife); break;
             case RewardName::Skin:
                 // With every lottery knife owned there is no knife and no reward screen, so nothing would
                 // release the load: the skin is skipped and the reload goes on.

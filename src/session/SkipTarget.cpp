@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/DataManager.h"
+#include "economy/Player.h"
 #include "platform/GameObject.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/Target.h"
@@ -49,7 +50,7 @@ void SkipTarget::HandleUserEarnReward(const AdReward& reward) {
     } else {
         // The level ended while the advertisement ran (a knife already in flight broke the last target):
         // what was watched for is kept for a later level.
-        DataManager::GameData.PlayerData.LevelPass += 1;
+        Player::AddBooster(DataManager::GameData.PlayerData.LevelPass);
         DataManager::Save();
     }
     AdButton::HandleUserEarnReward(reward);

@@ -205,4 +205,26 @@ TEST_F(DriverRunTest, BytesThatAreNotUtf8ReachTheTraceReplaced) {
     EXPECT_EQ(clicks[0]["name"], "Win\xef\xbf\xbd\xef\xbf\xbd");
 }
 
+// A data folder that is a file is one problem, said once; the game plays on, from a first play it does not save.
+TEST_F(DriverRunTest, ADataFolderThatIsAFileIsSaidOnceAndTheGamePlaysOn) {
+    _folder.Put("data", "not a folder");
+    const RunResult run = RunGame(
+        Arguments(Script("wait 7\npress DailyGiftClose\ntap\nwait 1\npause\nresume\ndump\nquit\n"), TracePath()));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> saveLines;
+    for (const nlohmann::json& log : TraceRecords("log")) {
+        const std::string text = log["text"];
+        if (text.find("GameData") != std::string::npos || text.find("save") != std::string::npos)
+            saveLines.push_back(text);
+    }
+    EXPECT_EQ(saveLines, std::vector<std::string>{"the data folder " + (_folder.Path() / "data").string() +
+                                                  " cannot hold the save: it is a file, not a folder; playing "
+                                                  "without saving"});
+    EXPECT_TRUE(TraceRecords("save").empty());
+    const std::vector<nlohmann::json> states = TraceRecords("state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["litHitMarks"], 1) << "the knife thrown did not stick: " << states[0];
+    EXPECT_EQ(_folder.Get("data"), "not a folder");
+}
+
 }  // namespace

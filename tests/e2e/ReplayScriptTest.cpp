@@ -155,4 +155,45 @@ TEST_F(ReplayRunTest, AFolderThatHoldsASaveIsNotPlayedOver) {
     EXPECT_TRUE(fs::exists(data / "GameData.json"));
 }
 
+// A script without a save line, or with it commented out, brings no save; without --data-dir it still never plays
+// over the player's own: it plays a first play in a fresh folder, removed after the run.
+TEST_F(ReplayRunTest, WithoutADataDirNoScriptTouchesThePlayersSave) {
+    const fs::path players = _folder.Path() / "home" / "knife-game";
+    fs::create_directories(players);
+    _folder.Put("home/knife-game/GameData.json", ReturningSave);
+    for (const std::string script : {"wait 1\ndump\nquit\n", "# save GameData.json e30=\nwait 1\ndump\n"}) {
+        SCOPED_TRACE(script);
+        const std::string output = Run(script);
+        ASSERT_EQ(_status, 0) << output;
+        const auto states = Records("state");
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(states[0]["coins"], 0) << "the run played the player's save";
+        EXPECT_EQ(ScratchFolder::NamesIn(players), std::vector<std::string>{"GameData.json"});
+        EXPECT_EQ(_folder.Get("home/knife-game/GameData.json"), ReturningSave);
+        EXPECT_FALSE(Records("save").empty()) << "the run saved nowhere";
+        EXPECT_TRUE(fs::is_empty(_folder.Path() / "tmp")) << "the run's own folder was left behind";
+    }
+}
+
+// A link under a save's name, even one that points to nothing, would take the script's save out of the folder.
+TEST_F(ReplayRunTest, ALinkUnderASaveNameInTheDataDirIsRefused) {
+    const fs::path data = _folder.Path() / "data";
+    const fs::path outside = _folder.Path() / "outside.json";
+    for (const char* name : {"GameData.json", "GameData.json.bak"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        fs::create_symlink(outside, data / name);
+        const std::string output =
+            Run("save GameData.json " + app::EncodeBase64(ReturningSave) + "\nwait 1\n", "--data-dir " + data.string());
+        EXPECT_EQ(_status, 2) << output;
+        EXPECT_EQ(output, (_folder.Path() / "r.script").string() + ": the script brings its own save, and " +
+                              (data / name).string() +
+                              " is a symbolic link, which the save would be written through; give an empty "
+                              "--data-dir, or none\n");
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data / name)));
+    }
+}
+
 }  // namespace

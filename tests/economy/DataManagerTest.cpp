@@ -5,6 +5,8 @@
 #include "economy/ServiceSetup.h"
 #include "platform/SafeText.h"
 #include "platform/ScratchFolder.h"
+#include "platform/ui/ScreenNote.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -23,6 +25,14 @@ protected:
         data.DailyGiftsData.PickedGifts = 1;
         return data;
     }
+
+    // The text of the note shown across the top of the screen, or nothing while none is shown.
+    std::optional<std::string> Note() {
+        platform::GameObject* text = setup.engine.PersistentScene().Find("ScreenNoteText");
+        if (!text || text->IsDestroyed()) return std::nullopt;
+        return text->GetComponent<platform::Text>()->text;
+    }
+    void LetTheNoteGo() { setup.Frames(int(platform::ScreenNote::ShownSeconds * 60) + 1); }
 
     ServiceSetup setup;
 };
@@ -217,6 +227,88 @@ TEST_F(DataManagerTest, AFailedWriteIsLoggedAndTheChangeInMemorySurvivesForTheNe
     DataManager::Save();
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 1234);
     EXPECT_EQ(setup.logs.size(), 1u);
+}
+
+// A session whose saves fail is lost at the restart: the player hears of it on screen, once until a save works again,
+// while the last good save stays on disk and every later save tries again.
+TEST_F(DataManagerTest, AFailedSaveIsToldOnScreenOnceUntilASaveWorksAgain) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+    const std::string lastGood = setup.folder.Get("GameData.json");
+    const std::string told =
+        "Your progress could not be saved (File too large).\nYour last save is kept; the game "
+        "tries again at its next save.";
+    DataManager::GameData.PlayerData.Money = 1234;
+    {
+        FileSizeLimit limit(16);
+        DataManager::Save();
+        EXPECT_EQ(Note(), told);
+        DataManager::Save();
+        LetTheNoteGo();
+        EXPECT_EQ(Note(), std::nullopt);
+        DataManager::Save();
+        EXPECT_EQ(Note(), std::nullopt) << "told again while the saves go on failing";
+    }
+    EXPECT_EQ(setup.logs.size(), 1u) << "the same reason logged again";
+    EXPECT_EQ(setup.folder.Get("GameData.json"), lastGood);
+
+    DataManager::Save();
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 1234);
+    {
+        FileSizeLimit limit(16);
+        DataManager::Save();
+    }
+    EXPECT_EQ(Note(), told) << "a new failure after a good save is not told";
+}
+
+// An intact save the game is not let read is no damaged one: it stays where it is, untouched, and the run plays a
+// fresh record that is never written over it; the player is told why. Once readable, the next start plays it.
+TEST_F(DataManagerTest, ASaveThatCannotBeReadIsNeitherReplacedNorKeptAsideAndThePlayerIsTold) {
+    const std::string text = SerializeGameData(Played());
+    setup.folder.Put("GameData.json", text);
+    {
+        ReadDenied denied(setup.folder.Path() / "GameData.json");
+        setup.CreateDataManager();
+        EXPECT_TRUE(DataManager::Loaded());
+        DataManager::GameData.PlayerData.Money = 5;
+        DataManager::Save();
+        setup.engine.NotifyPause(true);
+        setup.engine.NotifyQuit();
+        setup.Frames(60);
+    }
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 5);
+    EXPECT_EQ(Note(),
+              "The game cannot use its save (Permission denied).\nNothing is changed on disk, and this game "
+              "is not saved.");
+    ASSERT_EQ(setup.logs.size(), 1u);
+    EXPECT_TRUE(setup.logs[0].starts_with("GameData.json cannot be read")) << setup.logs[0];
+    EXPECT_EQ(setup.folder.Get("GameData.json"), text);
+    for (const std::string& name : setup.folder.Names())
+        EXPECT_TRUE(name == "GameData.json" || !name.starts_with("GameData.json")) << name;
+    EXPECT_TRUE(setup.TraceRecords("save").empty());
+    EXPECT_EQ(setup.AnalyticsNames(), Names{}) << "not a new player";
+
+    DataManager::Unload();
+    setup.CreateDataManager();
+    EXPECT_EQ(DataManager::GameData, Played());
+}
+
+// A data folder that is a file is one problem, said once in the log and once on screen; no save is tried.
+TEST_F(DataManagerTest, ADataFolderThatIsAFileIsSaidOnce) {
+    setup.folder.Put("data", "not a folder");
+    platform::Storage storage(setup.folder.Path() / "data");
+    platform::Services::SetStorage(&storage);
+    setup.CreateDataManager();
+    DataManager::Save();
+    setup.engine.NotifyQuit();
+
+    ASSERT_EQ(setup.logs.size(), 1u) << setup.logs[1];
+    EXPECT_NE(setup.logs[0].find("is a file, not a folder"), std::string::npos) << setup.logs[0];
+    EXPECT_EQ(Note(),
+              "The game cannot use its save (its data folder is a file).\nNothing is changed on disk, and "
+              "this game is not saved.");
+    EXPECT_EQ(setup.folder.Get("data"), "not a folder");
+    platform::Services::SetStorage(&setup.storage);
 }
 
 TEST_F(DataManagerTest, SaveBeforeAnyLoadLogsAndWritesNothing) {

@@ -210,4 +210,63 @@ TEST_F(GiftTimerTest, DisablingStoresThePairAndATimerThatNeverStartedStoresNothi
     EXPECT_EQ(onDisk.DailyGiftsData.Date, platform::FormatUniversalSortable(setup.clock.UtcNow()));
 }
 
+// Moments more than 292 years apart are further than the clock's ticks can count; a replay's start line can set the
+// clock that far from a save's date. The time between them still counts whole, in the right direction.
+TEST_F(GiftTimerTest, CenturiesBetweenTheStoredMomentAndTheClockCountTheRightWay) {
+    struct Case {
+        const char* label;
+        const char* stored;
+        const char* now;
+        int unlocks;
+        const char* shown;
+    };
+    constexpr long long Days = 204535;  // from 1690-01-01 to 2250-01-01
+    const std::string setBack = std::to_string(10 + Days * 24) + ":00:00";
+    const Case cases[] = {
+        {"forward", "1690-01-01 00:00:00Z", "2250-01-01 00:00:00Z", int(Days), "10:00:00"},
+        {"set back", "2250-01-01 00:00:00Z", "1690-01-01 00:00:00Z", 0, setBack.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameData data = FirstPlayRecord(ServiceSetup::Start);
+        data.DailyGiftsData.Timer = {10, 0, 0};
+        data.DailyGiftsData.Date = c.stored;
+        setup.folder.Put("GameData.json", SerializeGameData(data));
+        setup.clock.Set(*platform::ParseUniversalSortable(c.now));
+        DataManager::Unload();
+        unlocks = 0;
+        LoadOnly();
+        EXPECT_EQ(unlocks, c.unlocks);
+        EXPECT_EQ(timer->TimeText(), c.shown);
+    }
+}
+
+// The display's fields hold two digits each; the state record keeps every hour.
+TEST_F(GiftTimerTest, ACountdownOfAHundredHoursOrMoreShowsTheLongestItsFieldsHold) {
+    struct Case {
+        ::Timer stored;
+        const char* shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{99, 30, 5}, "99:30:05", "99:30:05"},
+        {{100, 0, 0}, "99:59:59", "100:00:00"},
+        {{8783, 59, 58}, "99:59:59", "8783:59:58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataManager::Unload();
+        Store(c.stored);
+        LoadOnly();
+        platform::Text* labels[3];
+        for (int i = 0; i < 3; ++i) labels[i] = setup.engine.CreateObject("Label").AddComponent<platform::Text>();
+        timer->_hours = platform::Ref<platform::Text>(labels[0]);
+        timer->_minutes = platform::Ref<platform::Text>(labels[1]);
+        timer->_seconds = platform::Ref<platform::Text>(labels[2]);
+        timer->ShowTime();
+        EXPECT_EQ(labels[0]->text + ":" + labels[1]->text + ":" + labels[2]->text, c.shown);
+        EXPECT_EQ(timer->TimeText(), c.text);
+    }
+}
+
 }  // namespace

@@ -400,21 +400,90 @@ TEST(SaveFileTest, FailedSaveIsReportedAndLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(folder.Get("GameData.json.bak"), SerializeGameData(Record(2)));
 }
 
-TEST(SaveFileTest, DataFolderThatIsAFileFailsEveryWayWithoutCrashing) {
-    ScratchFolder folder;
-    folder.Put("data", "not a folder");
-    SaveFile file(platform::Storage(folder.Path() / "data"));
-    SaveFile::LoadResult loaded = file.Load(Now);
-    EXPECT_EQ(loaded.Source, Source::FirstPlayAllBroken);
-    EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
-    ASSERT_FALSE(loaded.Log.empty());
-    EXPECT_NE(loaded.Log[0].find("Not a directory"), std::string::npos) << loaded.Log[0];
+// A data folder that is a file (or sits under one) holds no save, damaged or not: one line says so, and no save is
+// tried, since it can only fail.
+TEST(SaveFileTest, DataFolderThatIsAFileIsSaidOnceAndNothingIsWritten) {
+    for (const char* dir : {"data", "data/below"}) {
+        SCOPED_TRACE(dir);
+        ScratchFolder folder;
+        folder.Put("data", "not a folder");
+        SaveFile file(platform::Storage(folder.Path() / dir));
+        SaveFile::LoadResult loaded = file.Load(Now);
+        EXPECT_EQ(loaded.Source, Source::Unreadable);
+        EXPECT_FALSE(loaded.CanSave());
+        EXPECT_FALSE(loaded.NeedsWrite());
+        EXPECT_FALSE(loaded.IsFirstOpen());
+        EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+        const std::string what = std::string(dir) == "data" ? "it" : (folder.Path() / "data").string();
+        EXPECT_EQ(loaded.Log, Names{"the data folder " + (folder.Path() / dir).string() + " cannot hold the save: " +
+                                    what + " is a file, not a folder; playing without saving"});
+        EXPECT_EQ(loaded.Reason, "its data folder is a file");
 
-    platform::Result<void> saved = file.Save(loaded.Data);
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.Error().code, ENOTDIR);
-    EXPECT_NE(saved.Error().message.find("Not a directory"), std::string::npos) << saved.Error().message;
-    EXPECT_EQ(folder.Get("data"), "not a folder");
+        // Saving anyway fails cleanly and changes nothing.
+        platform::Result<void> saved = file.Save(loaded.Data);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.Error().code, ENOTDIR);
+        EXPECT_EQ(folder.Get("data"), "not a folder");
+        EXPECT_EQ(folder.Names(), Names{"data"});
+    }
+}
+
+// A save that may be whole but whose bytes cannot be had (permissions, no free descriptor) is not damage: it is not
+// kept aside, no backup or fresh record is put in its place, and the caller is told not to write over it.
+TEST(SaveFileTest, AFileThatCannotBeReadIsLeftAsItIsAndNotWrittenOver) {
+    enum class Main { Good, Damaged, Missing };
+    struct Case {
+        const char* label;
+        const char* unreadable;  // which file
+        Main main;
+        bool backup;
+        bool descriptors;  // refused by a lack of descriptors rather than by its permissions
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"save denied, good backup", "GameData.json", Main::Good, true, false, "Permission denied"},
+        {"save denied, no backup", "GameData.json", Main::Good, false, false, "Permission denied"},
+        {"no descriptor left", "GameData.json", Main::Good, false, true, "Too many open files"},
+        {"save damaged, backup denied", "GameData.json.bak", Main::Damaged, true, false, "Permission denied"},
+        {"save missing, backup denied", "GameData.json.bak", Main::Missing, true, false, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchFolder folder;
+        if (c.main != Main::Missing)
+            folder.Put("GameData.json", c.main == Main::Good ? SerializeGameData(Record(7)) : "{");
+        if (c.backup) folder.Put("GameData.json.bak", SerializeGameData(Record(6)));
+        const Names before = folder.Names();
+        const std::string text = folder.Get(c.unreadable);
+
+        SaveFile file = InFolder(folder);
+        SaveFile::LoadResult loaded;
+        if (c.descriptors) {
+            NoFreeDescriptors none;
+            loaded = file.Load(Now);
+        } else {
+            ReadDenied denied(folder.Path() / c.unreadable);
+            loaded = file.Load(Now);
+        }
+        EXPECT_EQ(loaded.Source, Source::Unreadable);
+        EXPECT_FALSE(loaded.CanSave());
+        EXPECT_FALSE(loaded.NeedsWrite());
+        EXPECT_FALSE(loaded.IsFirstOpen());
+        EXPECT_EQ(loaded.Data, FirstPlayRecord(Now));
+        EXPECT_EQ(loaded.Reason, c.reason);
+        ASSERT_EQ(loaded.Log.size(), 1u);
+        EXPECT_TRUE(loaded.Log[0].starts_with(std::string(c.unreadable) + " cannot be read (cannot read "))
+            << loaded.Log[0];
+        EXPECT_NE(loaded.Log[0].find(std::string(c.reason) +
+                                     "); it is left as it is, and the game plays without saving until it can be read"),
+                  std::string::npos)
+            << loaded.Log[0];
+        EXPECT_EQ(folder.Names(), before);
+        EXPECT_EQ(folder.Get(c.unreadable), text);
+
+        // Readable again, the same files give the save they hold.
+        if (c.main == Main::Good) EXPECT_EQ(InFolder(folder).Load(Now).Data, Record(7));
+    }
 }
 
 }  // namespace

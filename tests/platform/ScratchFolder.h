@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -100,4 +101,51 @@ public:
 private:
     rlimit _previous{};
     void (*_previousHandler)(int) = nullptr;
+};
+
+// While alive, the file's bytes cannot be read: its permissions allow nobody to, and a test run by root (who reads
+// past any permission) acts as the unprivileged user "nobody" meanwhile. The folder holding it is opened to everyone
+// for that time, so only the file itself is refused.
+class ReadDenied {
+public:
+    explicit ReadDenied(const std::filesystem::path& file) : _file(file) {
+        namespace fs = std::filesystem;
+        _filePermissions = fs::status(file).permissions();
+        _folderPermissions = fs::status(file.parent_path()).permissions();
+        fs::permissions(file.parent_path(), fs::perms::all);
+        fs::permissions(file, fs::perms::none);
+        if (::geteuid() == 0 && ::seteuid(Nobody) == 0) _switched = true;
+    }
+    ~ReadDenied() {
+        if (_switched) (void)::seteuid(0);
+        std::error_code ignored;
+        std::filesystem::permissions(_file, _filePermissions, ignored);
+        std::filesystem::permissions(_file.parent_path(), _folderPermissions, ignored);
+    }
+    ReadDenied(const ReadDenied&) = delete;
+    ReadDenied& operator=(const ReadDenied&) = delete;
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    std::filesystem::path _file;
+    std::filesystem::perms _filePermissions{};
+    std::filesystem::perms _folderPermissions{};
+    bool _switched = false;
+};
+
+// While alive, the process can open no more files (EMFILE), as when it has used up its share of descriptors.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &_previous);
+        rlimit none = _previous;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &_previous); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit _previous{};
 };
