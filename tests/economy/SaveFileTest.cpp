@@ -482,7 +482,9 @@ TEST(SaveFileTest, AFileThatCannotBeReadIsLeftAsItIsAndNotWrittenOver) {
         EXPECT_EQ(folder.Get(c.unreadable), text);
 
         // Readable again, the same files give the save they hold.
-        if (c.main == Main::Good) EXPECT_EQ(InFolder(folder).Load(Now).Data, Record(7));
+        if (c.main == Main::Good) {
+            EXPECT_EQ(InFolder(folder).Load(Now).Data, Record(7));
+        }
     }
 }
 
