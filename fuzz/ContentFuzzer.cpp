@@ -1,9 +1,10 @@
-// Bytes as one content file (KNIFE_FUZZ_CONTENT_FILE: levels.json or knives.json) through `knife-game validate`:
-// levels.json beside the shipped knives.json, knives.json beside a small levels.json of every kind of level
-// (reading the shipped one each time would make each run several times slower), both beside the shipped
-// dailygifts.json. Checks that validate never
-// throws or crashes and that what it prints is consistent and valid UTF-8: one problem a line, at most
-// MaximumListedErrors of them, then the count of the rest and a summary, status 0 exactly when it found nothing.
+// Bytes as one content file (KNIFE_FUZZ_CONTENT_FILE: levels.json, knives.json, shop.json or dailygifts.json)
+// through `knife-game validate`. Beside it are the shipped knives.json and dailygifts.json and a small levels.json
+// of every kind of level (reading the shipped one each time would make each run several times slower), unless
+// the input stands for one of them; shop.json is there only when it is the input, as content may leave it out.
+// Checks that validate never throws or crashes and that what it prints is consistent and valid UTF-8: one problem
+// a line, at most MaximumListedErrors of them, then the count of the rest and a summary, status 0 exactly when it
+// found nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(!more || i + 2 == lines.size(), "the count of the rest is not last", lines[i]);
         fuzz::Check(more || lines[i].starts_with(KNIFE_FUZZ_CONTENT_FILE ": $") ||
                         lines[i].starts_with("knives.json: $") || lines[i].starts_with("levels.json: $") ||
-                        lines[i].starts_with("dailygifts.json: $"),
+                        lines[i].starts_with("dailygifts.json: $") || lines[i].starts_with("shop.json: $"),
                     "a problem line does not name its file and JSON path", lines[i]);
     }
     return 0;

@@ -16,8 +16,17 @@ targets=(
   "fuzz_save save save.dict 8192"
   "fuzz_levels levels content.dict 65536"
   "fuzz_knives knives content.dict 32768"
+  "fuzz_shop shop content.dict 8192"
+  "fuzz_dailygifts dailygifts content.dict 4096"
   "fuzz_script script script.dict 4096"
 )
+
+# A name that is in no entry would otherwise run nothing and pass.
+for wanted in ${FUZZ_TARGETS:-}; do
+  known=no
+  for entry in "${targets[@]}"; do [ "${entry%% *}" = "$wanted" ] && known=yes; done
+  [ "$known" = yes ] || { echo "fuzz: there is no target $wanted in fuzz/run.sh" >&2; exit 1; }
+done
 
 for entry in "${targets[@]}"; do
   read -r name seeds dict maxLength <<<"$entry"

@@ -279,6 +279,32 @@ bool ParseSkills(const std::vector<std::string>& texts, std::vector<double>& ski
     return true;
 }
 
+// Makes one value of an option that the top level and a subcommand both take. Given in one place, that value
+// holds, whatever it is; given in both with the same value, that value; with different values neither can be taken
+// for the one meant, so the command line is refused, as an option given twice at one level is.
+class OptionMerge {
+public:
+    OptionMerge(const CLI::App& top, const CLI::App& sub) : _top(top), _sub(sub) {}
+
+    template <class T>
+    void Take(const std::string& name, T& value, const T& own) const {
+        if (_sub.get_option(name)->count() == 0) return;
+        if (_top.get_option(name)->count() > 0 && !(value == own)) {
+            throw CLI::ArgumentMismatch(name + ": given before " + _sub.get_name() + " as '" + Given(_top, name) +
+                                        "' and after it as '" + Given(_sub, name) + "'; give it once");
+        }
+        value = own;
+    }
+
+private:
+    static std::string Given(const CLI::App& app, const std::string& name) {
+        const std::vector<std::string>& results = app.get_option(name)->results();
+        return results.empty() ? std::string() : platform::PrintableText(results.back());
+    }
+    const CLI::App& _top;
+    const CLI::App& _sub;
+};
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -335,24 +361,44 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::Range(0, 256));
     simulate->add_option("--plot-size", plotSize, "Size of difficulty.png, WIDTHxHEIGHT (height 0: 300 a mode)");
 
+    CommonOptions chosen;
+    PlayOptions windowed;
     try {
         cli.parse(argc, argv);
+        chosen = common;
+        windowed = topPlay;
+        // The top level's options stand for those of the subcommand given; simulate reads only --content of them.
+        CLI::App* sub = run->parsed() ? run : validate->parsed() ? validate : play->parsed() ? play : nullptr;
+        if (sub != nullptr) {
+            const OptionMerge merge(cli, *sub);
+            const CommonOptions& own = sub == run ? runOptions : sub == validate ? validateOptions : playOptions;
+            merge.Take("--data-dir", chosen.dataDir, own.dataDir);
+            merge.Take("--content", chosen.contentDir, own.contentDir);
+            merge.Take("--seed", chosen.seed, own.seed);
+            merge.Take("--ads", chosen.ads, own.ads);
+        }
+        if (sub == play) {
+            const OptionMerge merge(cli, *play);
+            merge.Take("--screenshot", windowed.screenshot, playOwn.screenshot);
+            merge.Take("--after", windowed.after, playOwn.after);
+            merge.Take("--script", windowed.script, playOwn.script);
+            merge.Take("--frame-stats", windowed.frameStats, playOwn.frameStats);
+            merge.Take("--record", windowed.record, playOwn.record);
+            merge.Take("--trace", windowed.trace, playOwn.trace);
+            // Refused within one level already; the same across the two.
+            if (!windowed.script.empty() && !windowed.record.empty()) throw CLI::ExcludesError("--script", "--record");
+        }
+        if (simulate->parsed()) {
+            std::string content = common.contentDir;
+            OptionMerge(cli, *simulate).Take("--content", content, simulateContent);
+        }
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
     }
-    auto merged = [&](const CommonOptions& own) {
-        CommonOptions result = common;
-        if (!own.dataDir.empty()) result.dataDir = own.dataDir;
-        if (!own.contentDir.empty()) result.contentDir = own.contentDir;
-        if (own.seed != 1) result.seed = own.seed;
-        if (own.ads != "auto") result.ads = own.ads;
-        return result;
-    };
-    if (run->parsed()) return RunHeadless(merged(runOptions), scriptPath, tracePath, clockText);
+    if (run->parsed()) return RunHeadless(chosen, scriptPath, tracePath, clockText);
     if (validate->parsed()) {
-        const CommonOptions options = merged(validateOptions);
         const std::filesystem::path dir =
-            options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+            chosen.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(chosen.contentDir);
         return validatePlay ? RunValidateWithPlay(dir, validateJobs, std::cout, std::cerr)
                             : RunValidate(dir, std::cout);
     }
@@ -390,16 +436,7 @@ int RunCommandLine(int argc, char** argv) {
         simulateOptions.out = simulateOut;
         return RunSimulate(simulateOptions, std::cout, std::cerr);
     }
-    PlayOptions windowed = play->parsed() ? playOwn : topPlay;
-    if (play->parsed()) {
-        if (windowed.screenshot.empty()) windowed.screenshot = topPlay.screenshot;
-        if (windowed.after == 0) windowed.after = topPlay.after;
-        if (windowed.script.empty()) windowed.script = topPlay.script;
-        if (windowed.frameStats.empty()) windowed.frameStats = topPlay.frameStats;
-        if (windowed.record.empty()) windowed.record = topPlay.record;
-        if (windowed.trace.empty()) windowed.trace = topPlay.trace;
-    }
-    return RunWindowed(play->parsed() ? merged(playOptions) : common, windowed);
+    return RunWindowed(chosen, windowed);
 }
 
 }  // namespace app

@@ -139,30 +139,34 @@ ScriptParse ParseScript(std::string_view text, const std::string& fileName) {
             if (!result.commands.empty())
                 return fail("'" + name + "' sets up the run and must come before the first command");
             ScriptSetup& setup = result.setup;
+            // A second line of the same setting is a mistake of its own, whatever its value.
+            const bool repeated = (name == "seed" && setup.seed) || (name == "ads" && setup.ads) ||
+                                  (name == "start" && setup.start) ||
+                                  (name == "load-stages" && setup.loadStagesPerFrame);
+            if (repeated) return fail(name + " is given twice");
             if (name == "seed") {
                 if (!wantArgs(1, "a number: seed N")) return result;
                 std::uint64_t seed = 0;
-                if (setup.seed || !ParseSeed(command.args[0], seed))
+                if (!ParseSeed(command.args[0], seed))
                     return fail("seed needs one whole number from 0 to 18446744073709551615, got " +
                                 Quoted(command.args[0]));
                 setup.seed = seed;
             } else if (name == "ads") {
                 if (!wantArgs(1, "a mode: ads auto|never|flaky|manual")) return result;
-                if (setup.ads || !IsOneOf(command.args[0], {"auto", "never", "flaky", "manual"}))
+                if (!IsOneOf(command.args[0], {"auto", "never", "flaky", "manual"}))
                     return fail("ads needs one of auto, never, flaky or manual, got " + Quoted(command.args[0]));
                 setup.ads = command.args[0];
             } else if (name == "start") {
                 if (!wantArgs(1, "a UTC time: start 2025-01-01T12:00:00Z")) return result;
                 const auto start = ParseStart(command.args[0]);
-                if (setup.start || !start)
+                if (!start)
                     return fail("start needs one UTC time like 2025-01-01T12:00:00Z, got " + Quoted(command.args[0]));
                 setup.start = start;
                 setup.startText = command.args[0];
             } else if (name == "load-stages") {
                 if (!wantArgs(1, "a count: load-stages N")) return result;
                 double stages = 0;
-                if (setup.loadStagesPerFrame || !ParseNumberIn(command.args[0], 0, 1000, stages) ||
-                    stages != std::floor(stages))
+                if (!ParseNumberIn(command.args[0], 0, 1000, stages) || stages != std::floor(stages))
                     return fail("load-stages needs one whole number from 0 to 1000, got " + Quoted(command.args[0]));
                 setup.loadStagesPerFrame = int(stages);
             } else {
@@ -171,6 +175,7 @@ ScriptParse ParseScript(std::string_view text, const std::string& fileName) {
                     return fail(
                         "'save' takes 'none' or a file name and its bytes in base64: save GameData.json "
                         "BASE64");
+                if (none && setup.ownData && setup.dataFiles.empty()) return fail("'save none' is given twice");
                 if (setup.ownData && (none || setup.dataFiles.empty()))
                     return fail("'save none' cannot go with other save lines");
                 setup.ownData = true;

@@ -9,12 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 using nlohmann::json;
 
@@ -27,22 +30,49 @@ const char* const DailyGiftsFileName = "dailygifts.json";
 // Content files are a few hundred kilobytes at most; anything far larger is a wrong file, not content.
 constexpr std::uintmax_t MaximumFileSize = 16u * 1024u * 1024u;
 
+// Why a file cannot be opened, or nothing when it can be read. A link is followed; a link that leads nowhere or
+// round in a loop is named as such, not as a missing file.
+std::optional<std::string> UnreadableReason(const std::filesystem::path& dir, const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels) return "it is a loop of symbolic links";
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        return error.message();
+    if (!std::filesystem::exists(status)) {
+        std::error_code linkError;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError)))
+            return "it is a symbolic link to a file that does not exist";
+        return "it does not exist in " + dir.string();
+    }
+    if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > MaximumFileSize) return "it is larger than 16 MiB";
+    return std::nullopt;
+}
+
+// True when the folder holds an entry of that name, whatever it is or leads to: an optional file that is there
+// but cannot be read is a problem, not an absence.
+bool HasEntry(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error) return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    return std::filesystem::exists(status) || std::filesystem::is_symlink(status);
+}
+
+// "line L, column C" of a byte of the text, both from 1.
+std::string PlaceOf(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const auto lineStart = before.rfind('\n');
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 // The parsed file, or nothing with the reason recorded.
 std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* name, JsonFieldReader& reader) {
     const std::filesystem::path path = dir / name;
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        reader.Error("$", "cannot read the file: it does not exist in " + dir.string());
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        reader.Error("$", "cannot read the file: it is not a regular file");
-        return std::nullopt;
-    }
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > MaximumFileSize) {
-        reader.Error("$", "cannot read the file: it is larger than 16 MiB");
+    if (const auto reason = UnreadableReason(dir, path)) {
+        reader.Error("$", "cannot read the file: " + *reason);
         return std::nullopt;
     }
     std::ifstream stream(path, std::ios::binary);
@@ -50,20 +80,63 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
         reader.Error("$", std::string("cannot read the file: ") + std::strerror(errno));
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
+    std::ostringstream buffer;
+    buffer << stream.rdbuf();
+    const std::string text = std::move(buffer).str();
+    // The parser takes a NUL for the end of the text and would drop whatever follows it without a word.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        reader.Error("$", "not valid JSON: a NUL byte at " + PlaceOf(text, nul) + "; content files are UTF-8 text");
+        return std::nullopt;
+    }
     // The tree is built without recursion, but reading it back recurses (copies, comparisons, text); refuse
     // nesting far beyond any real content before any of that runs.
     struct TooDeep {};
-    json::parser_callback_t bounded = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= MaximumContentDepth) {
-            throw TooDeep{};
+    // The parser keeps the last of two equal keys and drops the other value silently, so each object's keys
+    // are followed here, with the path of every container that is open.
+    struct Open {
+        bool isObject = false;
+        std::size_t index = 0;  // of the element being read, in an array
+        std::string key;        // being read, in an object
+        std::unordered_map<std::string, int> keys;
+    };
+    std::vector<Open> open;
+    std::vector<std::string> repeatedPaths;
+    auto pathOf = [&open](std::size_t depth) {
+        std::string where = "$";
+        for (std::size_t i = 0; i < depth; ++i) {
+            where = open[i].isObject ? JsonFieldReader::Child(where, open[i].key)
+                                     : JsonFieldReader::Index(where, open[i].index);
+        }
+        return where;
+    };
+    auto elementDone = [&open] {
+        if (!open.empty() && !open.back().isObject) ++open.back().index;
+    };
+    json::parser_callback_t callback = [&](int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (depth >= MaximumContentDepth) throw TooDeep{};
+                open.push_back(Open{event == json::parse_event_t::object_start, 0, {}, {}});
+                break;
+            case json::parse_event_t::key: {
+                Open& object = open.back();
+                object.key = parsed.get<std::string>();
+                if (++object.keys[object.key] == 2) repeatedPaths.push_back(pathOf(open.size()));
+                break;
+            }
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                open.pop_back();
+                elementDone();
+                break;
+            case json::parse_event_t::value: elementDone(); break;
         }
         return true;
     };
+    json root;
     try {
-        return json::parse(text.str(), bounded, true, /*ignore_comments=*/true);
+        root = json::parse(text, callback, true, /*ignore_comments=*/true);
     } catch (const TooDeep&) {
         reader.Error("$", "nested deeper than " + std::to_string(MaximumContentDepth) + " levels");
         return std::nullopt;
@@ -73,6 +146,10 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
         reader.Error("$", "not valid JSON: " + platform::ParserMessage(exception.what()));
         return std::nullopt;
     }
+    for (const std::string& repeated : repeatedPaths) {
+        reader.Error(repeated, "is given more than once; only one value of a field can be kept, so give it once");
+    }
+    return root;
 }
 
 void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
@@ -96,8 +173,7 @@ void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
     }
     // The shop's layout is optional: without it every knife goes on the tab of its section in index order.
     const std::vector<KnifeLook>* knives = knifeCount ? &result.Content.Knives : nullptr;
-    std::error_code error;
-    if (!std::filesystem::exists(dir / ShopFileName, error)) {
+    if (!HasEntry(dir / ShopFileName)) {
         result.Content.Shop = DefaultShop(result.Content.Knives);
         return;
     }

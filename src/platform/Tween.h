@@ -26,6 +26,26 @@ struct TweenHandle : SlotHandle {
     friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
 };
 
+// A tween a component keeps, to stop or test it later. A copy names no tween, as a copied Event has no handlers: a
+// cloned component starts with no animation of its own, and must not stop or wait on the original's.
+class HeldTween {
+public:
+    HeldTween() = default;
+    HeldTween(const HeldTween&) {}
+    HeldTween& operator=(const HeldTween&) = delete;
+    HeldTween& operator=(TweenHandle handle) {
+        _handle = handle;
+        return *this;
+    }
+
+    bool IsActive() const { return _handle.IsActive(); }
+    void Kill() const { _handle.Kill(); }
+    operator TweenHandle() const { return _handle; }
+
+private:
+    TweenHandle _handle;
+};
+
 // Runs every tween of the engine, in creation order, once a frame after the timed sequences.
 class TweenService {
 public:

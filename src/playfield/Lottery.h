@@ -34,5 +34,5 @@ public:
 
 private:
     std::vector<platform::Ref<LotterySection>> _sections;
-    platform::TweenHandle _rotator;
+    platform::HeldTween _rotator;
 };

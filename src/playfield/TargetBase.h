@@ -26,6 +26,6 @@ private:
     // The body's place under its target, as it was made.
     platform::Vec3 _restPosition{0};
     platform::Vec3 _restScale{1};
-    platform::TweenHandle _spring;
-    platform::TweenHandle _punch;
+    platform::HeldTween _spring;
+    platform::HeldTween _punch;
 };

@@ -26,5 +26,5 @@ public:
 
 private:
     void ReportWhenDone();
-    platform::TweenHandle _mover;
+    platform::HeldTween _mover;
 };

@@ -22,7 +22,7 @@ public:
 private:
     void Rotate();
 
-    platform::TweenHandle _rotator;
+    platform::HeldTween _rotator;
     RotateProgramme _rotateDefinitions = std::make_shared<std::vector<RotateDefinition>>();
     std::size_t _currentIndex = 0;
     platform::Vec3 _stepFrom{0};

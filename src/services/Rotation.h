@@ -18,5 +18,5 @@ public:
 
 private:
     void Rotate();
-    platform::TweenHandle _tween;
+    platform::HeldTween _tween;
 };

@@ -25,5 +25,5 @@ public:
 private:
     platform::Ref<platform::Panel> _panel;
     platform::Ref<platform::Slider> _slider;
-    platform::TweenHandle _tween;
+    platform::HeldTween _tween;
 };

@@ -38,6 +38,6 @@ public:
 
 private:
     void ScaleButtons(int index, float duration);
-    platform::TweenHandle _tween;
+    platform::HeldTween _tween;
     int _cameraViewIndex = 1;
 };

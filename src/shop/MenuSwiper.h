@@ -45,7 +45,7 @@ private:
     std::vector<platform::Ref<MItem>> _menuItems;
     std::vector<platform::Ref<PageIndicator>> _navigationPoints;
     std::vector<platform::Ref<platform::Widget>> _menuItemTransforms;
-    platform::TweenHandle _snap;
+    platform::HeldTween _snap;
     int _currentPage = 0;
     int _fastScrollIndex = 1;
     bool _isFastScroll = false;

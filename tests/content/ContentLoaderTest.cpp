@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -555,6 +557,11 @@ const std::vector<FileCase> FileCases = {
     {"BinaryGarbage", "knives.json", std::string("\x00\xff\xfe\x01", 4), false, "not valid JSON"},
     {"TopLevelArray", "levels.json", "[]", false, "must be an object, got an array"},
     {"TopLevelNull", "knives.json", "null", false, "must be an object, got null"},
+    // The parser would end the text at the NUL and read only what stands before it.
+    {"NulAfterTheDocument", "levels.json", std::string("{\"mark\": []}\0{\"cube\": [", 23), false,
+     "not valid JSON: a NUL byte at line 1, column 13; content files are UTF-8 text"},
+    {"NulInAComment", "knives.json", std::string("{\n  // a note\0\n  \"knives\": []\n}", 31), false,
+     "not valid JSON: a NUL byte at line 2, column 12"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(FileCases),
@@ -567,6 +574,93 @@ TEST(ContentLoader, FolderThatDoesNotExistReportsEveryFile) {
               "knives.json: $: cannot read the file: it does not exist in /nonexistent/knife-content");
     EXPECT_EQ(result.Errors[1].File, "levels.json");
     EXPECT_EQ(result.Errors[2].File, "dailygifts.json");
+}
+
+// `text` with `"key":0,` written before the nth (from 0) `"key":` in it.
+std::string WithKeyRepeated(const std::string& text, const std::string& key, int nth) {
+    const std::string quoted = "\"" + key + "\":";
+    std::size_t at = text.find(quoted);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = text.find(quoted, at + 1);
+    EXPECT_NE(at, std::string::npos) << key;
+    return at == std::string::npos ? text : text.substr(0, at) + quoted + "0," + text.substr(at);
+}
+
+// The parser keeps one of two equal keys; the other value must not vanish without a word.
+TEST(ContentLoader, AKeyGivenTwiceInAnObjectIsAProblemAtItsPath) {
+    const std::string knives = ContentFixture::ValidKnives().dump();
+    const std::string levels = ContentFixture::ValidLevels().dump();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        std::string expected;
+    };
+    const std::string twice = ": is given more than once; only one value of a field can be kept, so give it once";
+    const Case cases[] = {
+        {"top level", "levels.json", WithKeyRepeated(levels, "flat", 0), "levels.json: $.flat" + twice},
+        {"in an array of objects", "levels.json", WithKeyRepeated(levels, "hitToBreak", 4),
+         "levels.json: $.cube[0].faces[4].hitToBreak" + twice},
+        {"after nested arrays", "levels.json", WithKeyRepeated(levels, "reward", 1),
+         "levels.json: $.cube[1].reward" + twice},
+        {"in the second element of an array", "knives.json", WithKeyRepeated(knives, "name", 1),
+         "knives.json: $.knives[1].name" + twice},
+        {"written with an escape", "knives.json", "{\"kn\\u0069ves\": []," + knives.substr(1),
+         "knives.json: $.knives" + twice},
+        {"three times", "dailygifts.json", R"({"gifts": [{"coins": 5, "coins": 6, "coins": 50}]})",
+         "dailygifts.json: $.gifts[0].coins" + twice},
+        {"in the shop", "shop.json", R"({"price": 250, "sections": {}, "price": 10})", "shop.json: $.price" + twice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentFixture fixture;
+        fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+        fixture.WriteText(c.file, c.text);
+        const ContentLoadResult result = LoadContent(fixture.Dir());
+        const std::vector<std::string> lines = FormatErrors(result);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.expected), 1) << AllErrors(result);
+        EXPECT_FALSE(result.IsValid());
+    }
+}
+
+// A link in place of a content file is followed; one that cannot be followed is named for what it is, also for
+// the optional shop, which must not fall back to the default layout on a file that is there.
+TEST(ContentLoader, ALinkThatCannotBeFollowedIsNamedAsSuch) {
+    struct Case {
+        std::string file;
+        bool loop;  // else a link to nothing
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"shop.json", true, "shop.json: $: cannot read the file: it is a loop of symbolic links"},
+        {"shop.json", false, "shop.json: $: cannot read the file: it is a symbolic link to a file that does not exist"},
+        {"levels.json", true, "levels.json: $: cannot read the file: it is a loop of symbolic links"},
+        {"dailygifts.json", false,
+         "dailygifts.json: $: cannot read the file: it is a symbolic link to a file that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ContentFixture fixture;
+        fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+        std::filesystem::remove(fixture.Dir() / c.file);
+        if (c.loop) {
+            std::filesystem::create_symlink("other.json", fixture.Dir() / c.file);
+            std::filesystem::create_symlink(c.file, fixture.Dir() / "other.json");
+        } else {
+            std::filesystem::create_symlink("nowhere.json", fixture.Dir() / c.file);
+        }
+        const ContentLoadResult result = LoadContent(fixture.Dir());
+        EXPECT_THAT(FormatErrors(result), testing::ElementsAre(c.expected));
+    }
+}
+
+TEST(ContentLoader, ALinkToAContentFileIsRead) {
+    ContentFixture fixture;
+    fixture.Write(ContentFixture::ValidKnives(), ContentFixture::ValidLevels());
+    std::filesystem::rename(fixture.Dir() / "dailygifts.json", fixture.Dir() / "gifts-of-the-week.json");
+    std::filesystem::create_symlink("gifts-of-the-week.json", fixture.Dir() / "dailygifts.json");
+    const ContentLoadResult result = LoadContent(fixture.Dir());
+    EXPECT_TRUE(result.IsValid()) << AllErrors(result);
+    EXPECT_EQ(result.Content.DailyGifts.size(), 2u);
 }
 
 TEST(ContentLoader, DirectoryInPlaceOfAFile) {

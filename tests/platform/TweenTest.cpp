@@ -8,6 +8,13 @@ using namespace platform;
 
 namespace {
 
+// Grows its object, keeping the tween as the game's animated parts keep theirs.
+class Grower : public Cloneable<Grower> {
+public:
+    void Grow(float to, float seconds) { growth = Tween::Scale(Owner(), {to, to, to}, seconds).SetEase(Ease::Linear); }
+    HeldTween growth;
+};
+
 class TweenTest : public ::testing::Test {
 protected:
     void Frames(int count) {
@@ -84,6 +91,25 @@ TEST_F(TweenTest, KillStopsWhereItIsWithoutCompleting) {
     EXPECT_NEAR(stopped, 5, 1e-3);
     EXPECT_FLOAT_EQ(object.Position().z, stopped);
     EXPECT_FALSE(completed);
+}
+
+// The copy is made mid-animation, as a target's body is when it breaks apart.
+TEST_F(TweenTest, ACloneStartsWithNoTweenOfItsOwnAndCannotStopTheOriginals) {
+    Grower& original = *object.AddComponent<Grower>();
+    original.Grow(2, 1.0f);
+    Frames(30);
+    Grower& copy = engine.Instantiate(original);
+    EXPECT_TRUE(original.growth.IsActive());
+    EXPECT_FALSE(copy.growth.IsActive());
+    copy.growth.Kill();
+    // The copy's own animation is its own: stopping it leaves the original's running.
+    copy.Grow(3, 1.0f);
+    copy.growth.Kill();
+    Frames(1);
+    EXPECT_TRUE(original.growth.IsActive());
+    Frames(30);
+    EXPECT_FLOAT_EQ(object.LocalScale().x, 2);
+    EXPECT_FALSE(original.growth.IsActive());
 }
 
 TEST_F(TweenTest, TimeScaleSlowsScaledTweensOnly) {

@@ -116,6 +116,21 @@ TEST_F(HitFeedbackTest, AStickBurstsInTheKnifesColourWithChipsOfTheBodyAndPunche
     }
 }
 
+// A body copied mid-punch (a target's debris is) and then punched itself leaves the original to settle back to its
+// size, not stuck swollen.
+TEST(TargetBaseCopyTest, PunchingACopyMadeMidPunchLeavesTheOriginalToSettle) {
+    platform::Engine engine;
+    GameObject& body = engine.CreateObject("body");
+    TargetBase& original = *body.AddComponent<TargetBase>();
+    original.Punch();
+    for (int frame = 0; frame < 2; ++frame) engine.Step(1.0 / 60);
+    ASSERT_GT(body.LocalScale().x, 1 + TargetBase::PunchScale / 2) << "caught mid-punch";
+    TargetBase& copy = engine.Instantiate(original);
+    copy.Punch();
+    for (int frame = 0; frame < 30; ++frame) engine.Step(1.0 / 60);
+    EXPECT_FLOAT_EQ(body.LocalScale().x, 1);
+}
+
 TEST_F(HitFeedbackTest, ABounceTumblesTheKnifeAwayInRedAndGlowsRedAtTheEdgesForAMoment) {
     StartStill("oakMark", 3);
     Tap();
