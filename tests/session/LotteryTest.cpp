@@ -241,7 +241,8 @@ TEST_F(LotteryTest, ADeathThatFillsTheListLeavesTheListAndTheLoseScreenUsable) {
         const platform::Ref<LotteryHandler> before(&Handler());
         ASSERT_TRUE(Press(c.press));
         EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + c.coins);
-        EXPECT_FALSE(Shown("LotteryScreen") && Shown("LoseScreen")) << "the other way out is gone";
+        const bool restarted = std::string(c.press) == "LoseRestart";
+        EXPECT_FALSE(Shown(restarted ? "LotteryScreen" : "LoseScreen")) << "the other way out is gone";
         if (c.first == R::Skin) {
             ASSERT_TRUE(Shown("RewardScreen"));
             Wait(1.5);
