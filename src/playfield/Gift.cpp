@@ -3,12 +3,17 @@
 #include "platform/Engine.h"
 #include "playfield/CutCopy.h"
 #include "playfield/GiftPiece.h"
+#include "playfield/Target.h"
 
 using namespace platform;
 
 void Gift::Awake() {
     _pieces.clear();
     for (GiftPiece* piece : Owner().GetComponentsInChildren<GiftPiece>()) _pieces.emplace_back(piece);
+}
+
+void Gift::Start() {
+    if (!Owner().GetComponentInParent<Target>()) Engine::Current().Destroy(Owner());
 }
 
 void Gift::OnEnable() {

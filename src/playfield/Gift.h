@@ -23,6 +23,9 @@ public:
     static constexpr float SlicedLifetime = 2;
 
     void Awake() override;
+    // A box stands on a target. The copy that a breaking target's debris makes of an uncut box has none, and goes
+    // at once: the box leaves with its target.
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -119,8 +119,10 @@ LotteryScreen& BuildLotteryScreen(Scene& scene, GameObject& canvas) {
     panel.background = ScreenDim;
     // Keeps presses from reaching the play field while the list is up.
     GameObject& catcher = scene.CreateObject("LotteryScreenCatcher", &object);
-    Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
+    Widget& catcherWidget = Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    catcherWidget.raycastTarget = true;
     auto* screen = object.AddComponent<LotteryScreen>();
+    screen->_catcher = Ref<Widget>(catcherWidget);
 
     Label(scene, object, "LotteryTitle", "YOUR PRIZES", {0, -380}, 44, ScreenGold);
     for (int i = 0; i < RewardLines; ++i) {

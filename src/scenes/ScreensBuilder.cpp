@@ -269,11 +269,12 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     SettingsScreen& settings = BuildSettingsScreen(scene, canvas);
     start._settingsScreen = Ref<SettingsScreen>(settings);
     WinScreen& win = BuildWinScreen(scene, canvas, player);
-    // Under the lose screen of a Death that fills the list, and the reward screen of a skin.
-    LotteryScreen& lottery = BuildLotteryScreen(scene, canvas);
     GiftScreen& gift = BuildGiftScreen(scene, canvas);  // under the reward screen of an opened box
-    RewardScreen& reward = BuildRewardScreen(scene, canvas);
     const LoseParts lose = BuildLoseScreen(scene, canvas, knifeHandler);
+    // Over the lose screen of a Death that fills the list, whose restart stays clear of the list's buttons; under
+    // the reward screen of a skin.
+    LotteryScreen& lottery = BuildLotteryScreen(scene, canvas);
+    RewardScreen& reward = BuildRewardScreen(scene, canvas);
 
     ScreenHandles handles;
     handles.startScreen = Ref<StartScreen>(start);

@@ -6,18 +6,24 @@
 
 void AdButton::Awake() { Button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>()); }
 
-void AdButton::OnEnable() {
+void AdButton::OnEnable() { FollowRewardedAd(); }
+
+void AdButton::OnDisable() { StopFollowing(); }
+
+void AdButton::FollowRewardedAd() {
     const std::shared_ptr<platform::RewardedAd> ad = AdManager::RewardedAd();
+    if (ad && ad == _followed.lock()) return;
+    StopFollowing();
     _followed = ad;
     if (!ad) return;
     ad->OnAdFailedToLoad.Add(this, &AdButton::HandleAdFailedToLoad);
     ad->OnAdLoaded.Add(this, &AdButton::HandleAdLoaded);
-    // A result that came before the button was enabled is not reported again.
+    // A result that came before the button followed the object is not reported again.
     if (ad->State() == platform::AdState::Loaded) SetInteractable(true);
     if (ad->State() == platform::AdState::FailedToLoad) SetInteractable(false);
 }
 
-void AdButton::OnDisable() {
+void AdButton::StopFollowing() {
     // From the object they were added to, which after a show is no longer the one AdManager holds.
     if (const std::shared_ptr<platform::RewardedAd> ad = _followed.lock()) {
         ad->OnAdFailedToLoad.Remove(this, &AdButton::HandleAdFailedToLoad);

@@ -31,8 +31,12 @@ protected:
     // Every change of the button's interactable state goes through here; a button usable without an
     // advertisement overrides it.
     virtual void SetInteractable(bool interactable);
+    // Moves the loaded and failed-to-load handlers to the rewarded advertisement on offer now and takes its state,
+    // for a button that offers an advertisement again after its own was shown.
+    void FollowRewardedAd();
 
 private:
+    void StopFollowing();
     void HandleAdLoaded();
     void HandleAdFailedToLoad(const platform::AdError& error);
     void RemoveRewardHandlers();

@@ -16,6 +16,8 @@ using namespace platform;
 
 int GiftHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
 
+bool GiftHandler::HasGift() const { return _hasGift && RewardHandler::NextGiftKnife() >= 0; }
+
 void GiftHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &GiftHandler::OnLevelSpawned);
     Need(_giftScreen, "_giftScreen").IsScreenDisabled.Add(this, &GiftHandler::OnScreenDisabled);

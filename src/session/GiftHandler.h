@@ -30,7 +30,9 @@ public:
     std::array<std::vector<int>, 3> _levelIndexWhereSpawn;
 
     int Gamemod() const;
-    bool HasGift() const { return _hasGift; }
+    // The box was cut and its screen is still due. A box that has no knife left to give (every one of 29 to 44
+    // owned) is not offered: its advertisement would give nothing.
+    bool HasGift() const;
     // The box of the current level, while it stands.
     platform::Ref<Gift> CurrentGift() const { return _gift; }
 

@@ -11,8 +11,28 @@
 
 using namespace platform;
 
+void LotteryHandler::OnEnable() {
+    if (_loseScreen) _loseScreen->IsScreenDisabled.Add(this, &LotteryHandler::OnLoseScreenDisabled);
+}
+
 void LotteryHandler::OnDisable() {
+    if (_loseScreen) _loseScreen->IsScreenDisabled.Remove(this, &LotteryHandler::OnLoseScreenDisabled);
     if (_lottery) _lottery->IsRewardTook.Remove(this, &LotteryHandler::OnRewardTook);
+}
+
+void LotteryHandler::MarkCollected() {
+    _isCollected = true;
+    if (!_isLost) return;
+    if (LoseScreen* loseScreen = _loseScreen.Get()) {
+        // Its sequence may still be waiting to open it.
+        loseScreen->StopAllCoroutines();
+        if (loseScreen->IsShown()) loseScreen->Disable();
+    }
+}
+
+void LotteryHandler::OnLoseScreenDisabled(bool) {
+    if (!_isLost || _isCollected) return;
+    if (LotteryScreen* screen = _lotteryScreen.Get(); screen && screen->IsShown()) screen->Disable();
 }
 
 void LotteryHandler::StartLottery() {
@@ -50,8 +70,13 @@ void LotteryHandler::LoseLottery() {
 
 void LotteryHandler::EndLottery() { Need(_lotteryScreen, "_lotteryScreen").Enable(); }
 
+bool LotteryHandler::CanContinue() const {
+    const std::size_t lines = _lotteryScreen ? _lotteryScreen->LineCount() : 0;
+    return !_isCollected && !_isLost && std::size_t(_maxRewardCount + _knifeAmount) <= lines;
+}
+
 void LotteryHandler::ContinuePlay() {
-    if (!_lottery || _isCollected || _isLost) return;
+    if (!_lottery || !CanContinue()) return;
     Need(_lotteryScreen, "_lotteryScreen").Disable();
     _lottery->HitToBreak += 3;
     _maxRewardCount += _knifeAmount;

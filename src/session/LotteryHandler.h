@@ -31,18 +31,23 @@ public:
     int _knifeAmount = 3;
     int _maxRewardCount = 3;
 
+    void OnEnable() override;
     void OnDisable() override;
 
     void StartLottery();
     void OnRewardTook(RewardName reward);
-    // The continue advertisement has paid: the list is hidden and three more knives given. Nothing once the
-    // rewards have been collected or the round is lost.
+    // The continue advertisement has paid: the list is hidden and three more knives given. Nothing unless
+    // CanContinue.
     void ContinuePlay();
+    // Whether three more knives can still be worth an advertisement: the rewards are not collected, the round is
+    // not lost, and the list has a line for each reward of one more round.
+    bool CanContinue() const;
     void EndLottery();
     // A knife bounced with no second life left: throwing stops and the lose screen follows, as on Death.
     void LoseLottery();
-    // The player collected the rewards: the round is over, a later continue gives nothing.
-    void MarkCollected() { _isCollected = true; }
+    // The player collected the rewards: the round is over, a later continue gives nothing, and the lose screen of
+    // a Death that filled the list goes (or never comes), so the round ends once.
+    void MarkCollected();
 
     const std::vector<RewardName>& Rewards() const { return _rewards; }
     bool IsRunning() const { return _isRunning; }
@@ -52,6 +57,9 @@ public:
     int MaxRewardCount() const { return _maxRewardCount; }
 
 private:
+    // The lose screen's restart over a list that Death filled: the list goes, so the round ends once.
+    void OnLoseScreenDisabled(bool isAdShowed);
+
     platform::Ref<Lottery> _lottery;
     std::vector<RewardName> _rewards;
     bool _isRunning = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/GameObject.h"
 #include "services/AsyncLoader.h"
 #include "services/SoundManager.h"
 #include "session/LotteryHandler.h"
@@ -14,6 +15,11 @@ const std::vector<RewardName>& LotteryScreen::Rewards() const {
 }
 
 void LotteryScreen::Enable() {
+    const LotteryHandler& handler = Need(_lotteryHandler, "_lotteryHandler");
+    if (!handler.CanContinue())
+        if (platform::Button* button = _continueButton.Get()) button->Owner().SetActive(false);
+    // A Death that filled the list: the lose screen comes under the list, and both stay usable.
+    if (platform::Widget* catcher = _catcher.Get()) catcher->raycastTarget = !handler.IsLost();
     UIScreen::Enable();
     SoundManager::PlaySound(SoundNames::ScreenOpen);
     ShowRewards();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
 #include "playfield/RewardName.h"
 #include "screens/UIScreen.h"
 
@@ -18,9 +19,13 @@ public:
     platform::Ref<LotteryHandler> _lotteryHandler;
     platform::Ref<LotteryRewarder> _lotteryRewarder;
     std::vector<platform::Ref<platform::Text>> _rewardsTexts;
-    // Both go out of use once the rewards are collected.
+    // Both go out of use once the rewards are collected; the continue is not offered at all once it can give
+    // nothing.
     platform::Ref<platform::Button> _collectButton;
     platform::Ref<platform::Button> _continueButton;
+    // Keeps presses from the play field while the list is up; over a lost round it lets them through to the lose
+    // screen beneath.
+    platform::Ref<platform::Widget> _catcher;
 
     void Awake() override;
     // Shows the screen, then the list.
@@ -30,6 +35,7 @@ public:
     void Collect();
 
     const std::vector<RewardName>& Rewards() const;
+    std::size_t LineCount() const { return _rewardsTexts.size(); }
     bool IsCollected() const { return _isCollected; }
 
 private:

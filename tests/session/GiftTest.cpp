@@ -198,33 +198,70 @@ TEST_F(GiftTest, ExperienceRewardComesBeforeTheGiftScreen) {
     EXPECT_TRUE(Shown("WinScreen"));
 }
 
-// With every gift knife owned an opened box has nothing to give: no reward screen, and the session goes on to the
-// level's own end, won or lost.
-TEST_F(GiftTest, OpenedBoxWithEveryGiftKnifeOwnedGoesOnToTheLevelsEnd) {
+// With every gift knife owned a box has nothing to give, so its advertisement is not asked for: the session goes
+// on to the level's own end, won or lost. The experience reward of the same ending can give the last one.
+TEST_F(GiftTest, ABoxWithNoKnifeLeftToGiveIsNotOffered) {
     struct Case {
         const char* name;
         bool won;
+        int lastOwned;   // knives 29 to this one are owned
+        int experience;  // at the start
         const char* endScreen;
     };
-    for (const Case& c : {Case{"won", true, "WinScreen"}, Case{"lost", false, "LoseScreen"}}) {
+    const Case cases[] = {
+        {"won", true, 44, 0, "WinScreen"},
+        {"lost", false, 44, 0, "LoseScreen"},
+        {"the last one from the experience reward", true, 43, 199, "WinScreen"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ads = "manual";
-        StartWithBox(c.won ? 1 : 5, true, [](GameData& data) { OwnKnives(data, 29, 44); });
+        StartWithBox(c.won ? 1 : 5, true, [&c](GameData& data) {
+            OwnKnives(data, 29, c.lastOwned);
+            data.PlayerData.Experience = c.experience;
+        });
         Script("rewarded", "loaded");
         if (c.won)
             CutAndWin();
         else
             CutAndLose();
-        ASSERT_TRUE(Shown("GiftScreen"));
-        const auto owned = DataManager::GameData.ShopData.OpenedKnives;
-        Script("rewarded", "earned");
-        Script("rewarded", "closed");
-        EXPECT_TRUE(Press("GiftOpen"));
-        Frames(5);
+        if (c.lastOwned < 44) {
+            ASSERT_TRUE(Shown("RewardScreen"));
+            ASSERT_TRUE(Owns(44));
+            ASSERT_TRUE(Press("RewardClose"));
+        }
+        EXPECT_FALSE(Gifts().HasGift());
         EXPECT_FALSE(Shown("GiftScreen"));
-        EXPECT_FALSE(Shown("RewardScreen"));
         EXPECT_TRUE(Shown(c.endScreen));
-        EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, owned);
+        EXPECT_FALSE(Sent("btn_open_gift"));
+        EXPECT_FALSE(Sent("ad_rew_start"));
+        TearDown();
+    }
+}
+
+// An uncut box goes with the target it stands on, in every mode, on the shipped first levels: nothing of it stays
+// where the target was, over the next target or beside the wheel.
+TEST_F(GiftTest, AnUncutBoxLeavesWithItsTarget) {
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        Start([](ContentData&) {}, [mode](GameData& data) { data.ProgressData.CurrentGamemod = mode; });
+        const platform::Ref<Gift> gift = Gifts().CurrentGift();
+        ASSERT_TRUE(gift);
+        const platform::Ref<Target> carrier(gift->Owner().GetComponentInParent<Target>());
+        ASSERT_TRUE(carrier);
+        // Target after target (face after face of the cube) is broken until the box's own goes.
+        for (int breaks = 0; breaks < 12 && carrier; ++breaks) {
+            ASSERT_FALSE(Targets().Targets().empty());
+            Targets().Targets()[0]->BreakTarget();
+            Wait(1.5);
+        }
+        ASSERT_FALSE(carrier);
+        int boxes = 0;
+        host->Engine().ActiveScene().ForEachObject([&](platform::GameObject& object) {
+            if (object.GetComponent<Gift>() && object.ActiveInHierarchy() && !object.IsDestroyed()) ++boxes;
+        });
+        EXPECT_EQ(boxes, 0);
+        EXPECT_FALSE(Gifts().HasGift()) << "never cut";
         TearDown();
     }
 }

@@ -76,6 +76,10 @@ protected:
                 if (child->GetComponent<Knife>()) found.push_back(i);
         return found;
     }
+    bool ContinueOffered() {
+        platform::GameObject* button = host->Engine().ActiveScene().Find("LotteryContinue");
+        return button && button->ActiveInHierarchy();
+    }
     bool SceneReloaded(const platform::Ref<LotteryHandler>& before) {
         for (int frame = 0; frame < 120 && before; ++frame) Frames(1);
         return !before;
@@ -167,6 +171,93 @@ TEST_F(LotteryTest, AContinueRaisesTheCapByThreeAndGivesThreeKnives) {
     EXPECT_EQ(Line(5), "10 coins");
     Handler().ContinuePlay();
     EXPECT_EQ(Handler().MaxRewardCount(), 9);
+}
+
+// Each continue's advertisement is a fresh one: the button offers it again at every list, as long as the list has
+// a line for each reward of one more round.
+TEST_F(LotteryTest, EveryContinueWorksTheSameWhileTheListHasLines) {
+    ads = "manual";
+    StartLottery(std::vector<R>(8, R::TenCoins));
+    Script("rewarded", "loaded");
+    for (int knife = 0; knife < 3; ++knife) Throw();
+    for (int cap = 6; cap <= 12; cap += 3) {
+        SCOPED_TRACE(cap);
+        ASSERT_TRUE(Shown("LotteryScreen"));
+        ASSERT_TRUE(ContinueOffered());
+        Script("rewarded", "earned");
+        Script("rewarded", "closed");
+        ASSERT_TRUE(Press("LotteryContinue"));
+        Frames(5);
+        EXPECT_FALSE(Shown("LotteryScreen"));
+        EXPECT_EQ(Handler().MaxRewardCount(), cap);
+        EXPECT_EQ(Knives().KnifeAmount(), 3);
+        EXPECT_EQ(Find<HitScoreDisplayer>("HitScores").Scores().size(), 3u);
+        Script("rewarded", "loaded");  // the fresh advertisement requested after the show
+        Frames(2);
+        for (int knife = 0; knife < 3; ++knife) Wheel().Sections()[0]->TakeReward();
+        EXPECT_EQ(Handler().Rewards().size(), std::size_t(cap));
+        EXPECT_EQ(Line(cap - 1), "10 coins");
+    }
+    ASSERT_TRUE(Shown("LotteryScreen"));
+    // LINECOUNT
+    EXPECT_FALSE(ContinueOffered()) << "the list has no line left for a fourth continue";
+    EXPECT_FALSE(Press("LotteryContinue"));
+    int shows = 0;
+    for (const std::string& name : Events()) shows += name == "ad_rew_start" ? 1 : 0;
+    EXPECT_EQ(shows, 3);
+    const int coins = DataManager::GameData.PlayerData.Money;
+    EXPECT_TRUE(Press("LotteryCollect"));
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 120);
+}
+
+// A Death that fills the list: the list stays over the lose screen and both can end the round, once. A skin's
+// reward screen holds the reload back; the lose screen does not come up meanwhile.
+TEST_F(LotteryTest, ADeathThatFillsTheListLeavesTheListAndTheLoseScreenUsable) {
+    struct Case {
+        const char* name;
+        R first;      // the first reward, then TwentyCoins and Death
+        double wait;  // from the Death to the press
+        const char* press;
+        int coins;  // granted
+    };
+    const Case cases[] = {
+        {"collect over the lose screen", R::TenCoins, 1.6, "LotteryCollect", 30},
+        {"collect a skin before the lose screen opens", R::Skin, 0.5, "LotteryCollect", 20},
+        {"restart", R::TenCoins, 1.6, "LoseRestart", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads = "manual";
+        StartLottery(Wheel8);
+        Script("rewarded", "loaded");
+        Frames(2);
+        const int coins = DataManager::GameData.PlayerData.Money;
+        for (R reward : {c.first, R::TwentyCoins, R::Death}) Handler().OnRewardTook(reward);
+        ASSERT_TRUE(Shown("LotteryScreen"));
+        EXPECT_FALSE(ContinueOffered()) << "three more knives would give nothing";
+        Wait(c.wait);
+        EXPECT_EQ(Shown("LoseScreen"), c.wait > 1);
+        const int loseSounds = Count("Lose");
+        const platform::Ref<LotteryHandler> before(&Handler());
+        ASSERT_TRUE(Press(c.press));
+        EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + c.coins);
+        const bool restarted = std::string(c.press) == "LoseRestart";
+        EXPECT_FALSE(Shown(restarted ? "LotteryScreen" : "LoseScreen")) << "the other way out is gone";
+        if (c.first == R::Skin) {
+            ASSERT_TRUE(Shown("RewardScreen"));
+            Wait(1.5);
+            EXPECT_FALSE(Shown("LoseScreen"));
+            ASSERT_TRUE(Press("RewardClose"));
+        }
+        EXPECT_TRUE(SceneReloaded(before));
+        EXPECT_EQ(Count("Lose"), loseSounds) << "no lose screen opens after the round has ended";
+        EXPECT_FALSE(Sent("btn_repeat"));
+        EXPECT_FALSE(Sent("ad_rew_start"));
+        Wait(2);
+        EXPECT_FALSE(Find<LotteryHandler>("Session").IsRunning()) << "one reload, to a fresh session";
+        EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + c.coins);
+        TearDown();
+    }
 }
 
 // A lost level with three apples cut leads to the wheel too; its knives are the player's to throw, not the
