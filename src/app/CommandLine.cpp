@@ -74,8 +74,7 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
         ->check(CLI::Range(0.0, 3600.0));
     command.add_option("--script", options.script, "Play a driver script in the window, then quit");
     command.add_option("--frame-stats", options.frameStats, "Write each frame's time in milliseconds to this file");
-    command.add_option("--record", options.record, "Record the session as a driver script that replays it")
-        ->excludes("--script");
+    command.add_option("--record", options.record, "Record the session as a driver script that replays it");
     command.add_option("--trace", options.trace, "Write the session's trace, as a headless run does");
 }
 
@@ -385,9 +384,15 @@ int RunCommandLine(int argc, char** argv) {
             merge.Take("--frame-stats", windowed.frameStats, playOwn.frameStats);
             merge.Take("--record", windowed.record, playOwn.record);
             merge.Take("--trace", windowed.trace, playOwn.trace);
-            // Refused within one level already; the same across the two.
-            if (!windowed.script.empty() && !windowed.record.empty()) throw CLI::ExcludesError("--script", "--record");
         }
+        // A script already replays its session; the record is for input played by hand. Said in one place or
+        // across the two.
+        if (!windowed.script.empty() && !windowed.record.empty())
+            throw CLI::ExcludesError(
+                "--script excludes --record: a scripted session is its own record, replayed with './knife-game run "
+                "--headless --script FILE --trace T'; --record writes what a player plays by hand (docs/driver.md, "
+                "\"Recording without a display\")",
+                static_cast<int>(CLI::ExitCodes::ExcludesError));
         if (simulate->parsed()) {
             std::string content = common.contentDir;
             OptionMerge(cli, *simulate).Take("--content", content, simulateContent);

@@ -83,7 +83,12 @@ TEST_F(OptionsGivenTwiceTest, ARecordAndAScriptOnEitherSideOfPlayAreRefused) {
     const GameProcessResult apart =
         RunGameProcess("--script " + Folder() + "/plain.script play --ads never --record " + Folder() + "/r.script");
     EXPECT_EQ(apart.status, inOnePlace.status) << apart.output;
-    EXPECT_NE(apart.output.find("--script excludes --record\n"), std::string::npos) << apart.output;
+    // Both say why, and what to do instead.
+    for (const GameProcessResult* run : {&inOnePlace, &apart})
+        EXPECT_NE(run->output.find("--script excludes --record: a scripted session is its own record, replayed with "
+                                   "'./knife-game run --headless --script FILE --trace T'"),
+                  std::string::npos)
+            << run->output;
 }
 
 }  // namespace
