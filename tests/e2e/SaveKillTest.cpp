@@ -107,6 +107,7 @@ FramedScript EveryFrameDumped(const fs::path& script) {
 struct Figures {
     int actions = 0;
     int kills = 0;
+    int restarts = 0;
     int checked = 0;
     int wrong = 0;
 };
@@ -124,6 +125,8 @@ void KillAtEverySave(const Scenario& scenario, Figures& figures) {
     const FramedScript framed = EveryFrameDumped(script);
     ScratchFolder work;
     work.Put("framed.script", framed.text);
+    // Up to the main scene, whatever screen opens first, and what the player has there.
+    work.Put("restart.script", "wait 8\ndump\nquit\n");
     int startPicked = 0;
     if (fs::exists(save)) startPicked = json::parse(ReadText(save))["DailyGiftsData"]["PickedGifts"].get<int>();
 
@@ -150,6 +153,23 @@ void KillAtEverySave(const Scenario& scenario, Figures& figures) {
         SaveFile::LoadResult loaded = SaveFile{platform::Storage(data)}.Load(std::chrono::system_clock::now());
         ASSERT_NE(loaded.Source, SaveFile::Source::FirstPlayAllBroken) << scenario.script << ", save " << at;
         landed.emplace_back(at, Goods(loaded.Data));
+        if (run.status == 0) continue;
+        // The game started again on what the kill left plays with exactly those goods.
+        const fs::path restartTrace = work.Path() / ("restart-" + std::to_string(at) + ".trace");
+        const GameProcessResult restart =
+            RunGameProcess("run --headless --script " + (work.Path() / "restart.script").string() + " --trace " +
+                           restartTrace.string() + " --data-dir " + data.string() + " --ads never");
+        ASSERT_EQ(restart.status, 0) << scenario.script << ", restart after save " << at << ":\n" << restart.output;
+        json restarted;
+        int restartPicked = loaded.Data.DailyGiftsData.PickedGifts;
+        std::istringstream restartRecords(ReadText(restartTrace));
+        for (std::string line; std::getline(restartRecords, line);) {
+            const json record = json::parse(line);
+            if (record["kind"] == "state") restarted = Goods(record, restartPicked);
+        }
+        EXPECT_EQ(restarted, landed.back().second)
+            << scenario.script << ": the restart after save " << at << " plays with other goods than its save holds";
+        ++figures.restarts;
     }
     ASSERT_FALSE(finished.empty()) << scenario.script << " made more than " << MostSaves << " saves";
     ASSERT_GT(landed.size(), 1u) << scenario.script << ": no save was struck";
@@ -205,8 +225,8 @@ TEST(SaveKillTest, EveryActionLandsWholeOrNotAtAllWhereverTheGameIsKilled) {
     };
     Figures figures;
     for (const Scenario& scenario : scenarios) KillAtEverySave(scenario, figures);
-    std::cout << "actions covered " << figures.actions << ", kills made " << figures.kills << ", records checked "
-              << figures.checked << ", wrong: " << figures.wrong << "\n";
+    std::cout << "actions covered " << figures.actions << ", kills made " << figures.kills << ", restarts "
+              << figures.restarts << ", records checked " << figures.checked << ", wrong: " << figures.wrong << "\n";
     EXPECT_EQ(figures.wrong, 0);
 }
 
