@@ -4,7 +4,7 @@
 // the input stands for one of them; shop.json is there only when it is the input, as content may leave it out.
 // Checks that validate never throws or crashes and that what it prints is consistent and valid UTF-8: one problem
 // a line, at most MaximumListedErrors of them, then the count of the rest and a summary, status 0 exactly when it
-// found nothing.
+// found nothing (design warnings on levels.json may come before a valid summary).
 
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(!lines.empty(), "validate printed nothing");
     const std::string& summary = lines.back();
     if (status == 0) {
-        fuzz::Check(lines.size() == 1 && summary.find(" is valid: ") != std::string::npos,
-                    "valid content printed problems", text);
+        fuzz::Check(summary.find(" is valid: ") != std::string::npos, "valid content has no summary", text);
+        // Design advice may come before it, nothing else.
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            fuzz::Check(lines[i].starts_with("warning: levels.json: $."), "valid content printed problems", text);
         return 0;
     }
     fuzz::Check(status == 1, "validate answered a status other than 0 or 1", text);

@@ -3,6 +3,7 @@
 #include "content/DailyGiftsFile.h"
 #include "content/JsonFieldReader.h"
 #include "content/KnivesFile.h"
+#include "content/LevelDesign.h"
 #include "content/LevelsFile.h"
 #include "content/ShopFile.h"
 #include "platform/SafeText.h"
@@ -189,6 +190,7 @@ ContentLoadResult LoadContent(const std::filesystem::path& dir) {
     ContentLoadResult result;
     try {
         Load(dir, result);
+        if (result.IsValid()) result.Warnings = LevelDesignWarnings(result.Content);
     } catch (const std::exception& exception) {
         // Only resource exhaustion can get here; report it like any other problem rather than crash the caller.
         result.Errors.push_back({"", "$", std::string("content could not be loaded: ") + exception.what()});
@@ -220,6 +222,7 @@ int RunValidate(const std::filesystem::path& dir, std::ostream& out) {
         out << count << (count == 1 ? " problem" : " problems") << " found in " << dir.string() << '\n';
         return 1;
     }
+    for (const ContentError& warning : result.Warnings) out << "warning: " << FormatError(warning) << '\n';
     const ContentData& content = result.Content;
     out << "content in " << dir.string() << " is valid: " << content.MarkLevels.size() << " mark, "
         << content.CubeLevels.size() << " cube and " << content.FlatLevels.size() << " flat levels, "

@@ -16,6 +16,8 @@ struct ContentLoadResult {
     std::vector<ContentError> Errors;
     // Problems found after those, counted only.
     std::size_t UnlistedErrorCount = 0;
+    // Design advice on valid content (LevelDesign.h): said by `validate`, never a reason not to play.
+    std::vector<ContentError> Warnings;
 
     bool IsValid() const { return Errors.empty(); }
     std::size_t ErrorCount() const { return Errors.size() + UnlistedErrorCount; }
@@ -34,6 +36,7 @@ std::string FormatError(const ContentError& error);
 // Every listed error formatted, then "… and N more problems" when some were not listed.
 std::vector<std::string> FormatErrors(const ContentLoadResult& result);
 
-// The `validate` command: prints every error of the content in dir, one a line, then a summary line.
-// Returns the process exit status: 0 when the content is valid, 1 otherwise.
+// The `validate` command: prints every error of the content in dir, one a line, then a summary line; for valid
+// content, each warning ("warning: file: path: reason") before the summary. Returns the process exit status: 0 when
+// the content is valid, warnings or not, 1 otherwise.
 int RunValidate(const std::filesystem::path& dir, std::ostream& out);

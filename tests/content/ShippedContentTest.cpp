@@ -2,8 +2,12 @@
 #include "content/KnivesFile.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -62,7 +66,75 @@ int MostObstacles(const std::vector<TargetConfigData>& targets) {
 TEST(ShippedContent, LoadsWithoutErrors) {
     std::ostringstream out;
     EXPECT_EQ(RunValidate(KNIFE_SOURCE_CONTENT_DIR, out), 0) << out.str();
+    EXPECT_EQ(out.str().find("warning:"), std::string::npos) << out.str();
+    EXPECT_TRUE(Shipped().Warnings.empty());
     EXPECT_GE(Shipped().Content.Knives.size(), static_cast<std::size_t>(MinimumKnifeCount));
+}
+
+// A last level short of the hardest shape is valid, and validate says so as a warning with its path: the rule of
+// the shipped curve lives in the validator, where a designer meets it.
+TEST(ShippedContent, ALastLevelShortOfTheHardestIsAWarningOfValidate) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> edit;
+        std::string warning;  // empty: none
+    };
+    const auto lastOf = [](nlohmann::json& levels, const char* mode) -> nlohmann::json& { return levels[mode].back(); };
+    const std::string hardest =
+        ": the last level is played again and again once it is won, so it should be the "
+        "hardest of its mode (";
+    const Case cases[] = {
+        {"shipped", [](nlohmann::json&) {}, ""},
+        {"three mark targets",
+         [&](nlohmann::json& levels) {
+             nlohmann::json& level = lastOf(levels, "mark");
+             nlohmann::json& targets = level["targets"];
+             targets.erase(targets.begin() + 3, targets.end());
+             targets[0]["obstacleCount"] = 4;
+             // The apples and the box on the targets that remain.
+             level["appleIndexes"] = {0, 1};
+             level["giftIndex"] = 2;
+         },
+         "warning: levels.json: $.mark[49]" + hardest +
+             "5 targets, one with 4 obstacle knives); it has 3 targets and at most 4 obstacle knives"},
+        {"flat obstacles capped",
+         [&](nlohmann::json& levels) {
+             for (nlohmann::json& target : lastOf(levels, "flat")["targets"])
+                 target["obstacleCount"] = std::min(target["obstacleCount"].get<int>(), 2);
+         },
+         "warning: levels.json: $.flat[49]" + hardest +
+             "5 targets, one with 4 obstacle knives); it has 5 targets and at most 2 obstacle knives"},
+        {"cube without obstacles",
+         [&](nlohmann::json& levels) {
+             for (nlohmann::json& face : lastOf(levels, "cube")["faces"]) face["obstacleCount"] = 0;
+         },
+         "warning: levels.json: $.cube[49]" + hardest +
+             "a face with 4 obstacle knives); it has at most 0 obstacle knives"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pattern = (std::filesystem::temp_directory_path() / "knife-shipped-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::filesystem::path dir = pattern;
+        for (const auto& entry : std::filesystem::directory_iterator(KNIFE_SOURCE_CONTENT_DIR))
+            std::filesystem::copy(entry.path(), dir / entry.path().filename());
+        std::ifstream in(dir / "levels.json");
+        nlohmann::json levels = nlohmann::json::parse(in, nullptr, true, true);
+        in.close();
+        c.edit(levels);
+        std::ofstream(dir / "levels.json", std::ios::trunc) << levels.dump(2);
+
+        std::ostringstream out;
+        EXPECT_EQ(RunValidate(dir, out), 0) << out.str();
+        const std::string text = out.str();
+        if (c.warning.empty()) {
+            EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.warning + "\n"), std::string::npos) << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;  // the warning and the summary
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 // The first level of a mode teaches the game: no obstacles, few hits, and a target that turns one way at a steady,
