@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -492,6 +493,8 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
     // A level the perfect bot loses once may still be winnable: it gets three tries, each with
     // the game's randomness seeded anew.
     constexpr int Tries = 3;
+    constexpr double OffBeatSkillMs = 60;
+    constexpr int OffBeatTries = 10;
     std::vector<PlannedRun> plan;
     for (int mode = 0; mode < 3; ++mode)
         for (int level = 0; level < int(LevelCount(*content, mode)); ++level)
@@ -515,6 +518,32 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
                     if (outcome.planned.mode == retried.planned.mode && outcome.planned.level == retried.planned.level)
                         outcome.result.won = true;
     }
+    // A level a player a little off the beat never wins is a wall for most players: said, never refused. Each
+    // level is played at OffBeatSkillMs until its first win, at most OffBeatTries times.
+    std::vector<const PlannedRun*> unbeaten;
+    for (const RunOutcome& outcome : outcomes)
+        if (outcome.result.won) unbeaten.push_back(&outcome.planned);
+    for (int attempt = 0; attempt < OffBeatTries && !unbeaten.empty(); ++attempt) {
+        std::vector<PlannedRun> offBeat;
+        for (const PlannedRun* planned : unbeaten)
+            offBeat.push_back({planned->mode, planned->level, OffBeatSkillMs, attempt,
+                               RunSeed(1, planned->mode, planned->level, OffBeatSkillMs, attempt)});
+        Progress offBeatProgress(errors, offBeat, "validate", "levels at " + Fixed(OffBeatSkillMs, 0) + " ms");
+        const std::vector<RunOutcome> played = attempt == 0
+                                                   ? PlayRuns(content, offBeat, workers, std::ref(offBeatProgress))
+                                                   : PlayRuns(content, offBeat, workers);
+        std::vector<const PlannedRun*> still;
+        for (const PlannedRun* planned : unbeaten) {
+            const bool won = std::any_of(played.begin(), played.end(), [&](const RunOutcome& run) {
+                return run.result.won && run.planned.mode == planned->mode && run.planned.level == planned->level;
+            });
+            if (!won) still.push_back(planned);
+        }
+        unbeaten = std::move(still);
+    }
+    std::sort(unbeaten.begin(), unbeaten.end(), [](const PlannedRun* a, const PlannedRun* b) {
+        return std::tie(a->mode, a->level) < std::tie(b->mode, b->level);
+    });
     std::size_t problems = 0;
     for (const RunOutcome& outcome : outcomes) {
         if (outcome.result.won) continue;
@@ -532,6 +561,11 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
         out << problems << (problems == 1 ? " problem" : " problems") << " found in " << contentDir.string() << '\n';
         return 1;
     }
+    for (const PlannedRun* planned : unbeaten)
+        out << "warning: levels.json: $." << ModeName(planned->mode) << '[' << planned->level << "]: a player "
+            << Fixed(OffBeatSkillMs, 0) << " ms off the beat won it in none of " << OffBeatTries
+            << " tries (a level should give such a player at least 1 in " << OffBeatTries
+            << "), though the exact bot wins it\n";
     std::string summary = checks.str();
     if (!summary.empty() && summary.back() == '\n') summary.pop_back();
     out << summary << "; the bot won all " << plan.size() << " levels\n";

@@ -88,7 +88,9 @@ void MakeWall(nlohmann::json& levels) {
 
 // One target turning two full turns a second with four obstacle knives: the gaps pass a
 // few frames at a time.
-void MakeNarrow(nlohmann::json& levels) {
+void MakeNarrowAt(nlohmann::json& levels, double angle, int hits);
+void MakeNarrow(nlohmann::json& levels) { MakeNarrowAt(levels, 720, 3); }
+void MakeNarrowAt(nlohmann::json& levels, double angle, int hits) {
     nlohmann::json body = levels["bodies"]["oakMark"];
     body["obstacleSlots"] = {45, 135, 225, 315};
     levels["bodies"]["fourMark"] = body;
@@ -97,13 +99,31 @@ void MakeNarrow(nlohmann::json& levels) {
                                              {"targets",
                                               {{{"body", "fourMark"},
                                                 {"obstacleCount", 4},
-                                                {"hitToBreak", 3},
-                                                {"rotation", {{{"angle", 720}, {"duration", 1}}}}}}}}});
+                                                {"hitToBreak", hits},
+                                                {"rotation", {{{"angle", angle}, {"duration", 1}}}}}}}}});
     levels["cube"] = nlohmann::json::array({levels["cube"][0]});
     levels["flat"] = nlohmann::json::array({levels["flat"][0]});
 }
 
 }  // namespace
+
+// The narrow target with six hits to break: the exact bot still wins it, a player 60 ms off the beat never does.
+// That is worth a designer's look, not a refusal.
+TEST(ValidatePlay, ALevelOnlyExactTimingWinsIsAWarningNotAProblem) {
+    Folder folder;
+    WriteContent(folder.path, [](nlohmann::json& levels) { MakeNarrowAt(levels, 720, 6); });
+    const GameRun run = RunGame("validate --play --content " + folder.path.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: levels.json: $.mark[0]: a player 60 ms off the beat won it in none of 10 "
+                              "tries (a level should give such a player at least 1 in 10), though the exact bot "
+                              "wins it\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("the bot won all 3 levels"), std::string::npos) << run.output;
+    // The gentle first levels of the other modes are no wall.
+    EXPECT_EQ(run.output.find("$.cube[0]: a player"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("$.flat[0]: a player"), std::string::npos) << run.output;
+}
 
 TEST(ValidatePlay, ALevelNoTimingCanWinIsAProblemWithItsPath) {
     Folder folder;
