@@ -126,7 +126,7 @@ void KillAtEverySave(const Scenario& scenario, Figures& figures) {
     ScratchFolder work;
     work.Put("framed.script", framed.text);
     // Up to the main scene, whatever screen opens first, and what the player has there.
-    work.Put("restart.script", "wait 8\ndump\nquit\n");
+    work.Put("restart.script", "wait 6\ndump\nquit\n");
     int startPicked = 0;
     if (fs::exists(save)) startPicked = json::parse(ReadText(save))["DailyGiftsData"]["PickedGifts"].get<int>();
 
