@@ -64,7 +64,7 @@ const char* const TabTitles[3] = {"COMMON", "REWARD", "LOTTERY"};
 // How each tab's knives are earned, beside the preview, over against the tab's count of owned knives.
 const char* const SectionHints[3] = {"BOUGHT\nWITH COINS", "EARNED BY\nEXPERIENCE\nAND GIFTS", "WON IN THE\nLOTTERY"};
 constexpr float SideX = 192;
-constexpr Vec2 SideSize{140, 100};
+constexpr Vec2 SideSize{130, 100};
 
 Image& Picture(Scene& scene, GameObject& parent, const char* name, const char* sprite, Vec2 position, Vec2 size,
                Color colour) {
