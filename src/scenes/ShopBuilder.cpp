@@ -61,7 +61,7 @@ constexpr float IconLength = 84;
 // is that one; the tabs still read common, reward, lottery from left to right.
 constexpr int SectionPosition[3] = {1, 0, 2};
 const char* const TabTitles[3] = {"COMMON", "REWARD", "LOTTERY"};
-// How each tab's knives are earned, beside the preview, over against the tab's count of owned knives.
+// How each tab's knives are earned, beside the preview, opposite the tab's count of owned knives.
 const char* const SectionHints[3] = {"BOUGHT\nWITH COINS", "EARNED BY\nEXPERIENCE\nAND GIFTS", "WON IN THE\nLOTTERY"};
 constexpr float SideX = 192;
 constexpr Vec2 SideSize{130, 100};

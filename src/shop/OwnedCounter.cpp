@@ -1,5 +1,7 @@
 #include "shop/OwnedCounter.h"
 
+#include <string>
+
 #include "platform/ui/Text.h"
 #include "shop/ShopItem.h"
 
