@@ -51,6 +51,10 @@ dailygifts | -       | 6.6
 dailygifts-waiting | dailygifts | 6.6
 dailygifts-claimed | - | 7.1
 dailygifts-badge | dailygifts | 6.6
+progress-start | -   | 6.9
+progress-cube | -    | 7.5
+boss     | -         | 7.45
+progress-boss | -    | 9.3
 "
 
 run() {

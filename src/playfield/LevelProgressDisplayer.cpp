@@ -1,13 +1,28 @@
 #include "playfield/LevelProgressDisplayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/DataManager.h"
 #include "platform/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "playfield/LevelManager.h"
 
 using namespace platform;
+
+namespace {
+
+// Targets of the current level of `mode`, faces for a cube; the row shows one point for each.
+int TargetCount(int mode) {
+    const std::size_t count = mode == 2   ? LevelManager::CurrentFlatLevel().Flats->size()
+                              : mode == 1 ? LevelManager::CurrentCubeLevel().Cubes->size()
+                                          : LevelManager::CurrentMarkLevel().Marks->size();
+    // A level always has a target to play; the boss point stands even for an empty list.
+    return std::max(1, int(count));
+}
+
+}  // namespace
 
 void LevelProgressDisplayer::ShowLevelDisplay() {
     const ProgressData& progress = DataManager::GameData.ProgressData;
@@ -20,7 +35,7 @@ void LevelProgressDisplayer::ShowLevelDisplay() {
     for (const Ref<Image>& point : _points)
         if (point) engine.Destroy(point->Owner());
     _points.clear();
-    const int ordinary = mode == 1 ? 5 : 4;
+    const int ordinary = TargetCount(mode) - 1;
     for (int i = 0; i < ordinary; ++i) _points.emplace_back(&engine.Instantiate(*_pointTemplate, _container.Get()));
     _points.emplace_back(&engine.Instantiate(*_bossTemplate, _container.Get()));
     _currentPoint = 0;
@@ -28,7 +43,8 @@ void LevelProgressDisplayer::ShowLevelDisplay() {
 }
 
 void LevelProgressDisplayer::NextPoint() {
-    _points.at(std::size_t(_currentPoint))->color = _enabledColor;
+    const bool boss = std::size_t(_currentPoint) + 1 == _points.size();
+    _points.at(std::size_t(_currentPoint))->color = boss ? _bossEnabledColor : _enabledColor;
     _currentPoint += 1;
 }
 

@@ -71,6 +71,7 @@ void TargetHandler::OnTargetBreak(int exp) {
         _levelProgressDisplayer->NextPoint();
         _targetMover->MoveTargets(Targets());
         SetCurrentTarget();
+        AnnounceBoss();
         return;
     }
     // The broken target stays current: a second life taken later reads its remaining hits.
@@ -84,6 +85,13 @@ void TargetHandler::OnEdgePass(int exp, int currentEdge) {
     _levelProgressDisplayer->NextPoint();
     _targetMover->RotateCube(*_currentTarget->Base(), currentEdge);
     SendHitScore();
+    AnnounceBoss();
+}
+
+// The progress row has just lit the point of the new target or face: the boss's is the last.
+void TargetHandler::AnnounceBoss() {
+    const LevelProgressDisplayer& row = *_levelProgressDisplayer;
+    if (row.LitPoints() == int(row.Points().size())) IsBossArrived.Raise();
 }
 
 void TargetHandler::OnTargetChanged() { _knifeHandler->AllowThrow(); }

@@ -33,6 +33,9 @@ public:
 
     platform::Event<> IsLevelSpawned;
     platform::Event<> IsLevelComplete;
+    // The boss (the last target, or a cube's last face) has come up after the targets before it and is current;
+    // a level that starts on its only target raises nothing.
+    platform::Event<> IsBossArrived;
 
     platform::Ref<Target> CurrentTarget() const { return _currentTarget; }
     // The remaining hits of the current target; once the last target has broken (and its
@@ -55,6 +58,7 @@ private:
     void OnEdgePass(int exp, int currentEdge);
     void OnTargetChanged();
     void Unsubscribe(Target& target);
+    void AnnounceBoss();
 
     platform::Ref<TargetSpawner> _currentSpawner;
     platform::Ref<Target> _currentTarget;

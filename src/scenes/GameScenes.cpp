@@ -105,7 +105,8 @@ nlohmann::ordered_json DumpState() {
     if (auto* progress = FindComponent<LevelProgressDisplayer>(names::LevelProgress)) {
         int coloured = 0;
         for (const auto& point : progress->Points())
-            if (point && point->color == progress->_enabledColor) ++coloured;
+            if (point && (point->color == progress->_enabledColor || point->color == progress->_bossEnabledColor))
+                ++coloured;
         state["progressPoints"] = int(progress->Points().size());
         state["colouredPoints"] = coloured;
     }

@@ -24,6 +24,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "playfield/BossEntrance.h"
 #include "playfield/Cube.h"
 #include "playfield/CubeSpawner.h"
 #include "playfield/Flat.h"
@@ -75,6 +76,7 @@ namespace {
 
 const Color ModeBlue{0.2f, 0.45f, 0.85f, 1};
 const Color PointGrey{0.45f, 0.45f, 0.5f, 1};
+const Color BossRed{1.0f, 0.27f, 0.18f, 1};
 
 // What the steps below hand on to the later ones.
 struct SceneServices {
@@ -241,6 +243,7 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     progress->_bossTemplate =
         Ref<Image>(ImageTemplate(scene, templatesHolder, "BossPoint", "boss", {38, 38}, PointGrey));
     progress->_enabledColor = {1.0f, 0.78f, 0.2f, 1};
+    progress->_bossEnabledColor = BossRed;
 
     // The balance, a coin before it.
     GameObject& coins = scene.CreateObject("Coins", &hud);
@@ -279,6 +282,32 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     mark->_scoreOn = "knife_spent";
     hitScores->_scoreTemplate = Ref<HitScore>(mark);
     return {&hud, &inputField, progress, expBar, hitScores};
+}
+
+// The banner the boss comes in under: a dark band across the field between the target and the knife in hand, clear
+// of where knives strike, hidden until a boss comes up, and never in the way of a tap.
+void BuildBossEntrance(Scene& scene, GameObject& hud, TargetHandler& targets) {
+    GameObject& bannerObject = scene.CreateObject(names::BossBanner, &hud);
+    Panel& banner = Widgetise<Panel>(bannerObject, {0, 80}, {ReferenceWidth, 150});
+    banner.background = {0.1f, 0.02f, 0.03f, 0.82f};
+    banner.blocksRaycasts = false;
+    banner.alpha = 0;
+    for (float y : {-75.0f, 75.0f}) {
+        GameObject& edge = scene.CreateObject(y < 0 ? "BossBannerTop" : "BossBannerBottom", &bannerObject);
+        Image& line = Widgetise<Image>(edge, {0, y}, {ReferenceWidth, 5});
+        line.color = BossRed;
+        line.raycastTarget = false;
+    }
+    Text& title = Label(scene, bannerObject, "BossTitle", "BOSS", {0, -16}, 84, BossRed);
+    title.size = {500, 96};
+    Text& subtitle = Label(scene, bannerObject, "BossSubtitle", "LAST TARGET", {0, 52}, 26, {1, 0.85f, 0.3f, 1});
+    subtitle.size = {500, 36};
+    auto* entrance = hud.AddComponent<BossEntrance>();
+    entrance->_targetHandler = Ref<TargetHandler>(targets);
+    entrance->_banner = Ref<Panel>(banner);
+    entrance->_title = Ref<Text>(title);
+    entrance->_subtitle = Ref<Text>(subtitle);
+    bannerObject.SetActive(false);
 }
 
 // The menu's row of mode buttons, each passing its own index.
@@ -383,6 +412,7 @@ void BuildMainScene(Scene& scene, const ContentData& content) {
     const Hud hud = BuildHud(scene, *services.templatesHolder, *services.player);
     GamemodHandler& gamemod = BuildModeButtons(scene, *hud.root, camera, background);
     const Handlers handlers = BuildHandlers(scene, field, hud, gamemod);
+    BuildBossEntrance(scene, *hud.root, *handlers.targets);
     BuildSession(scene, services, content, field, hud, handlers, gamemod);
 }
 

@@ -20,6 +20,7 @@ inline constexpr const char* ModeButtons[3] = {"ModeMark", "ModeCube", "ModeFlat
 inline constexpr const char* Handlers = "Handlers";
 inline constexpr const char* HitScores = "HitScores";
 inline constexpr const char* LevelProgress = "LevelProgress";
+inline constexpr const char* BossBanner = "BossBanner";
 inline constexpr const char* Modes = "Modes";
 inline constexpr const char* Session = "Session";
 }  // namespace names

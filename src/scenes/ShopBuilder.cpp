@@ -17,6 +17,7 @@
 #include "shop/ItemPreview.h"
 #include "shop/MItem.h"
 #include "shop/MenuSwiper.h"
+#include "shop/OwnedCounter.h"
 #include "shop/PageIndicator.h"
 #include "shop/ScreenAnchor.h"
 #include "shop/ScrollView.h"
@@ -60,7 +61,10 @@ constexpr float IconLength = 84;
 // is that one; the tabs still read common, reward, lottery from left to right.
 constexpr int SectionPosition[3] = {1, 0, 2};
 const char* const TabTitles[3] = {"COMMON", "REWARD", "LOTTERY"};
-const char* const SectionHints[3] = {"", "EARNED WITH EXPERIENCE AND GIFTS", "WON IN THE LOTTERY"};
+// How each tab's knives are earned, beside the preview, opposite the tab's count of owned knives.
+const char* const SectionHints[3] = {"BOUGHT\nWITH COINS", "EARNED BY\nEXPERIENCE\nAND GIFTS", "WON IN THE\nLOTTERY"};
+constexpr float SideX = 192;
+constexpr Vec2 SideSize{130, 100};
 
 Image& Picture(Scene& scene, GameObject& parent, const char* name, const char* sprite, Vec2 position, Vec2 size,
                Color colour) {
@@ -119,6 +123,7 @@ ShopItem& BuildItem(Scene& scene, GameObject& page, int knifeIndex, int slot) {
 struct Strip {
     MenuSwiper* swiper;
     std::vector<Ref<GameObject>> pages;
+    std::vector<Ref<ShopItem>> items;
 };
 
 Strip BuildStrip(Scene& scene, GameObject& section, int tab, const std::vector<std::vector<int>>& pages,
@@ -128,12 +133,13 @@ Strip BuildStrip(Scene& scene, GameObject& section, int tab, const std::vector<s
     GameObject& stripObject = scene.CreateObject(std::string(names::ShopSwipeAreas[tab]) + "Strip", &area);
     auto& strip = Widgetise<HorizontalLayout>(stripObject, {0, 0}, {ReferenceWidth, StripHeight});
     strip.spacing = 0;
-    Strip built{nullptr, {}};
+    Strip built{nullptr, {}, {}};
     for (std::size_t p = 0; p < pages.size(); ++p) {
         GameObject& page = scene.CreateObject("Page" + std::to_string(p), &stripObject);
         Widgetise<Widget>(page, {0, 0}, {ReferenceWidth, StripHeight});
         page.AddComponent<MItem>();
-        for (std::size_t slot = 0; slot < pages[p].size(); ++slot) BuildItem(scene, page, pages[p][slot], int(slot));
+        for (std::size_t slot = 0; slot < pages[p].size(); ++slot)
+            built.items.emplace_back(BuildItem(scene, page, pages[p][slot], int(slot)));
         built.pages.emplace_back(page);
     }
     // One dot a page, under the strip; a single page needs none.
@@ -170,6 +176,23 @@ void BuildBuyButton(Scene& scene, GameObject& section, Player& player, Shop& sho
     buyer->_animationDuration = content.AnimationDuration;
     buyer->_iterationsCount = content.Showings;
     buyer->_price = content.Price;
+}
+
+// Beside the preview: on the left how many of the tab's knives are owned, on the right how they are earned.
+void BuildSideNotes(Scene& scene, GameObject& section, int tab, const Strip& strip) {
+    const std::string tabName = TabTitles[tab];
+    GameObject& count = scene.CreateObject(std::string(names::ShopCountPrefix) + tabName, &section);
+    Widgetise<Widget>(count, {-SideX, PreviewCentreY}, SideSize);
+    Label(scene, count, ("ShopOwnedCaption" + tabName).c_str(), "OWNED", {0, -22}, 20, {0.7f, 0.75f, 0.88f, 1}).size = {
+        SideSize.x, 28};
+    Text& number = Label(scene, count, ("ShopOwnedText" + tabName).c_str(), "", {0, 16}, 34, ScreenGold);
+    number.size = {SideSize.x, 46};
+    auto* counter = count.AddComponent<OwnedCounter>();
+    counter->_items = strip.items;
+    counter->_text = Ref<Text>(number);
+    Text& hint = Label(scene, section, (std::string("ShopHint") + tabName).c_str(), SectionHints[tab],
+                       {SideX, PreviewCentreY}, 19, {0.8f, 0.84f, 0.95f, 1});
+    hint.size = SideSize;
 }
 
 }  // namespace
@@ -227,13 +250,8 @@ ShopScreen& BuildShopScreen(Scene& scene, GameObject& canvas, Player& player, co
         Widgetise<Widget>(section, {0, 0}, {ReferenceWidth, ReferenceHeight});
         shop->_shopSections[std::size_t(SectionPosition[tab])] = Ref<ShopSection>(section.AddComponent<ShopSection>());
         const Strip strip = BuildStrip(scene, section, tab, content.Pages[std::size_t(tab)], content.SnapDuration);
-        if (tab == 0) {
-            BuildBuyButton(scene, section, player, *shop, strip, content);
-        } else {
-            Label(scene, section, (std::string("ShopHint") + TabTitles[tab]).c_str(), SectionHints[tab], {0, BuyY}, 24,
-                  {0.8f, 0.84f, 0.95f, 1})
-                .size = {500, 40};
-        }
+        if (tab == 0) BuildBuyButton(scene, section, player, *shop, strip, content);
+        BuildSideNotes(scene, section, tab, strip);
     }
     return *screen;
 }

@@ -25,6 +25,8 @@ inline constexpr const char* ShopTabs[3] = {"ShopTabCommon", "ShopTabReward", "S
 inline constexpr const char* ShopSwipeAreas[3] = {"ShopSwipeCommon", "ShopSwipeReward", "ShopSwipeLottery"};
 // An item is "ShopItem" followed by its knife index.
 inline constexpr const char* ShopItemPrefix = "ShopItem";
+// The count of owned knives of a tab: the prefix and the tab title ("ShopCountCOMMON").
+inline constexpr const char* ShopCountPrefix = "ShopCount";
 }  // namespace names
 
 }  // namespace scenes

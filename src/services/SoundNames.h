@@ -17,9 +17,10 @@ enum class SoundNames : int {
     FaceTurn = 11,
     ScreenOpen = 12,
     AdButtonPress = 13,
+    BossAppear = 14,
 };
 
-inline constexpr int SoundNamesCount = 14;
+inline constexpr int SoundNamesCount = 15;
 
 // The member's own name, as written in traces ("TargetHit"); "Unknown" for a value outside the list.
 constexpr const char* SoundNameText(SoundNames soundName) {
@@ -38,6 +39,7 @@ constexpr const char* SoundNameText(SoundNames soundName) {
         case SoundNames::FaceTurn: return "FaceTurn";
         case SoundNames::ScreenOpen: return "ScreenOpen";
         case SoundNames::AdButtonPress: return "AdButtonPress";
+        case SoundNames::BossAppear: return "BossAppear";
     }
     return "Unknown";
 }

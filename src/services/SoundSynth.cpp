@@ -374,6 +374,47 @@ std::vector<float> AdButtonPress(int sampleRate) {
     return out;
 }
 
+// Two heavy drum beats, the second the deeper, under a dark brass stab a tritone wide and a low gong: the boss is
+// here.
+std::vector<float> BossAppear(int sampleRate) {
+    static constexpr std::array<Partial, 5> gong{
+        {{1.0, 1.0, 0.9}, {1.47, 0.5, 0.6}, {2.09, 0.35, 0.45}, {2.56, 0.2, 0.3}, {3.91, 0.1, 0.18}}};
+    static const Wavetable brass{1.0, 0.7, 0.5, 0.35, 0.22, 0.14};
+    std::vector<float> out(SampleCount(1.5, sampleRate));
+    Noise noise(0xB055u);
+    OnePole skin(900.0, sampleRate);
+    OnePole muted(1100.0, sampleRate);
+    Oscillator drum;
+    Oscillator low;
+    Oscillator high;
+    const double secondBeat = 0.24;
+    const double stabAt = 0.24;
+    double drumHertz = 0.0;
+    const double lowHertz = MidiToHertz(38.0);   // D2
+    const double highHertz = MidiToHertz(44.0);  // G#2, a tritone up
+    for (std::size_t index = 0; index < out.size(); ++index) {
+        const double t = static_cast<double>(index) / sampleRate;
+        // Each beat starts high and drops fast, as a big drum's skin does; the second is louder and lower.
+        const bool second = t >= secondBeat;
+        const double beat = second ? t - secondBeat : t;
+        const double gain = second ? 1.0 : 0.6;
+        if (index % 16 == 0) drumHertz = (second ? 48.0 : 62.0) * (1.0 + 1.4 * std::exp(-beat / 0.03));
+        double value =
+            gain * Rise(beat, 0.002) * std::exp(-beat / 0.22) * drum.Next(SineTable(), drumHertz, sampleRate);
+        value += 0.35 * gain * std::exp(-beat / 0.012) * skin.Lowpass(noise.Next());
+        if (t >= stabAt) {
+            const double local = t - stabAt;
+            // Swells in a little late and dies slowly, so it sits under the gong's ring.
+            const double swell = Rise(local, 0.05) * std::exp(-local / 0.55);
+            const double tone = low.Next(brass, lowHertz, sampleRate) + 0.8 * high.Next(brass, highHertz, sampleRate);
+            value += 0.28 * swell * muted.Lowpass(static_cast<float>(tone));
+        }
+        out[index] = static_cast<float>(value);
+    }
+    AddStrike(out, stabAt, 98.0, 0.3, gong, 0.004, sampleRate);
+    return out;
+}
+
 void CheckSampleRate(int sampleRate) {
     if (sampleRate < SoundSynthMinSampleRate || sampleRate > SoundSynthMaxSampleRate) {
         throw std::invalid_argument("sound synthesis: sample rate " + std::to_string(sampleRate) + " Hz outside " +
@@ -596,6 +637,7 @@ std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate) {
     clips.push_back(FinishEffect(SoundNames::FaceTurn, sampleRate, FaceTurn(sampleRate)));
     clips.push_back(FinishEffect(SoundNames::ScreenOpen, sampleRate, ScreenOpen(sampleRate)));
     clips.push_back(FinishEffect(SoundNames::AdButtonPress, sampleRate, AdButtonPress(sampleRate)));
+    clips.push_back(FinishEffect(SoundNames::BossAppear, sampleRate, BossAppear(sampleRate)));
     return clips;
 }
 

@@ -21,6 +21,23 @@ void ShopItem::Awake() {
     platform::GameObject& icon =
         platform::Engine::Current().Instantiate(*original, container, platform::ParentMode::KeepLocal);
     platform::FitModelToLength(icon, _iconLength);
+    _icon = platform::Ref<platform::GameObject>(icon);
+    _iconParts.clear();
+    for (platform::MeshRenderer* renderer :
+         icon.GetComponentsInChildren<platform::MeshRenderer>(platform::Inactive::Include))
+        _iconParts.push_back({platform::Ref<platform::MeshRenderer>(renderer), renderer->color, renderer->material});
+    // The item may have been unlocked before it woke (its section was hidden at the shop's start).
+    ShowIconLook();
+}
+
+void ShopItem::ShowIconLook() {
+    for (const IconPart& part : _iconParts) {
+        platform::MeshRenderer* renderer = part.renderer.Get();
+        if (!renderer) continue;
+        // Matte, so no highlight lights up the silhouette.
+        renderer->color = _isUnlock ? part.color : _silhouetteColor;
+        renderer->material = _isUnlock ? part.material : platform::Material::Paper;
+    }
 }
 
 void ShopItem::OnEnable() {
@@ -34,6 +51,7 @@ void ShopItem::OnDisable() {
 void ShopItem::Unlock() {
     _isUnlock = true;
     if (platform::Image* lock = _lockIndicator.Get()) lock->Owner().SetActive(false);
+    ShowIconLook();
 }
 
 void ShopItem::SelectItem() {

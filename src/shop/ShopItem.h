@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -18,6 +21,9 @@ public:
     // Where the item's icon model is placed, and how long the icon is along its longest side (world units).
     platform::Ref<platform::GameObject> _container;
     float _iconLength = 0;
+    // The icon's look while the knife is not owned: the whole model in this one flat colour, a dark silhouette, so
+    // locked and owned knives tell apart at a glance. Owned knives show their own colours.
+    glm::vec4 _silhouetteColor{0.03f, 0.035f, 0.06f, 1};
 
     // Raised when the player taps an unlocked item.
     platform::Event<ShopItem&> IsKnifeSelected;
@@ -26,6 +32,8 @@ public:
     bool IsUnlock() const { return _isUnlock; }
     // The knife's display model, or null when the knife lists have no such index.
     platform::GameObject* PreviewTemplate() const;
+    // The item's own copy of the model, once the item has been created; null when there is none.
+    platform::GameObject* Icon() const { return _icon.Get(); }
 
     // Finds the button and places a copy of the knife's model in the container, for the item's lifetime.
     void Awake() override;
@@ -41,6 +49,16 @@ public:
     void DisableIndicator();
 
 private:
+    struct IconPart {
+        platform::Ref<platform::MeshRenderer> renderer;
+        glm::vec4 color;
+        platform::Material material;
+    };
+    // The icon in colour when unlocked, as a silhouette when not.
+    void ShowIconLook();
+
     platform::Ref<platform::Button> _button;
+    platform::Ref<platform::GameObject> _icon;
+    std::vector<IconPart> _iconParts;
     bool _isUnlock = false;
 };

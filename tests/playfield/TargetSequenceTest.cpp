@@ -38,10 +38,11 @@ TEST_F(TargetSequenceTest, FiveTargetMarkLevelMovesFourTimesThenCompletesOnce) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Count("TargetBreak"), 5);
     EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 25);
-    // Five points, all reached; the boss point last.
+    // Five points, all reached; the boss point last, in its own colour.
     const auto& progress = Find<LevelProgressDisplayer>("LevelProgress");
     ASSERT_EQ(progress.Points().size(), 5u);
-    for (const auto& point : progress.Points()) EXPECT_EQ(point->color, progress._enabledColor);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(progress.Points()[i]->color, i == 4 ? progress._bossEnabledColor : progress._enabledColor);
 }
 
 TEST_F(TargetSequenceTest, TapsDuringAMoveThrowNothing) {

@@ -203,15 +203,15 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     EXPECT_EQ(Count(image, {180, 560, 360, 700}, Wood), 0) << "nothing of the knife above its blade";
 
     // The labelled level ("LEVEL 1") at the top middle, the coins with their coin at the top
-    // right, the first progress point lit.
+    // right, the first level's two progress points with the first lit.
     EXPECT_GT(Count(image, {170, 45, 260, 90}, White), 150) << "the word LEVEL";
     EXPECT_GT(Count(image, {300, 45, 370, 90}, White), 40) << "level number";
     EXPECT_GT(Count(image, {12, 14, 64, 66}, White), 100) << "the start screen's settings button";
     EXPECT_EQ(Count(image, {80, 30, 160, 100}, White), 0) << "nothing else beside the level";
     EXPECT_GT(Count(image, {380, 22, 416, 58}, Gold), 300) << "the coin by the count";
     EXPECT_GT(Count(image, {420, 20, 470, 62}, Gold), 20) << "coin count";
-    EXPECT_GT(Count(image, {170, 100, 206, 136}, Gold), 300) << "first progress point lit";
-    EXPECT_EQ(Count(image, {208, 100, 244, 136}, Gold), 0) << "second progress point not lit";
+    EXPECT_GT(Count(image, {228, 100, 262, 136}, Gold), 300) << "first progress point lit";
+    EXPECT_EQ(Count(image, {268, 98, 310, 138}, Gold), 0) << "the boss point not lit";
 
     // The three mode buttons in a row at the bottom, the first one (selected) larger.
     const int centres[3] = {116, 280, 434};

@@ -44,6 +44,7 @@ const std::vector<ClipSum> Expected{
     {"FaceTurn", 0xc7c5180ff2ba45ffull, 0x322d9465f6a24c2full},
     {"ScreenOpen", 0x1e95e6727fa630c9ull, 0x99d91fb83ae3d3f1ull},
     {"AdButtonPress", 0xd5c78eb4ed5577afull, 0x3ce039742ff97ee7ull},
+    {"BossAppear", 0xa1c7aa0aee697230ull, 0x147433a055175d02ull},
     {"Music", 0xf603cbe3705601ceull, 0xb77289a7c41a3f08ull},
 };
 

@@ -41,6 +41,7 @@ constexpr std::array<EffectCase, SoundNamesCount> Effects{{
     {SoundNames::FaceTurn, "FaceTurn", 0.1, 0.6},
     {SoundNames::ScreenOpen, "ScreenOpen", 0.2, 1.0},
     {SoundNames::AdButtonPress, "AdButtonPress", 0.03, 0.2},
+    {SoundNames::BossAppear, "BossAppear", 0.6, 2.0},
 }};
 
 struct Levels {

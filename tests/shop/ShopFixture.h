@@ -11,6 +11,7 @@
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
 #include "economy/ServiceSetup.h"
+#include "platform/MeshRenderer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputRouter.h"
@@ -58,9 +59,17 @@ protected:
         platform::GameObject& templates = setup.engine.CreateObject("Templates");
         templates.SetActive(false);
         auto* storage = services.AddComponent<KnifeStorage>();
-        for (int i = 0; i < 9; ++i)
-            storage->_knifePreviews.emplace_back(
-                setup.engine.CreateObject("KnifePreview" + std::to_string(i), &templates));
+        for (int i = 0; i < 9; ++i) {
+            // A knife's look as the shop copies it: a metal model with its grip under it, each in its own colour.
+            platform::GameObject& preview = setup.engine.CreateObject("KnifePreview" + std::to_string(i), &templates);
+            auto* metal = preview.AddComponent<platform::MeshRenderer>();
+            metal->material = platform::Material::Metal;
+            metal->color = PreviewColour(i);
+            auto* grip = setup.engine.CreateObject("Grip", &preview).AddComponent<platform::MeshRenderer>();
+            grip->material = platform::Material::Wood;
+            grip->color = PreviewColour(i) * 0.5f;
+            storage->_knifePreviews.emplace_back(preview);
+        }
         player = services.AddComponent<Player>();
         services.SetActive(true);
         _knifeChanged = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] { ++knifeChanges; });
@@ -75,6 +84,8 @@ protected:
         screen->Enable();
         setup.Frames(1);
     }
+
+    static glm::vec4 PreviewColour(int index) { return {0.9f, 0.1f * float(index), 0.5f, 1}; }
 
     Shop& TheShop() { return *screen->Owner().GetComponent<Shop>(); }
     ItemBuyer& Buyer() { return *Object(scenes::names::ShopBuy).GetComponent<ItemBuyer>(); }
