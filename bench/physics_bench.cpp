@@ -97,11 +97,12 @@ struct BusyObjects {
     std::vector<GameObject*> turning;
     float angle = 0.0f;
 
-    BusyObjects() {
+    // `kinematic` turning bodies (targets, stuck knives) and `debris` flying pieces.
+    explicit BusyObjects(int kinematic = 20, int debris = 300) {
         GameObject& floor = engine.CreateObject("Floor");
         floor.SetPosition({0.0f, -4.0f, 20.0f});
         floor.AddComponent<BoxCollider>()->SetSize({60.0f, 0.5f, 60.0f});
-        for (int index = 0; index < 20; ++index) {
+        for (int index = 0; index < kinematic; ++index) {
             GameObject& target = engine.CreateObject("Target");
             target.SetPosition({float(index % 5) * 3.0f - 6.0f, 1.0f, 10.0f + 25.0f * float(index / 5)});
             GameObject& body = engine.CreateObject("Body", &target);
@@ -112,7 +113,7 @@ struct BusyObjects {
             turning.push_back(&target);
         }
         std::vector<Rigidbody*> pieces;
-        for (int index = 0; index < 300; ++index) {
+        for (int index = 0; index < debris; ++index) {
             GameObject& piece = engine.CreateObject("Piece");
             piece.SetPosition(
                 {float(index % 10) * 0.3f - 1.5f, float((index / 10) % 10) * 0.3f, 10.0f + float(index / 100) * 0.3f});
@@ -161,6 +162,34 @@ void SystemStepWithDebrisHeaped(benchmark::State& state) {
     }
 }
 BENCHMARK(SystemStepWithDebrisHeaped)->Unit(benchmark::kMicrosecond);
+
+// How a step grows with the kinematic bodies (range 0) and the flying pieces (range 1), each at three sizes with
+// the other held: twice the bodies should cost at most about twice the time.
+void SystemStepScaling(benchmark::State& state) {
+    const int kinematic = int(state.range(0)), debris = int(state.range(1));
+    auto scene = std::make_unique<BusyObjects>(kinematic, debris);
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps == 60) {
+            state.PauseTiming();
+            scene.reset();
+            scene = std::make_unique<BusyObjects>(kinematic, debris);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        scene->Step();
+        ++steps;
+    }
+    state.counters["us_per_body"] = benchmark::Counter(
+        double(kinematic + debris), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SystemStepScaling)
+    ->Args({20, 75})
+    ->Args({20, 150})
+    ->Args({20, 300})
+    ->Args({40, 75})
+    ->Args({80, 75})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,15 @@
 // One frame of the busiest play scene: five targets with every obstacle slot filled, knives
 // stuck in them, and the debris of broken targets flying; game logic and physics together.
+// The field is played by a returning player (a save with the day's gift already taken), so no
+// screen covers the play area and every tap throws; the counters say what the taps did.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
+#include "app/Bot.h"
 #include "app/GameHost.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
@@ -17,11 +23,25 @@
 
 namespace {
 
+// Mode 0, level 0, the first daily gift taken and its next one a day away.
+constexpr const char* ReturningPlayerSave =
+    R"({"ShopData":{"CurrentKnifeIndex":0,"OpenedKnives":[0]},"PlayerData":{"Money":0,"SlowMode":0,"LevelPass":0,)"
+    R"("SecondLife":0,"Experience":0},"ProgressData":{"CurrentGamemod":0,"CurrentMarkLevel":0,"CurrentCubeLevel":0,)"
+    R"("CurrentFlatLevel":0},"SettingsData":{"SoundVolume":1.0,"MusicVolume":1.0},"DailyGiftsData":{"Timer":)"
+    R"({"Hours":23,"Minutes":59,"Seconds":59},"Date":"","UnlockedGifts":1,"PickedGifts":1}})";
+
+// What the taps did, read from the sounds the game plays for them.
+struct PlayCounts {
+    long throws = 0, sticks = 0, bounces = 0, breaks = 0;
+};
+
 class BusyField {
 public:
     BusyField() {
         dataDir = std::filesystem::temp_directory_path() / "knife-bench-field";
         std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        std::ofstream(dataDir / "GameData.json") << ReturningPlayerSave;
         ContentLoadResult loaded = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
         ContentData content = loaded.Content;
         // Five targets of the heaviest body, four obstacles each, turning steadily.
@@ -45,66 +65,159 @@ public:
         host = std::make_unique<app::GameHost>(options);
         scenes::SetContent(std::make_shared<const ContentData>(std::move(content)));
         host->Engine().SetLogSink([](const std::string&) {});
+        host->Trace().SetObserver([this](const std::string& kind, const platform::Trace::Fields& fields) {
+            if (kind != "sound") return;
+            const std::string& name = fields["name"].get_ref<const std::string&>();
+            if (name == "KnifeThrow") ++counts.throws;
+            if (name == "TargetHit") ++counts.sticks;
+            if (name == "ObstacleHit") ++counts.bounces;
+            if (name == "TargetBreak") ++counts.breaks;
+        });
         host->Start();
         while (host->Engine().ActiveScene().Name() != "Main") host->Step(1.0 / 60);
+        bot.emplace(*host, app::BotSkill{}, 1);
         // Break two targets (their debris flies) and stick knives in the third.
-        for (int i = 0; i < 8; ++i) {
-            Tap();
-            for (int f = 0; f < 24; ++f) host->Step(1.0 / 60);
-        }
+        for (int i = 0; i < 8; ++i) TapWhenClear();
     }
     ~BusyField() {
+        bot.reset();
         host.reset();
         DataManager::Unload();
         std::filesystem::remove_all(dataDir);
     }
-    void Tap() {
+    void QueueTap() {
         host->Input().Queue([this] {
             auto* area = host->Engine().ActiveScene().Find(scenes::names::PlayArea);
             const platform::Vec2 point = area->GetComponent<platform::Widget>()->Bounds().Center();
             host->Input().PointerDown(point);
             host->Input().PointerUp(point);
         });
+    }
+    void Tap() {
+        QueueTap();
         host->Step(1.0 / 60);
+    }
+    // A careful player's moment to throw: a knife in hand, throwing allowed, and its path clear of
+    // every knife on the target by a margin.
+    bool CanThrowSafely() {
+        const auto* knives =
+            host->Engine().ActiveScene().Find("Handlers")->GetComponent<Project::Scripts::Handlers::KnifeHandler>();
+        return knives->CanThrowKnife() && knives->KnifeAmount() > 0 && bot->ThrowClearance(1) >= ClearanceMargin;
+    }
+    // Waits for that moment, taps, and lets the knife arrive.
+    void TapWhenClear() {
+        for (int f = 0; f < 240 && !CanThrowSafely(); ++f) host->Step(1.0 / 60);
+        Tap();
+        for (int f = 0; f < 24; ++f) host->Step(1.0 / 60);
+    }
+    int TargetsLeft() {
+        return int(host->Engine()
+                       .ActiveScene()
+                       .Find("Handlers")
+                       ->GetComponent<Project::Scripts::Handlers::TargetHandler>()
+                       ->Targets()
+                       .size());
     }
     std::filesystem::path dataDir;
     std::unique_ptr<app::GameHost> host;
+    std::optional<app::Bot> bot;
+    PlayCounts counts;
+    // World units between the knife's path and the nearest knife on the target.
+    static constexpr double ClearanceMargin = 0.15;
 };
 
+// Per iteration: what the taps made of the timed frames. A bench whose taps did nothing times
+// a screen, not play, and says so instead of a figure.
+void ReportPlay(benchmark::State& state, const PlayCounts& before, const PlayCounts& after) {
+    const auto perIteration = [&](long count) {
+        return benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["throws"] = perIteration(after.throws - before.throws);
+    state.counters["sticks"] = perIteration(after.sticks - before.sticks);
+    state.counters["bounces"] = perIteration(after.bounces - before.bounces);
+    state.counters["breaks"] = perIteration(after.breaks - before.breaks);
+    if (after.throws == before.throws || after.sticks == before.sticks || after.breaks == before.breaks)
+        state.SkipWithError("the taps threw, stuck or broke nothing: something covers the play area");
+}
+
+// Frames of play on the busy field: about once a second a careful tap throws into the turning
+// target, so the frames timed hold throws, sticks and two breaks as well as the debris of the
+// first two targets. Choosing the moment is the player's work, not the frame's: it is not timed.
 void BM_BusiestPlayFrame(benchmark::State& state) {
+    constexpr int FramesPerTap = 60;
     BusyField field;
     int objects = 0;
     field.host->Engine().ActiveScene().ForEachObject([&](platform::GameObject&) { ++objects; });
-    for (auto _ : state) field.host->Step(1.0 / 60);
+    const PlayCounts before = field.counts;
+    long frame = 0, nextTap = 0;
+    for (auto _ : state) {
+        if (frame++ >= nextTap) {
+            state.PauseTiming();
+            if (field.CanThrowSafely()) {
+                field.QueueTap();
+                nextTap = frame + FramesPerTap;
+            }
+            state.ResumeTiming();
+        }
+        field.host->Step(1.0 / 60);
+    }
     state.counters["objects"] = objects;
     // Per cent of a 60 Hz frame: elapsed / iterations / (1/60 s) * 100.
     state.counters["frame_budget_%"] =
         benchmark::Counter(1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportPlay(state, before, field.counts);
 }
-BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(450);
+
+// The frame in which a target breaks (its debris cloned and blown apart, its experience saved):
+// each iteration plays up to the last hit untimed and times that one frame.
+void BM_BreakFrame(benchmark::State& state) {
+    BusyField field;
+    const PlayCounts before = field.counts;
+    for (auto _ : state) {
+        if (field.TargetsLeft() == 0) {
+            state.SkipWithError("no target left to break");
+            break;
+        }
+        const long breaks = field.counts.breaks;
+        // Throw until the target breaks; each throw sticks within 24 frames. A bounce ends the level.
+        while (field.counts.breaks == breaks && field.counts.bounces == 0) {
+            for (int f = 0; f < 240 && !field.CanThrowSafely(); ++f) field.host->Step(1.0 / 60);
+            field.QueueTap();
+            double seconds = 0;
+            for (int f = 0; f < 24 && field.counts.breaks == breaks; ++f) {
+                const auto start = std::chrono::steady_clock::now();
+                field.host->Step(1.0 / 60);
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            if (field.counts.breaks != breaks) state.SetIterationTime(seconds);
+        }
+        if (field.counts.bounces != 0) {
+            state.SkipWithError("a throw bounced: the level is lost");
+            break;
+        }
+        for (int f = 0; f < 60; ++f) field.host->Step(1.0 / 60);
+    }
+    ReportPlay(state, before, field.counts);
+}
+BENCHMARK(BM_BreakFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
 
 // The second after a break, when its debris flies: each iteration times the 60 frames that
 // follow the break of the current target by three well-spaced throws.
 void BM_FramesWhileDebrisFlies(benchmark::State& state) {
     BusyField field;
+    const PlayCounts before = field.counts;
     for (auto _ : state) {
         state.PauseTiming();
-        if (field.host->Engine()
-                .ActiveScene()
-                .Find("Handlers")
-                ->GetComponent<Project::Scripts::Handlers::TargetHandler>()
-                ->Targets()
-                .empty())
+        if (field.TargetsLeft() == 0) {
+            state.SkipWithError("no target left to break");
             break;
+        }
+        for (int i = 0; i < 3; ++i) field.TapWhenClear();
         state.ResumeTiming();
         for (int frame = 0; frame < 60; ++frame) field.host->Step(1.0 / 60);
-        state.PauseTiming();
-        for (int i = 0; i < 3; ++i) {
-            field.Tap();
-            for (int f = 0; f < 24; ++f) field.host->Step(1.0 / 60);
-        }
-        state.ResumeTiming();
     }
+    ReportPlay(state, before, field.counts);
     // Per frame: the time shown divided by 60.
 }
 BENCHMARK(BM_FramesWhileDebrisFlies)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -42,20 +42,6 @@ constexpr double SettleSeconds = TargetBase::PunchSeconds + 0.02;
 // How often the bot looks again when no gap is in sight.
 constexpr int ReplanFrames = 10;
 
-struct Handlers {
-    KnifeHandler* knives = nullptr;
-    TargetHandler* targets = nullptr;
-};
-
-Handlers FindHandlers(GameHost& host) {
-    Handlers found;
-    if (GameObject* object = host.Engine().ActiveScene().Find(scenes::names::Handlers)) {
-        found.knives = object->GetComponent<KnifeHandler>();
-        found.targets = object->GetComponent<TargetHandler>();
-    }
-    return found;
-}
-
 int Mode() { return std::clamp(DataManager::GameData.ProgressData.CurrentGamemod, 0, 2); }
 
 int SavedLevel(int mode) {
@@ -107,6 +93,21 @@ double StopZ(const Target& target, int mode) {
 
 Bot::Bot(GameHost& host, BotSkill skill, std::uint64_t seed) : _host(host), _skill(skill), _random(seed) {}
 
+// Found by name once a scene: a walk over every object of the scene was a frame's worth of work of its own.
+Bot::Handlers Bot::FindHandlers() {
+    const std::uint64_t scene = _host.Engine().SceneActivations();
+    if (scene != _handlersScene || !_knives || !_targets) {
+        _handlersScene = scene;
+        _knives.Reset();
+        _targets.Reset();
+        if (GameObject* object = _host.Engine().ActiveScene().Find(scenes::names::Handlers)) {
+            if (auto* knives = object->GetComponent<KnifeHandler>()) _knives = platform::Ref<KnifeHandler>(knives);
+            if (auto* targets = object->GetComponent<TargetHandler>()) _targets = platform::Ref<TargetHandler>(targets);
+        }
+    }
+    return {_knives.Get(), _targets.Get()};
+}
+
 void Bot::Frame() { _host.Step(FrameSeconds); }
 
 bool Bot::WaitForMainScene(double limitSeconds) {
@@ -139,7 +140,7 @@ bool Bot::Press(const std::string& name) {
 // tween would write them (the same curve, the same float steps, the next step made at the
 // completion and first advanced in the following frame).
 bool Bot::BuildPlan(Plan& plan, int frames) {
-    const Handlers handlers = FindHandlers(_host);
+    const Handlers handlers = FindHandlers();
     if (!handlers.knives || !handlers.targets) return false;
     Target* target = handlers.targets->CurrentTarget().Get();
     Knife* knife = handlers.knives->CurrentKnife().Get();
@@ -362,7 +363,7 @@ BotResult Bot::PlayLevel(double limitSeconds) {
     };
 
     for (; frame < limitFrames; ++frame) {
-        const Handlers handlers = FindHandlers(_host);
+        const Handlers handlers = FindHandlers();
         if (!handlers.knives || !handlers.targets) {
             Frame();
             continue;
@@ -448,7 +449,7 @@ BotResult Bot::PlayLevel(double limitSeconds) {
 }
 
 bool Bot::FinishScreens(double limitSeconds) {
-    const Handlers before = FindHandlers(_host);
+    const Handlers before = FindHandlers();
     const platform::Ref<TargetHandler> old(before.targets);
     static const char* const buttons[] = {"GiftContinue", "RewardClose",    "WinContinue",   "LoseNoThanks",
                                           "LoseRestart",  "LotteryCollect", "DailyGiftClose"};
@@ -457,7 +458,7 @@ bool Bot::FinishScreens(double limitSeconds) {
     for (long frame = 0; frame < limitFrames; ++frame) {
         if (!old && _host.IsMainSceneUp()) {
             // Back on the start screen of a fresh main scene.
-            const Handlers now = FindHandlers(_host);
+            const Handlers now = FindHandlers();
             if (now.targets) return true;
         }
         if (frame % 10 == 0) {

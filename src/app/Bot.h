@@ -13,6 +13,10 @@
 
 class Knife;
 class Target;
+namespace Project::Scripts::Handlers {
+class KnifeHandler;
+class TargetHandler;
+}  // namespace Project::Scripts::Handlers
 
 namespace app {
 
@@ -78,6 +82,12 @@ private:
         double stopZ = 0;  // knife centre where it meets the target
     };
 
+    struct Handlers {
+        Project::Scripts::Handlers::KnifeHandler* knives = nullptr;
+        Project::Scripts::Handlers::TargetHandler* targets = nullptr;
+    };
+    // The scene's knife and target handlers (null while the main scene is not up).
+    Handlers FindHandlers();
     void Frame();
     bool BuildPlan(Plan& plan, int frames);
     double Clearance(const Plan& plan, int framesAhead) const;
@@ -97,6 +107,9 @@ private:
     int _obstacleNumber = 0;
     int _thrownNumberOnTarget = 0;
     platform::ObjectId _labelledTarget{};
+    platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knives;
+    platform::Ref<Project::Scripts::Handlers::TargetHandler> _targets;
+    std::uint64_t _handlersScene = ~std::uint64_t(0);
     int _labelledIndex = -1;
 };
 

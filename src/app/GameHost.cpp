@@ -5,7 +5,9 @@
 #include "app/WebHook.h"
 #include "content/ContentLoader.h"
 #include "content/TemplateBuilder.h"
+#include "economy/DataManager.h"
 #include "platform/Analytics.h"
+#include "platform/BackgroundWriter.h"
 #include "platform/Haptics.h"
 #include "platform/Services.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -23,6 +25,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     _input = std::make_unique<platform::InputRouter>(*_engine);
     _physics = std::make_unique<platform::PhysicsSystem>(_engine.get(), PlayfieldLayers());
     _storage = std::make_unique<platform::Storage>(_options.dataDir);
+    _writer = std::make_unique<platform::BackgroundWriter>();
     if (_options.mode == RunMode::Headless || _options.virtualClock) {
         auto clock = std::make_unique<platform::VirtualClock>(_options.clockStart);
         _virtualClock = clock.get();
@@ -31,6 +34,7 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
         _clock = std::make_unique<platform::SystemClock>();
     }
     platform::Services::SetStorage(_storage.get());
+    platform::Services::SetWriter(_writer.get());
     platform::Services::SetClock(_clock.get());
     platform::Services::SetTrace(&_trace);
     platform::Services::SetInput(_input.get());
@@ -69,6 +73,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
 
 GameHost::~GameHost() {
     web_hook::Attach(nullptr);
+    // A run that ends without the quit notification still leaves its last save on disk.
+    DataManager::FinishWrites();
     // The physics goes first, so the bodies leaving with the scene objects find no world to
     // leave; the scene objects go while the services they may use on the way out still exist.
     _physics.reset();
@@ -80,6 +86,8 @@ GameHost::~GameHost() {
     platform::Services::SetInput(nullptr);
     platform::Services::SetTrace(nullptr);
     platform::Services::SetClock(nullptr);
+    platform::Services::SetWriter(nullptr);
+    _writer.reset();
     platform::Services::SetStorage(nullptr);
 }
 

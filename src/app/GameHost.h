@@ -17,8 +17,9 @@
 #include "scenes/MainScene.h"
 
 namespace platform {
+class BackgroundWriter;
 class PhysicsSystem;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<platform::PhysicsSystem> _physics;
     std::unique_ptr<platform::InputRouter> _input;
     std::unique_ptr<platform::Storage> _storage;
+    // Writes the saves off the frame thread (at once in the browser build, which has no threads).
+    std::unique_ptr<platform::BackgroundWriter> _writer;
     std::unique_ptr<platform::Clock> _clock;
     platform::VirtualClock* _virtualClock = nullptr;
     platform::Trace _trace;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
 
 #include "content/GameModels.h"
 #include "content/PlayfieldLayout.h"
@@ -55,14 +58,55 @@ GameModels::KnifeShape ToShape(::KnifeShape shape) {
 Quat RotationY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
 Quat RotationZ(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)); }
 
+// A procedural model depends on its style alone, and a mesh is never changed once built: each is built once a
+// process and shared by the templates of every scene that asks for it (every load of the main scene, every
+// game of a simulation). Keyed by the bytes of the style's fields; guarded, since two games may run side by
+// side on two threads.
+struct SharedModel {
+    ModelData model;
+    std::vector<std::shared_ptr<const MeshData>> meshes;  // one per part, in part order
+};
+struct SharedKnifeMeshes {
+    std::shared_ptr<const MeshData> metal, grip;
+    Material gripSurface = Material::Wood;
+};
+
+template <class T>
+void AppendKey(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    key.append(bytes, sizeof(T));
+}
+
+template <class Value, class Build>
+std::shared_ptr<const Value> BuiltOnce(const std::string& key, Build build) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Value>> built;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = built.find(key); it != built.end()) return it->second;
+    }
+    std::shared_ptr<const Value> value = build();
+    std::lock_guard lock(mutex);
+    return built.emplace(key, std::move(value)).first->second;
+}
+
+std::shared_ptr<const SharedModel> Shared(ModelData model) {
+    auto shared = std::make_shared<SharedModel>();
+    for (const MeshPart& part : model.parts) shared->meshes.push_back(std::make_shared<const MeshData>(part.mesh));
+    shared->model = std::move(model);
+    return shared;
+}
+
 // A piece of a body: drawn, and while the target lives a kinematic trigger that lets knives
 // by; debris turns it solid and dynamic.
-void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, int index) {
+void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, std::shared_ptr<const MeshData> mesh, int index) {
     GameObject& piece = scene.CreateObject("Piece" + std::to_string(index), &parent);
     piece.SetLocalPosition(part.center);
     piece.SetLayer(PhysicsSystem::NameToLayer("Debris"));
     auto* renderer = piece.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(part.mesh);
+    renderer->mesh = std::move(mesh);
     renderer->material = part.surface;
     renderer->color = part.color;
     auto* collider = piece.AddComponent<BoxCollider>();
@@ -145,11 +189,21 @@ GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data
     style.Surface = ToMaterial(data.Material);
     style.Colour = colour;
     style.RimColour = Darker(colour, 0.6f);
-    const ModelData model = GameModels::DiscTarget(style);
+    std::string key = "disc";
+    AppendKey(key, style.Radius);
+    AppendKey(key, style.Thickness);
+    AppendKey(key, style.PieceCount);
+    AppendKey(key, style.RingCount);
+    AppendKey(key, style.Surface);
+    AppendKey(key, style.Colour);
+    AppendKey(key, style.RimColour);
+    const auto shared = BuiltOnce<SharedModel>(key, [&] { return Shared(GameModels::DiscTarget(style)); });
+    const ModelData& model = shared->model;
     GameObject& pieces = scene.CreateObject("Pieces", &root);
     // A Flat disc lies on its side: its face looks up.
     if (data.Kind == BodyKind::Flat) pieces.SetLocalEuler({90, 0, 0});
-    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, model.parts[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i)
+        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
 
     const float half = layout::KnifeColliderLength / 2;
     AddPoints(scene, root, "Obstacles", "Slot", GroupOr(data.ObstacleSlots, 0), PointKind::ObstacleSlot,
@@ -166,9 +220,18 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
     root.AddComponent<TargetBase>();
     const glm::vec4 colour = ToColour(boss ? data.BossColor : data.Color);
     const int divisions = std::clamp(int(std::lround(std::sqrt(float(data.PieceCount)))), 2, 4);
-    const ModelData model = GameModels::CubeTarget(data.EdgeSize, divisions, ToMaterial(data.Material), colour);
+    const Material surface = ToMaterial(data.Material);
+    std::string key = "cube";
+    AppendKey(key, data.EdgeSize);
+    AppendKey(key, divisions);
+    AppendKey(key, surface);
+    AppendKey(key, colour);
+    const auto shared = BuiltOnce<SharedModel>(
+        key, [&] { return Shared(GameModels::CubeTarget(data.EdgeSize, divisions, surface, colour)); });
+    const ModelData& model = shared->model;
     GameObject& pieces = scene.CreateObject("Pieces", &root);
-    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, model.parts[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i)
+        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
     const float half = layout::KnifeColliderLength / 2;
     for (int face = 0; face < 6; ++face) {
         const std::string prefix = "Face" + std::to_string(face);
@@ -216,17 +279,33 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     style.HandleLength = std::max(0.3f, tipAhead + layout::KnifeColliderLength / 2 - look.BladeLength - pommel);
     GameObject& model = scene.CreateObject("Model", &root);
     model.SetLocalPosition({0, 0, tipAhead - look.BladeLength});
-    // Metal in one draw, the grip in another, each with its own material.
-    ModelData metal, grip;
-    for (MeshPart& part : GameModels::Knife(style).parts)
-        (part.surface == Material::Metal ? metal : grip).parts.push_back(std::move(part));
+    std::string key = "knife";
+    AppendKey(key, style.Shape);
+    AppendKey(key, style.BladeLength);
+    AppendKey(key, style.BladeWidth);
+    AppendKey(key, style.HandleLength);
+    AppendKey(key, style.BladeColour);
+    AppendKey(key, style.GuardColour);
+    AppendKey(key, style.HandleColour);
+    AppendKey(key, style.EdgeColour);
+    const auto meshes = BuiltOnce<SharedKnifeMeshes>(key, [&] {
+        // Metal in one draw, the grip in another, each with its own material.
+        ModelData metal, grip;
+        for (MeshPart& part : GameModels::Knife(style).parts)
+            (part.surface == Material::Metal ? metal : grip).parts.push_back(std::move(part));
+        auto built = std::make_shared<SharedKnifeMeshes>();
+        built->metal = std::make_shared<const MeshData>(metal.Merged());
+        built->grip = std::make_shared<const MeshData>(grip.Merged());
+        built->gripSurface = grip.parts.empty() ? Material::Wood : grip.parts.front().surface;
+        return built;
+    });
     auto* renderer = model.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(metal.Merged());
+    renderer->mesh = meshes->metal;
     renderer->material = Material::Metal;
     GameObject& handle = scene.CreateObject("Grip", &model);
     auto* gripRenderer = handle.AddComponent<MeshRenderer>();
-    gripRenderer->mesh = std::make_shared<MeshData>(grip.Merged());
-    gripRenderer->material = grip.parts.empty() ? Material::Wood : grip.parts.front().surface;
+    gripRenderer->mesh = meshes->grip;
+    gripRenderer->material = meshes->gripSurface;
 
     GameObject& effect = scene.CreateObject("Sparks" + std::to_string(index), &holder);
     auto* burst = effect.AddComponent<ParticleBurst>();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/BackgroundWriter.h"
 #include "platform/Engine.h"
 #include "platform/SafeText.h"
 #include "platform/Services.h"
@@ -27,6 +28,8 @@ void LogLine(const std::string& line) noexcept {
 }  // namespace
 
 void DataManager::Load() {
+    // The writer's thread may still be replacing the file that is about to be read.
+    FinishWrites();
     const platform::Storage* storage = platform::Services::GetStorage();
     if (!storage) {
         // No data folder: play on from a fresh record, but never count it as loaded, so nothing is written.
@@ -85,7 +88,32 @@ void DataManager::Save() {
     }
     // Said once at load: writing now would replace a save this run could not read.
     if (_savesHeld) return;
-    platform::Result<void> written = _saveFile->Save(GameData);
+    if (platform::BackgroundWriter* writer = platform::Services::GetWriter()) {
+        // Earlier outcomes first, so that the log keeps the order of the saves.
+        CollectWrites();
+        writer->Submit([file = &*_saveFile, record = GameData] { return file->Save(record); });
+        TraceSave();
+        return;
+    }
+    const platform::Result<void> written = _saveFile->Save(GameData);
+    TellWrite(written);
+    if (written) TraceSave();
+}
+
+void DataManager::FinishWrites() {
+    platform::BackgroundWriter* writer = platform::Services::GetWriter();
+    if (!writer) return;
+    writer->Finish();
+    CollectWrites();
+}
+
+void DataManager::CollectWrites() {
+    platform::BackgroundWriter* writer = platform::Services::GetWriter();
+    if (!writer) return;
+    for (const platform::Result<void>& written : writer->TakeOutcomes()) TellWrite(written);
+}
+
+void DataManager::TellWrite(const platform::Result<void>& written) {
     if (!written) {
         if (written.Error().message != _saveFailure) LogLine(written.Error().message);
         // A session that is lost at the restart must not look saved; a note on each try would only hide the game.
@@ -97,6 +125,9 @@ void DataManager::Save() {
         return;
     }
     _saveFailure.clear();
+}
+
+void DataManager::TraceSave() {
     // The trace is a diagnostic too: the file is written whatever becomes of its record.
     try {
         if (platform::Services::GetTrace())
@@ -118,6 +149,8 @@ platform::Clock::TimePoint DataManager::LoadDate() {
 }
 
 void DataManager::Unload() {
+    // The writer's work points at the save file dropped below.
+    FinishWrites();
     GameData = {};
     _savePending = false;
     _path.clear();

@@ -19,8 +19,17 @@ public:
     static inline ::GameData GameData;
 
     void Awake() override { Load(); }
-    void OnApplicationPause(bool /*paused*/) override { Save(); }
-    void OnApplicationQuit() override { Save(); }
+    // The outcome of a write made off the frame thread is told in the frame after it ends.
+    void Update() override { CollectWrites(); }
+    // The process may be stopped once it is paused or quits: the write is finished before these return.
+    void OnApplicationPause(bool /*paused*/) override {
+        Save();
+        FinishWrites();
+    }
+    void OnApplicationQuit() override {
+        Save();
+        FinishWrites();
+    }
 
     // Reads the save through the installed storage, or makes the first-play record, writing it at once whenever no
     // good save file was left on disk. Every problem met goes to the log, one line each; play always goes on. A save
@@ -46,7 +55,16 @@ public:
     // change, and the next Save tries again. The first failure after a good save is told to the player on screen,
     // once until a save works again; each new reason is logged as one line. Before any Load it logs and writes
     // nothing, so an empty record never replaces a save.
+    //
+    // With a background writer installed (platform::Services::GetWriter), Save copies the record and hands it to
+    // the writer's thread, so the frame never waits on the disk; the copy is as crash-safe as a write made here
+    // (temporary file, flush, rename), saves asked for while one is written become one write of the latest record,
+    // and a failure is told when the writer reports it, at the latest in the next frame. The trace's save record
+    // is written here either way, where the game asks to save.
     static void Save();
+    // Waits until the records handed to the writer are on disk and tells what became of them. Nothing to do
+    // without a background writer.
+    static void FinishWrites();
     // Stores the time, cut to the whole second, as the daily-gift date. Does not write the file.
     static void SaveDate(platform::Clock::TimePoint value);
     // The stored daily-gift date, or now when none is stored.
@@ -59,6 +77,11 @@ public:
 private:
     platform::Routine SendMetricks();
     static platform::Clock::TimePoint UtcNow();
+    // Tells the outcomes of the writes the writer has finished, oldest first.
+    static void CollectWrites();
+    // The log line and the note on screen for a write that failed; forgets an earlier failure after one that worked.
+    static void TellWrite(const platform::Result<void>& written);
+    static void TraceSave();
 
     static inline int _groupDepth = 0;
     static inline bool _savePending = false;
@@ -69,6 +92,7 @@ private:
     static inline bool _savesHeld = false;
     // Why the last save failed; empty after a save that worked.
     static inline std::string _saveFailure;
-    // Knows whether the file on disk is a good save, which decides what becomes the backup.
+    // Knows whether the file on disk is a good save, which decides what becomes the backup. While a background
+    // writer holds work, only its thread touches it: whoever replaces it finishes the writes first.
     static inline std::optional<SaveFile> _saveFile;
 };

@@ -83,6 +83,7 @@ GameObject& Engine::PlaceClone(const GameObject& original, GameObject* parent) {
     } else {
         raw->SetSceneRecursive(_activeScene.get());
         _activeScene->_roots.push_back(std::move(clone));
+        GameObject::NoteStructureChanged();
     }
     return *raw;
 }
@@ -146,14 +147,21 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    _frameComponents.clear();
-    for (Scene* scene : {_persistentScene.get(), _activeScene.get()}) {
-        scene->ForEachObject([&](GameObject& object) {
-            if (!object._activeInHierarchy) return;
-            for (const auto& component : object._components)
-                if (component->_started && component->_enabled) _frameComponents.push_back(component->Id());
-        });
+    // The components of active objects in scene order, walked for again only after the scenes changed shape.
+    if (_updateCandidatesVersion != GameObject::StructureVersion()) {
+        _updateCandidates.clear();
+        for (Scene* scene : {_persistentScene.get(), _activeScene.get()}) {
+            scene->ForEachObject([&](GameObject& object) {
+                if (!object._activeInHierarchy) return;
+                for (const auto& component : object._components) _updateCandidates.push_back(component.get());
+            });
+        }
+        _updateCandidatesVersion = GameObject::StructureVersion();
     }
+    // Who updates this frame is settled before the first Update runs, as the walk settled it.
+    _frameComponents.clear();
+    for (const Component* component : _updateCandidates)
+        if (component->_started && component->_enabled) _frameComponents.push_back(component->Id());
     for (ObjectId id : _frameComponents) {
         auto* component = static_cast<Component*>(ObjectRegistry::Instance().Resolve(id));
         if (!component || !component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed())

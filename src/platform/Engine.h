@@ -208,6 +208,10 @@ private:
     std::vector<ObjectId> _startQueue;
     std::vector<ObjectId> _destroyQueue;
     std::vector<ObjectId> _frameComponents;
+    // Every component of an object active in the hierarchy, in scene order, as of GameObject::StructureVersion
+    // `_updateCandidatesVersion`; rebuilt before use once that moves on, so no pointer outlives its component.
+    std::vector<const Component*> _updateCandidates;
+    std::uint64_t _updateCandidatesVersion = 0;
     double _fixedAccumulator = 0;
     FixedStepSystem* _physics = nullptr;
     std::function<void()> _inputPhase;

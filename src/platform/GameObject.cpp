@@ -10,7 +10,12 @@ namespace platform {
 
 namespace {
 std::uint64_t g_transformCounter = 1;
-}
+std::uint64_t g_structureVersion = 1;
+}  // namespace
+
+void GameObject::NoteStructureChanged() { ++g_structureVersion; }
+
+std::uint64_t GameObject::StructureVersion() { return g_structureVersion; }
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 
@@ -43,6 +48,7 @@ void GameObject::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move(siblings[std::size_t(from)]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(self));
+    NoteStructureChanged();
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {
@@ -64,13 +70,39 @@ bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
     return false;
 }
 
-void GameObject::MarkTransformChanged() { _transformVersion = ++g_transformCounter; }
+void GameObject::MarkTransformChanged() {
+    _transformVersion = ++g_transformCounter;
+    InvalidateWorld();
+}
+
+void GameObject::InvalidateWorld() {
+    if (_worldStale) return;
+    _worldStale = true;
+    for (auto& child : _children) child->InvalidateWorld();
+}
+
+// The same products, in the same order, as walking up the chain at each call: the cached values are bit for bit
+// those the walk gave.
+void GameObject::RefreshWorld() const {
+    if (!_worldStale) return;
+    const Mat4 local =
+        glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+    if (_parent) {
+        _parent->RefreshWorld();
+        _worldMatrix = _parent->_worldMatrix * local;
+        _worldRotation = _parent->_worldRotation * _localRotation;
+        _worldVersion = std::max(_parent->_worldVersion, _transformVersion);
+    } else {
+        _worldMatrix = local;
+        _worldRotation = _localRotation;
+        _worldVersion = _transformVersion;
+    }
+    _worldStale = false;
+}
 
 std::uint64_t GameObject::TransformVersion() const {
-    std::uint64_t version = 0;
-    for (const GameObject* object = this; object; object = object->_parent)
-        version = std::max(version, object->_transformVersion);
-    return version;
+    RefreshWorld();
+    return _worldVersion;
 }
 
 void GameObject::SetLocalPosition(const Vec3& position) {
@@ -89,9 +121,8 @@ void GameObject::SetLocalScale(const Vec3& scale) {
 }
 
 Mat4 GameObject::LocalToWorld() const {
-    Mat4 local =
-        glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+    RefreshWorld();
+    return _worldMatrix;
 }
 
 Vec3 GameObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
@@ -100,7 +131,10 @@ void GameObject::SetPosition(const Vec3& position) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
 }
 
-Quat GameObject::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quat GameObject::Rotation() const {
+    RefreshWorld();
+    return _worldRotation;
+}
 
 void GameObject::SetRotation(const Quat& rotation) {
     SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
@@ -123,6 +157,7 @@ void GameObject::CollectActivationChanges(bool parentActive, std::vector<ObjectI
     const bool now = _activeSelf && parentActive;
     if (_activeInHierarchy == now) return;
     _activeInHierarchy = now;
+    NoteStructureChanged();
     changed.push_back(Id());
     for (auto& child : _children) child->CollectActivationChanges(now, changed);
 }
@@ -160,6 +195,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_owner = this;
     _components.push_back(std::move(component));
+    NoteStructureChanged();
     if (!_activeInHierarchy || !Engine::HasCurrent()) return;
     Engine& engine = Engine::Current();
     raw->_awoken = true;
@@ -178,6 +214,8 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
             std::unique_ptr<GameObject> self = std::move(*it);
             siblings.erase(it);
             _parent = nullptr;
+            InvalidateWorld();
+            NoteStructureChanged();
             return self;
         }
     }
@@ -186,6 +224,8 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, std::size_t index) {
     child->_parent = this;
+    child->InvalidateWorld();
+    NoteStructureChanged();
     child->SetSceneRecursive(_scene);
     index = std::min(index, _children.size());
     _children.insert(_children.begin() + std::ptrdiff_t(index), std::move(child));

@@ -76,6 +76,10 @@ public:
     // Changes whenever this object's or an ancestor's transform may have changed.
     std::uint64_t TransformVersion() const;
 
+    // Changes whenever any object is added, removed, moved in a hierarchy, activated or deactivated, or gains a
+    // component, so that lists built by walking the scenes can tell they are out of date.
+    static std::uint64_t StructureVersion();
+
     // Activation.
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -147,7 +151,13 @@ private:
     }
 
     void Attach(std::unique_ptr<Component> component);
+    static void NoteStructureChanged();
     void MarkTransformChanged();
+    // The world values are cached and recomputed, from the parent's, only after this object's or an ancestor's
+    // transform or parent changed. Invariant: an object whose cache is stale has only stale descendants, so
+    // making an object stale stops at one that already is.
+    void InvalidateWorld();
+    void RefreshWorld() const;
     // Recomputes active-in-hierarchy below and including this object and runs the lifecycle
     // of every component whose state changed.
     void RefreshActivation();
@@ -168,6 +178,10 @@ private:
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1, 1, 1};
     std::uint64_t _transformVersion = 1;
+    mutable Mat4 _worldMatrix{1};
+    mutable Quat _worldRotation{1, 0, 0, 0};
+    mutable std::uint64_t _worldVersion = 1;
+    mutable bool _worldStale = true;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _pendingDestroy = false;

@@ -12,6 +12,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     } else {
         raw->_scene = this;
         _roots.push_back(std::move(object));
+        GameObject::NoteStructureChanged();
     }
     raw->RefreshActivation();
     return *raw;

@@ -15,6 +15,7 @@ class InputRouter;
 class AdNetwork;
 class Analytics;
 class AudioDevice;
+class BackgroundWriter;
 
 // The platform services the game reaches from anywhere, installed by the application (or a
 // test) for the lifetime of a run. Each answers null until installed.
@@ -38,6 +39,10 @@ public:
     static AudioDevice* GetAudio() { return _audio.get(); }
     static void SetAudio(std::shared_ptr<AudioDevice> audio) { _audio = std::move(audio); }
 
+    // Where saves are written off the frame thread; null means every save is written where it is asked for.
+    static BackgroundWriter* GetWriter() { return _writer; }
+    static void SetWriter(BackgroundWriter* writer) { _writer = writer; }
+
     // Writes a trace record if a trace is open.
     static void TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields);
 
@@ -47,6 +52,7 @@ private:
     static inline Trace* _trace = nullptr;
     static inline InputRouter* _input = nullptr;
     static inline AdNetwork* _ads = nullptr;
+    static inline BackgroundWriter* _writer = nullptr;
     static inline std::shared_ptr<Analytics> _analytics;
     static inline std::shared_ptr<AudioDevice> _audio;
 };

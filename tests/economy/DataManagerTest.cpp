@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "economy/ServiceSetup.h"
+#include "platform/BackgroundWriter.h"
 #include "platform/SafeText.h"
 #include "platform/ScratchFolder.h"
 #include "platform/ui/ScreenNote.h"
@@ -376,6 +379,101 @@ TEST_F(DataManagerTest, SavesWithinAGroupAreOneWriteOfTheWholeRecordWhenTheOuter
     EXPECT_EQ(setup.TraceRecords("save").size(), 2u) << "a group with no save writes nothing";
     DataManager::Save();
     EXPECT_EQ(setup.TraceRecords("save").size(), 3u) << "after the group, each save writes again";
+}
+
+// With a background writer, as the game runs: a save asked for in a frame is written by the writer's thread. The
+// writer is held busy first, so that what the frame itself wrote, if anything, would show.
+class DataManagerWriterTest : public DataManagerTest {
+protected:
+    DataManagerWriterTest() { platform::Services::SetWriter(&writer); }
+    ~DataManagerWriterTest() override {
+        DataManager::FinishWrites();
+        platform::Services::SetWriter(nullptr);
+    }
+    // Keeps the writer's thread busy until the returned promise is set.
+    std::promise<void> HoldTheWriter() {
+        std::promise<void> release, entered;
+        std::shared_future<void> open = release.get_future().share();
+        writer.Submit([open, &entered]() -> platform::Result<void> {
+            entered.set_value();
+            open.wait();
+            return {};
+        });
+        entered.get_future().wait();
+        return release;
+    }
+    int MoneyOnDisk() { return ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money; }
+
+    platform::BackgroundWriter writer{platform::BackgroundWriter::Mode::Thread};
+};
+
+TEST_F(DataManagerWriterTest, SavesOfAFrameLeaveItUnwrittenAndTheLatestRecordReachesTheDisk) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+    std::promise<void> release = HoldTheWriter();
+    for (int money : {100, 101, 102}) {
+        DataManager::GameData.PlayerData.Money = money;
+        DataManager::Save();
+    }
+    EXPECT_EQ(MoneyOnDisk(), Played().PlayerData.Money) << "the frame wrote the file itself";
+    const std::vector<nlohmann::json> saves = setup.TraceRecords("save");
+    ASSERT_EQ(saves.size(), 3u) << "each save is traced where it was asked for";
+    EXPECT_EQ(ParseGameData(saves[0].at("json").get<std::string>()).Value().PlayerData.Money, 100);
+
+    release.set_value();
+    DataManager::FinishWrites();
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(saves[2].at("json"), setup.folder.Get("GameData.json"));
+    EXPECT_EQ(writer.Replaced(), 2u) << "100 and 101 were replaced by 102 while the writer was busy";
+    // Still crash-safe: the save it replaced is the backup, and no temporary file is left.
+    EXPECT_EQ(setup.folder.Names(), (Names{"GameData.json", "GameData.json.bak"}));
+    EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
+}
+
+TEST_F(DataManagerWriterTest, PauseAndQuitReturnOnlyOnceTheRecordIsOnDisk) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+    for (const bool quit : {false, true}) {
+        std::promise<void> release = HoldTheWriter();
+        DataManager::GameData.PlayerData.Money = quit ? 700 : 600;
+        // The writer is let go a little later, from another thread, while the pause or quit waits for it.
+        std::thread later([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            release.set_value();
+        });
+        if (quit)
+            setup.engine.NotifyQuit();
+        else
+            setup.engine.NotifyPause(true);
+        EXPECT_EQ(MoneyOnDisk(), quit ? 700 : 600) << (quit ? "quit" : "pause");
+        later.join();
+    }
+}
+
+TEST_F(DataManagerWriterTest, AFailedWriteIsToldInTheNextFrameAndTheNextSaveMendsIt) {
+    setup.folder.Put("GameData.json", SerializeGameData(Played()));
+    setup.CreateDataManager();
+    const std::string lastGood = setup.folder.Get("GameData.json");
+    DataManager::GameData.PlayerData.Money = 1234;
+    {
+        FileSizeLimit limit(16);
+        DataManager::Save();
+        writer.Finish();
+    }
+    EXPECT_TRUE(setup.logs.empty()) << "told before the frame: " << setup.logs[0];
+    EXPECT_EQ(Note(), std::nullopt);
+    setup.Frames(1);
+    ASSERT_EQ(setup.logs.size(), 1u);
+    EXPECT_EQ(setup.logs[0].rfind("could not save the game: ", 0), 0u) << setup.logs[0];
+    EXPECT_EQ(Note(),
+              "Your progress could not be saved (File too large).\nYour last save is kept; the game tries again at its "
+              "next save.");
+    EXPECT_EQ(setup.folder.Get("GameData.json"), lastGood);
+
+    DataManager::Save();
+    DataManager::FinishWrites();
+    EXPECT_EQ(MoneyOnDisk(), 1234);
+    EXPECT_EQ(setup.logs.size(), 1u);
 }
 
 }  // namespace

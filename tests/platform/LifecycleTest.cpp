@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,104 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPoseOrLocalPose) {
     EXPECT_NEAR(knife.Position().z, 9, 1e-5);
     EXPECT_EQ(knife.Parent(), &target);
     EXPECT_THROW(target.SetParent(&knife), std::invalid_argument);
+}
+
+// World values are cached; each way a chain can change must reach the objects below, however deep, and whatever
+// was read (and cached) just before.
+TEST_F(LifecycleTest, CachedWorldPosesFollowEveryChangeUpTheChain) {
+    GameObject& root = engine.CreateObject("root");
+    GameObject& middle = engine.CreateObject("middle", &root);
+    GameObject& leaf = engine.CreateObject("leaf", &middle);
+    GameObject& other = engine.CreateObject("other");
+    middle.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalPosition({0, 1, 0});
+    other.SetPosition({5, 0, 0});
+    // The pose the uncached walk up the chain gives, for comparison.
+    const auto walked = [](const GameObject& object) {
+        Mat4 world(1);
+        for (const GameObject* at = &object; at; at = at->Parent())
+            world = glm::translate(Mat4(1), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
+                    glm::scale(Mat4(1), at->LocalScale()) * world;
+        return Vec3(world[3]);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"root moved",
+         [&] {
+             root.SetPosition({0, 0, 10});
+         }},
+        {"root turned",
+         [&] {
+             root.SetEuler({0, 0, 90});
+         }},
+        {"middle scaled",
+         [&] {
+             middle.SetLocalScale({2, 2, 2});
+         }},
+        {"middle moved under another parent", [&] { middle.SetParent(&other, ParentMode::KeepLocal); }},
+        {"other turned",
+         [&] {
+             other.SetEuler({0, 90, 0});
+         }},
+        {"middle made a root", [&] { middle.SetParent(nullptr, ParentMode::KeepLocal); }},
+        {"leaf moved itself",
+         [&] {
+             leaf.SetPosition({3, 3, 3});
+         }},
+    };
+    std::uint64_t version = leaf.TransformVersion();
+    for (const Change& change : changes) {
+        (void)leaf.Position();  // cache what is there before the change
+        (void)leaf.Rotation();
+        change.apply();
+        const Vec3 expected = walked(leaf);
+        EXPECT_NEAR(glm::distance(leaf.Position(), expected), 0, 1e-4) << change.what;
+        Quat rotation = leaf.LocalRotation();
+        for (const GameObject* at = leaf.Parent(); at; at = at->Parent()) rotation = at->LocalRotation() * rotation;
+        EXPECT_NEAR(std::abs(glm::dot(leaf.Rotation(), rotation)), 1, 1e-5) << change.what;
+        EXPECT_GT(leaf.TransformVersion(), version) << change.what;
+        version = leaf.TransformVersion();
+    }
+    EXPECT_EQ(leaf.TransformVersion(), version) << "moves nothing when nothing moved";
+    other.SetPosition({9, 9, 9});
+    EXPECT_EQ(leaf.TransformVersion(), version) << "an object off the chain moved";
+}
+
+// Who updates is kept in a list between frames; every change of the scenes' shape must reach it before the next.
+TEST_F(LifecycleTest, TheFramesUpdatesFollowObjectsAddedMovedActivatedAndDestroyed) {
+    GameObject& first = engine.CreateObject("first");
+    first.AddComponent<Probe>("a");
+    GameObject& second = engine.CreateObject("second");
+    second.AddComponent<Probe>("b");
+    const auto ticks = [&] {
+        g_log.clear();
+        Frame();
+        std::vector<std::string> ticked;
+        for (const std::string& line : g_log)
+            if (line.size() > 5 && line.compare(line.size() - 5, 5, ".tick") == 0) ticked.push_back(line);
+        return ticked;
+    };
+    using Ticks = std::vector<std::string>;
+    EXPECT_EQ(ticks(), (Ticks{"a.tick", "b.tick"}));
+    second.SetActive(false);
+    EXPECT_EQ(ticks(), Ticks{"a.tick"});
+    second.SetActive(true);
+    first.AddComponent<Probe>("c");
+    EXPECT_EQ(ticks(), (Ticks{"a.tick", "c.tick", "b.tick"}));
+    second.SetParent(&first, ParentMode::KeepLocal);
+    GameObject& third = engine.CreateObject("third");
+    third.AddComponent<Probe>("d");
+    EXPECT_EQ(ticks(), (Ticks{"a.tick", "c.tick", "b.tick", "d.tick"}));
+    first.SetSiblingIndex(1);  // third, then first with second below it
+    EXPECT_EQ(ticks(), (Ticks{"d.tick", "a.tick", "c.tick", "b.tick"}));
+    GameObject& copy = engine.Instantiate(second);
+    engine.Destroy(first);
+    EXPECT_EQ(ticks(), (Ticks{"d.tick", "b.tick"})) << "the destroyed do not update, the clone does";
+    EXPECT_EQ(copy.GetComponent<Probe>()->tag, "b");
+    EXPECT_EQ(ticks(), (Ticks{"d.tick", "b.tick"}));
 }
 
 TEST_F(LifecycleTest, EulerAnglesRoundTripInDegrees) {

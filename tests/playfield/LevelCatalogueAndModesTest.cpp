@@ -35,6 +35,8 @@ TEST_F(LevelCatalogueAndModesTest, AdvancingMovesOneModeByOneAndStopsOnTheLastLe
     EXPECT_EQ(progress.CurrentCubeLevel, 1);
     EXPECT_EQ(progress.CurrentMarkLevel, 0);
     EXPECT_EQ(progress.CurrentFlatLevel, 0);
+    // Saves are written by the host's writer thread: wait for it, as a pause does.
+    DataManager::FinishWrites();
     const auto saved = platform::Storage(dataDir).Read("GameData.json");
     ASSERT_TRUE(saved);
     EXPECT_NE(saved.Value().find("\"CurrentCubeLevel\":1"), std::string::npos);
@@ -42,10 +44,12 @@ TEST_F(LevelCatalogueAndModesTest, AdvancingMovesOneModeByOneAndStopsOnTheLastLe
     LevelManager::NextCubeLevel();
     ASSERT_EQ(progress.CurrentCubeLevel, 2);
     // On the last level the index stays and nothing is written.
+    DataManager::FinishWrites();
     ASSERT_TRUE(platform::Storage(dataDir).Remove("GameData.json"));
     LevelManager::NextCubeLevel();
     EXPECT_EQ(progress.CurrentCubeLevel, 2);
     EXPECT_EQ(LevelManager::CurrentCubeLevel().Reward, 32);
+    DataManager::FinishWrites();
     EXPECT_FALSE(platform::Storage(dataDir).Read("GameData.json"));
 }
 

@@ -22,6 +22,7 @@ TEST_F(BoosterCountTest, ALotteryBoosterOnAFullCountKeepsItFull) {
           });
     Find<LotteryRewarder>("Session").SendRewards({R::Slow, R::LevelPass, R::SecondChance, R::SecondChance});
 
+    DataManager::FinishWrites();  // the host writes saves on a thread of its own
     const auto onDisk = ParseGameData(platform::Storage(dataDir).Read("GameData.json").Value());
     ASSERT_TRUE(onDisk);
     for (const PlayerData& held : {DataManager::GameData.PlayerData, onDisk.Value().PlayerData}) {

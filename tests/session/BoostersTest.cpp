@@ -42,6 +42,8 @@ protected:
     }
     SlowMode& Slow() { return Find<SlowMode>(scenes::names::SlowModeButton); }
     GameData OnDisk() {
+        // Saves are written by the host's writer thread: wait for it, as a pause does.
+        DataManager::FinishWrites();
         const auto text = platform::Storage(dataDir).Read("GameData.json");
         EXPECT_TRUE(text);
         const auto parsed = ParseGameData(text ? text.Value() : "");

@@ -249,7 +249,9 @@ TEST_F(SessionTest, ExperienceBarArithmetic) {
 TEST_F(SessionTest, FullBarOfAKilledSessionIsRewardedAtTheEndOfTheNext) {
     StartShort(0, [](GameData& save) { save.PlayerData.Experience = 195; });
     Find<ExperienceHandler>("Handlers").AddExp(10);
-    // What a kill leaves on disk: the full bar, not a bar already spent on a reward never given.
+    // What a kill leaves on disk once the writer's thread is done: the full bar, not a bar already spent on a
+    // reward never given.
+    DataManager::FinishWrites();
     const auto text = platform::Storage(dataDir).Read("GameData.json");
     ASSERT_TRUE(text);
     const auto parsed = ParseGameData(text.Value());

@@ -137,6 +137,9 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers)) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Nearly every proxy moves every step (turning targets, their trigger parts, flying debris): one pass over
+        // the trees in the step's pair search costs far less than a query of both trees for each proxy moved.
+        broadphase.m_deferedcollide = true;
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     }
 
