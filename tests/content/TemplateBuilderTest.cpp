@@ -56,7 +56,9 @@ TEST(TemplateBuilderTest, ASecondBuildSharesTheFirstBuildsMeshesAndLooksApartSta
     EXPECT_EQ(bodyMeshes, Meshes(secondBody->Owner()));
     // The boss body of the level (its last target) has a colour of its own.
     TargetBase* boss = builds[0].markLevels->at(0).Marks->back()->Base().Get();
-    if (boss != firstBody) EXPECT_NE(Meshes(boss->Owner()), bodyMeshes);
+    if (boss != firstBody) {
+        EXPECT_NE(Meshes(boss->Owner()), bodyMeshes);
+    }
 }
 
 }  // namespace
