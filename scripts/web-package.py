@@ -3,10 +3,10 @@
 
     python3 scripts/web-package.py --stage DIR --web-src DIR --icons DIR --out DIR --source-root DIR
 
-- The game's files (knife-game.js, .wasm, .data), the page's scripts and the icons get their content's hash in
-  their names (knife-game.0123456789abcdef.wasm): they never change under a name, so they are cached for good.
-- index.html names them, carries the preload hints that start the .js, .wasm and .data with the page, and the
-  build's file list for the loader; manifest.webmanifest names the icons; sw.js carries the build's id and the
+- The game's files (knife-game.js, .wasm, .data) and the icons get their content's hash in their names
+  (knife-game.0123456789abcdef.wasm): they never change under a name, so they are cached for good.
+- index.html names them, holds the page's two scripts inline, carries the preload hints that start the .js, .wasm
+  and .data with the page, and the build's file list for the loader; manifest.webmanifest names the icons; sw.js carries the build's id and the
   SHA-256 of every file it keeps for offline play. These three keep their names and are revalidated.
 - Every file but the PNGs is also written brotli- (.br, -q 11) and gzip-compressed (.gz, -9), for a server that
   sends them as they are (scripts/web-serve.py; docs/web.md for other servers).
@@ -74,10 +74,6 @@ def main():
             data = data.replace(f"{stage}/".encode(), b"")
         files[hashed_name(name, data)] = data
         renamed[name] = hashed_name(name, data)
-    for name in PAGE_SCRIPTS:
-        data = (options.web_src / name).read_bytes()
-        renamed[name] = hashed_name(name, data)
-        files[renamed[name]] = data
     for name in ICONS:
         data = (options.icons / name).read_bytes()
         renamed[name] = hashed_name(name, data)
@@ -97,6 +93,16 @@ def main():
         fail("web/index.html has lost its knife-build marker")
     for name, served in renamed.items():
         page = page.replace(f'"{name}"', f'"{served}"')
+    for name in PAGE_SCRIPTS:
+        # Inline: they run as soon as the page arrives, not after the big files that share the phone's line with
+        # them, so the bar is there and counting from the start, and no round trip is spent on them.
+        tag = f'<script src="{name}"></script>'
+        script = (options.web_src / name).read_text(encoding="utf-8")
+        if tag not in page:
+            fail(f"web/index.html does not load {name} as {tag}")
+        if "</script" in script.lower():
+            fail(f"{name} holds </script, which would end it inside index.html")
+        page = page.replace(tag, f"<script>\n{script}</script>")
     stage_sizes = {name.split(".")[-1]: {"name": renamed[name], "size": len(files[renamed[name]])} for name in GAME}
     hints = [f'<meta name="knife-build" content="{build_id}">']
     for name in GAME:

@@ -45,20 +45,23 @@ export async function throttle(context, page, network = PhoneNetwork) {
 
 // A link between the browser and our server that counts every byte each way, a service worker's fetches included
 // (which Chromium's throttling neither slows nor shows). With `network` it also paces them at a phone's rate: one
-// shared line each way and half the round trip of delay on every piece. `upstream` may be changed while it runs
-// (another server, another build, same origin for the browser); `refuse` makes it drop every new connection.
+// shared line each way, first come first served, and half the round trip of delay on every piece. `link.network`,
+// `link.upstream` (another server, another build, the same origin for the browser) and `link.refuse` (drop every
+// new connection) may be changed while it runs.
 export function startLink(upstreamPort, network = null) {
-  const link = { upstream: upstreamPort, down: 0, up: 0, connections: 0, refuse: false, url: null, server: null };
-  const rate = network ? { down: network.downBitsPerSecond / 8, up: network.upBitsPerSecond / 8 } : null;
-  const delay = network ? network.latencyMs / 2 : 0;
+  const link = { upstream: upstreamPort, network, down: 0, up: 0, connections: 0, refuse: false, url: null, server: null };
   const lineFree = { down: 0, up: 0 };
+  const bitsPerSecond = { down: 'downBitsPerSecond', up: 'upBitsPerSecond' };
   function pass(direction, bytes, deliver) {
     link[direction] += bytes.length;
-    if (!rate) return deliver(bytes);
+    if (!link.network) return deliver(bytes);
     const now = Date.now();
-    lineFree[direction] = Math.max(now, lineFree[direction]) + (bytes.length / rate[direction]) * 1000;
-    setTimeout(() => deliver(bytes), lineFree[direction] + delay - now);
+    const rate = link.network[bitsPerSecond[direction]] / 8;
+    lineFree[direction] = Math.max(now, lineFree[direction]) + (bytes.length / rate) * 1000;
+    setTimeout(() => deliver(bytes), lineFree[direction] + link.network.latencyMs / 2 - now);
   }
+  // When what was sent so far has crossed the line.
+  const crossed = (direction) => (link.network ? Math.max(0, lineFree[direction] + link.network.latencyMs / 2 - Date.now()) + 5 : 0);
   return new Promise((resolve) => {
     link.server = net.createServer((client) => {
       if (link.refuse) return client.destroy();
@@ -67,8 +70,8 @@ export function startLink(upstreamPort, network = null) {
       client.on('data', (b) => pass('up', b, (piece) => upstream.writable && upstream.write(piece)));
       upstream.on('data', (b) => pass('down', b, (piece) => client.writable && client.write(piece)));
       // The end follows the last piece across the line.
-      upstream.on('end', () => setTimeout(() => client.end(), rate ? Math.max(0, lineFree.down + delay - Date.now()) + 5 : 0));
-      client.on('end', () => setTimeout(() => upstream.end(), rate ? Math.max(0, lineFree.up + delay - Date.now()) + 5 : 0));
+      upstream.on('end', () => setTimeout(() => client.end(), crossed('down')));
+      client.on('end', () => setTimeout(() => upstream.end(), crossed('up')));
       client.on('close', () => upstream.destroy());
       client.on('error', () => upstream.destroy());
       upstream.on('error', () => client.destroy());

@@ -15,7 +15,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  here, launchBrowser, PhoneProfile, recordLoadingBar, root, startLink, startServer, throttle, webDir,
+  here, launchBrowser, PhoneNetwork, PhoneProfile, recordLoadingBar, root, startLink, startServer, webDir,
 } from './harness.mjs';
 
 const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
@@ -537,7 +537,9 @@ async function waitForWorker(page, what, predicate) {
 async function phoneVisits(browser, server) {
   const build = buildOf(webDir);
   const gameFiles = Object.values(build.files).map((f) => f.name);
-  const link = await startLink(server.port);
+  // The phone's network on the link, where it also holds back the service worker's fetches and serves first come
+  // first: harder on the bar than Chromium's own throttling, which shares the line between requests.
+  const link = await startLink(server.port, PhoneNetwork);
   const context = await browser.newContext(PhoneProfile);
   await context.addInitScript(recordLoadingBar);
   const page = await context.newPage();
@@ -548,7 +550,8 @@ async function phoneVisits(browser, server) {
   const seen = watchRequests(page);
   try {
     currentCase = 'first visit on a phone network';
-    const session = await throttle(context, page);
+    const session = await context.newCDPSession(page);
+    await session.send('Network.enable');
     const transferred = new Map();
     session.on('Network.responseReceived', (e) => transferred.set(e.requestId, { url: e.response.url }));
     session.on('Network.loadingFinished', (e) => {
@@ -589,13 +592,13 @@ async function phoneVisits(browser, server) {
     check(atHalf && atHalf.value > 0.1 && atHalf.value < 0.8,
           `halfway through the download the bar is part way: ${atHalf && atHalf.value}`);
     check(during.every((b) => b.value < 0.95), 'the bar is short of full while bytes are still to come');
-    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     // Chromium says so when a preload hint's response went unused (fetched twice).
     check(!consoleLines.some((line) => /preloaded using link preload but not used/.test(line)),
           `a preload went unused: ${consoleLines.filter((line) => /preload/.test(line)).join(' | ')}`);
 
     await waitForWorker(page, 'the service worker active', () =>
       navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated')));
+    link.network = null;
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
       const keys = names.length ? await (await caches.open(names[0])).keys() : [];
