@@ -7,7 +7,7 @@
 // no builder's path in the files, and the tree as clean after the run as before it.
 //
 // Environment: CHROMIUM (the browser; else `chromium` on PATH), WEB_DIR (default build/web), WEB_SCREENSHOT
-// (default build/web-test/web.png).
+// (default build/web-test/web.png), WEB_TEST_CASES (a comma-separated part of the cases, by their names in main()).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -503,6 +503,72 @@ async function documentFiles(page) {
       .filter((name) => /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(name)));
 }
 
+// The characters a TrueType font maps to a glyph, from its cmap (format 4, the one for the Basic Multilingual Plane).
+function mappedCharacters(font) {
+  const tables = font.readUInt16BE(4);
+  let cmap = -1;
+  for (let i = 0; i < tables; ++i) {
+    if (font.toString('latin1', 12 + 16 * i, 16 + 16 * i) === 'cmap') cmap = font.readUInt32BE(20 + 16 * i);
+  }
+  if (cmap < 0) throw new Error('a font without a cmap');
+  const mapped = new Set();
+  for (let i = 0; i < font.readUInt16BE(cmap + 2); ++i) {
+    const at = cmap + font.readUInt32BE(cmap + 4 + 8 * i + 4);
+    if (font.readUInt16BE(at) !== 4) continue;
+    const segments = font.readUInt16BE(at + 6) / 2;
+    const ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+    for (let s = 0; s < segments; ++s) {
+      const end = font.readUInt16BE(ends + 2 * s), start = font.readUInt16BE(starts + 2 * s);
+      const delta = font.readUInt16BE(deltas + 2 * s), range = font.readUInt16BE(ranges + 2 * s);
+      for (let c = start; c <= end && c !== 0xffff; ++c) {
+        let glyph = range === 0 ? c : font.readUInt16BE(ranges + 2 * s + range + 2 * (c - start));
+        if (range !== 0 && glyph === 0) continue;
+        glyph = (glyph + delta) & 0xffff;
+        if (glyph !== 0) mapped.add(c);
+      }
+    }
+  }
+  return mapped;
+}
+
+// Every character the game may draw is in the fonts the page ships: printable ASCII and every other character
+// written in content/ or the C++ sources (as itself or as a \u escape), where the full system font has it.
+function fontsKeepDrawnCharacters() {
+  currentCase = 'fonts';
+  const drawn = new Set();
+  for (let c = 0x20; c < 0x7f; ++c) drawn.add(c);
+  const files = [];
+  const walk = (dir, keep) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full, keep);
+      else if (keep(entry.name)) files.push(full);
+    }
+  };
+  walk(path.join(root, 'content'), (name) => name.endsWith('.json'));
+  walk(path.join(root, 'src'), (name) => /\.(cpp|h)$/.test(name));
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const c of text) if (c.codePointAt(0) > 0x7e && (c === ' ' || !/[\p{C}\p{Z}]/u.test(c))) drawn.add(c.codePointAt(0));
+    for (const m of text.matchAll(/\\u([0-9a-fA-F]{4})/g)) drawn.add(parseInt(m[1], 16));
+  }
+  const build = buildOf(webDir);
+  const script = fs.readFileSync(path.join(webDir, build.files.js.name), 'utf8');
+  const packed = script.match(/loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]+"\})\)/);
+  if (!check(packed, 'the game script lists no packed files')) return;
+  const data = fs.readFileSync(path.join(webDir, build.files.data.name));
+  for (const name of ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf']) {
+    const entry = JSON.parse(packed[1]).files.find((f) => f.filename.endsWith('/' + name));
+    if (!check(entry, `${name} is not packed`)) continue;
+    const shipped = mappedCharacters(data.subarray(entry.start, entry.end));
+    const full = mappedCharacters(fs.readFileSync(path.join('/usr/share/fonts/truetype/dejavu', name)));
+    const lost = [...drawn].filter((c) => full.has(c) && !shipped.has(c));
+    check(lost.length === 0, `${name} as shipped lacks ${lost.map((c) => 'U+' + c.toString(16).toUpperCase()).join(' ')}`);
+    check(entry.end - entry.start < 100000, `${name} is cut (${entry.end - entry.start} bytes)`);
+  }
+  log(`fonts: ${drawn.size} characters the game may draw, all in the shipped fonts`);
+}
+
 // No file of the build holds the path of the tree it was built in.
 function noBuilderPath() {
   currentCase = 'builder path';
@@ -739,6 +805,8 @@ async function main() {
     console.error(`web-test: no web build in ${webDir} (make web builds it)`);
     return 2;
   }
+  // WEB_TEST_CASES=server,fonts runs only those (names as in the list below).
+  const only = process.env.WEB_TEST_CASES ? process.env.WEB_TEST_CASES.split(',') : null;
   const treeBefore = gitStatus();
   const server = await startServer();
   let browser = null;
@@ -747,14 +815,15 @@ async function main() {
     log(`${await browser.version()} on ${server.url}`);
     // A case that throws is one failure; the others still run.
     const cases = [
-      () => serverHeaders(server.url),
-      () => noBuilderPath(),
-      () => installable(browser, server.url),
-      () => phoneVisits(browser, server),
-      () => playAndReload(browser, server.url),
-      () => brokenSaveKeptAside(browser, server.url),
-      ...NoStorage.map((variant) => () => playsWithoutStorage(browser, server.url, variant)),
-    ];
+      ['server', () => serverHeaders(server.url)],
+      ['path', () => noBuilderPath()],
+      ['fonts', () => fontsKeepDrawnCharacters()],
+      ['manifest', () => installable(browser, server.url)],
+      ['phone', () => phoneVisits(browser, server)],
+      ['play', () => playAndReload(browser, server.url)],
+      ['broken-save', () => brokenSaveKeptAside(browser, server.url)],
+      ...NoStorage.map((variant) => ['storage', () => playsWithoutStorage(browser, server.url, variant)]),
+    ].filter(([name]) => !only || only.includes(name)).map(([, run]) => run);
     for (const run of cases) {
       try {
         await run();
