@@ -1,7 +1,8 @@
 // The web build's figures for docs/web.md, on a phone (390 x 844 CSS px, pixel ratio 3, touch) in headless Chromium:
 // what the build's files weigh as built and as served (brotli, gzip); a first visit and a repeat visit on a phone
 // network (1.6 Mbit/s down, 750 kbit/s up, 150 ms latency): bytes moved, time from navigation to the main scene and
-// the loading bar's values over the load; a reload with no network; the frame times of the minute of play.
+// the loading bar's values over the load; a reload with no network; the frame times of the minute of play at pixel
+// ratio 3 and 1, with the drawing buffer's size.
 //
 //   node tests/web/figures.mjs [--visits N] [--network cdp|link|both] [--no-frames]
 //
@@ -108,9 +109,10 @@ async function phone(browser, server, network) {
   return result;
 }
 
-// The minute of play (scripts/play-minute.script, packed into the page) played to its end; every frame drawn.
-async function frames(browser, url) {
-  const context = await browser.newContext(PhoneProfile);
+// The minute of play (scripts/play-minute.script, packed into the page) played to its end; every frame drawn. On
+// the phone profile at the given pixel ratio; also the size of the canvas's drawing buffer.
+async function frames(browser, url, deviceScaleFactor) {
+  const context = await browser.newContext({ ...PhoneProfile, deviceScaleFactor });
   const page = await context.newPage();
   try {
     await page.goto(new URL('?script=play-minute&ads=never&frame-stats=1', url).href, { waitUntil: 'load' });
@@ -126,8 +128,14 @@ async function frames(browser, url) {
       await page.waitForTimeout(250);
     }
     if (last) {
-      console.log(`\nminute of play on the phone profile (${last.frames} frames): median ${last.median.toFixed(1)} ms, ` +
-                  `99th percentile ${last.p99.toFixed(1)} ms, longest ${last.longest.toFixed(1)} ms`);
+      const buffer = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl2');
+        return gl ? `${gl.drawingBufferWidth} x ${gl.drawingBufferHeight}` : `${canvas.width} x ${canvas.height}`;
+      });
+      console.log(`\nminute of play at pixel ratio ${deviceScaleFactor} (${last.frames} frames, drawing buffer ${buffer}): ` +
+                  `median ${last.median.toFixed(1)} ms, 99th percentile ${last.p99.toFixed(1)} ms, ` +
+                  `longest ${last.longest.toFixed(1)} ms`);
     }
   } finally {
     await context.close();
@@ -153,7 +161,7 @@ async function main() {
       console.log(`- the loading bar, first visit of the first phone (first frame at ${Math.round(runs[0].bar.firstFrameAt)} ms): ` +
                   runs[0].bar.story);
     }
-    if (withFrames) await frames(browser, server.url);
+    if (withFrames) for (const ratio of [3, 1]) await frames(browser, server.url, ratio);
   } finally {
     await browser.close();
     server.process.kill('SIGTERM');
