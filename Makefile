@@ -99,8 +99,9 @@ web-serve:
 web-test: web
 	@$(MAKE) --no-print-directory web-test-run
 
+# Every browser test file (tests/web/*-test.mjs), each to its end; the run fails if one did.
 web-test-run: web-test-deps
-	@node tests/web/web-test.mjs
+	@status=0; for test in tests/web/*-test.mjs; do node $$test || status=1; done; exit $$status
 
 # playwright-core from the lock file; it brings no browser of its own.
 web-test-deps:

@@ -627,6 +627,8 @@ async function phoneVisits(browser, server) {
     await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
     await waitForMainScene(page);
     log(`first visit on 1.6 Mbit/s: main scene after ${Date.now() - started} ms, ${link.down} bytes down`);
+    // The budget of a phone's first visit.
+    check(link.down < 2e6, `a first visit moved ${link.down} bytes down, more than 2 MB`);
     for (const kind of ['js', 'wasm', 'data']) {
       const file = build.files[kind];
       const got = seen.find((r) => r.name === file.name);
