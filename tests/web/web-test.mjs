@@ -438,7 +438,6 @@ function buildOf(dir) {
   if (!tag) throw new Error(`${dir}/index.html has no build description`);
   return JSON.parse(tag[1]);
 }
-const HashedName = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
 
 // What our server sends for each kind of file, asked as a browser would, with and without compression.
 async function serverHeaders(url) {
