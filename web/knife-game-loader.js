@@ -63,9 +63,27 @@
     });
   }
 
+  // A file that could not be had: the player can only try again.
+  function downloadError(text) {
+    const error = new Error(text);
+    error.download = true;
+    return error;
+  }
+
+  function failWith(error) {
+    if (knife.failed) return;
+    if (error.download) knife.fail("The game could not be downloaded (" + error.message + "). Reload the page to try again.");
+    else knife.fail("The game could not start: " + error.message);
+  }
+
   async function download(kind) {
-    const response = await fetch(files[kind].name, { credentials: "same-origin" });
-    if (!response.ok) throw new Error(files[kind].name + ": HTTP " + response.status);
+    let response;
+    try {
+      response = await fetch(files[kind].name, { credentials: "same-origin" });
+    } catch (error) {
+      throw downloadError(files[kind].name + ": " + error.message);
+    }
+    if (!response.ok) throw downloadError(files[kind].name + ": HTTP " + response.status);
     if (!response.body) {
       const whole = await response.arrayBuffer();
       received[kind] = whole.byteLength;
@@ -97,6 +115,8 @@
 
   async function runGame() {
     const wasm = compileWasm();
+    // Said at once, not when the game's script asks for it.
+    wasm.catch(failWith);
     const data = download("data").then((response) => response.arrayBuffer());
     const script = download("js").then((response) => response.blob());
     const [dataBuffer, scriptBlob] = await Promise.all([data, script]);
@@ -110,7 +130,7 @@
     Module.instantiateWasm = (imports, receive) => {
       wasm
         .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch((error) => knife.fail("The game could not start: " + error.message));
+        .catch(failWith);
       return {};
     };
     let waited = false;
@@ -168,8 +188,7 @@
     try {
       await runGame();
     } catch (error) {
-      knife.fail("The game could not be downloaded (" + error.message + "). Reload the page to try again.");
-      return;
+      failWith(error);
     }
   })();
   knife.afterFirstFrame = registerWorker;

@@ -772,6 +772,31 @@ async function installable(browser, url) {
   }
 }
 
+// A file of the game that cannot be had (here the .wasm, gone from the server): the page says so and asks for a
+// reload, instead of a bar that stops.
+async function missingFile(browser) {
+  currentCase = 'a file missing';
+  const dir = path.join(root, 'build', 'web-test', 'missing');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(webDir, dir, { recursive: true });
+  const wasm = buildOf(dir).files.wasm.name;
+  for (const suffix of ['', '.br', '.gz']) fs.rmSync(path.join(dir, wasm + suffix));
+  const server = await startServer(dir);
+  const context = await browser.newContext(PhoneProfile);
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL('?ads=never', server.url).href, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.knife && knife.failed, null, { timeout: 30000 });
+    const shown = await page.locator('#status-text').textContent();
+    check(/could not be downloaded/.test(shown) && shown.includes(wasm) && /Reload/.test(shown),
+          `the page says what is missing: "${shown}"`);
+    check(await page.locator('#status').isVisible(), 'the reason is on screen');
+  } finally {
+    await context.close();
+    server.process.kill('SIGTERM');
+  }
+}
+
 // A second build beside the first, as a later release would be: the same game with its script and page changed, so
 // new names, a new worker and a new build id; made by the same packaging step, under build/web-test.
 function makeSecondBuild() {
@@ -821,6 +846,7 @@ async function main() {
       ['fonts', () => fontsKeepDrawnCharacters()],
       ['manifest', () => installable(browser, server.url)],
       ['phone', () => phoneVisits(browser, server)],
+      ['missing', () => missingFile(browser)],
       ['play', () => playAndReload(browser, server.url)],
       ['broken-save', () => brokenSaveKeptAside(browser, server.url)],
       ...NoStorage.map((variant) => ['storage', () => playsWithoutStorage(browser, server.url, variant)]),
