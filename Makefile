@@ -95,12 +95,13 @@ web-serve:
 	@python3 scripts/web-serve.py
 
 # The browser test (tests/web): headless Chromium from the system plays the web build; its picture goes to
-# docs/screenshots/web.png. `make test` runs it only when build/web exists.
+# build/web-test/web.png (WEB_SCREENSHOT=FILE puts it elsewhere). `make test` runs it only when build/web exists.
 web-test: web
-	@$(MAKE) --no-print-directory web-test-run WEB_SCREENSHOT=docs/screenshots/web.png
+	@$(MAKE) --no-print-directory web-test-run
 
+# Every browser test file (tests/web/*-test.mjs), each to its end; the run fails if one did.
 web-test-run: web-test-deps
-	@node tests/web/web-test.mjs
+	@status=0; for test in tests/web/*-test.mjs; do node $$test || status=1; done; exit $$status
 
 # playwright-core from the lock file; it brings no browser of its own.
 web-test-deps:
@@ -108,7 +109,8 @@ web-test-deps:
 	@[ -d tests/web/node_modules/playwright-core ] || \
 	  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
-# The web build's figures in docs/web.md: download size, time to the main scene, frame times of the minute of play.
+# The web build's figures in docs/web.md: download size, a phone's first and repeat visit on a phone network (bytes,
+# time to the main scene, the loading bar), an offline reload, frame times of the minute of play.
 web-figures: web web-test-deps
 	@node tests/web/figures.mjs
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser build: the libraries once (scripts/web-deps.sh), then the game with emcc into
-# build/web/ (index.html, knife-game-page.js, knife-game.js, knife-game.wasm, knife-game.data).
+# The browser build: the libraries once (scripts/web-deps.sh), then the game with emcc, packaged into
+# build/web/ (index.html, the hashed knife-game.*.js/.wasm/.data and icons, the manifest, sw.js, their .br and .gz
+# copies; docs/web.md).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

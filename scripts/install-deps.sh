@@ -30,8 +30,8 @@ test_packages=(
 )
 [ "$game_only" = 1 ] || packages+=("${test_packages[@]}")
 # emcc and the tools to unpack Debian's source packages of SDL2, FreeType and Bullet; the
-# browser to look at the page headless; brotli for the download's size.
-web_packages=(emscripten dpkg-dev chromium brotli)
+# browser to look at the page headless; brotli for the precompressed files; fonttools to cut the fonts.
+web_packages=(emscripten dpkg-dev chromium brotli fonttools)
 if [ "$web" = 1 ]; then
   packages+=("${web_packages[@]}")
   # Any node with npm runs the browser test's driver (make web-test); Debian's only where there is none.

@@ -4,6 +4,8 @@
 set(KNIFE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Libraries built with emcc")
 set(KNIFE_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder of the page")
 set(KNIFE_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder of DejaVuSans.ttf and its bold")
+# The content packed into the page, rather than the builder's source tree (whose path must not be in the build).
+set(KNIFE_DEFAULT_CONTENT_DIR "/content")
 foreach(lib SDL2 SDL2_mixer SDL2_ttf freetype BulletDynamics BulletCollision LinearMath)
   if(NOT EXISTS "${KNIFE_WEB_DEPS}/lib/lib${lib}.a")
     message(FATAL_ERROR "lib${lib}.a is not in ${KNIFE_WEB_DEPS}/lib: run scripts/web-deps.sh (make web does)")
@@ -54,15 +56,39 @@ add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/web/include/knife-web-co
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page: the program as .js and .wasm, the content, the driver scripts and the fonts packed
-# into knife-game.data, and our own index.html beside them.
+# Debian's own Python: fontTools (fonttools package) is installed for it, not for another python3 on PATH.
+find_program(KNIFE_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
+# The page: the program as .js and .wasm, the content, the driver scripts and the fonts (cut to the characters the
+# game draws) packed into knife-game.data, all made in ${CMAKE_BINARY_DIR}/stage; then scripts/web-package.py makes
+# the served folder build/web from them, the page's own files and the icons: hashed names, the manifest, the
+# service worker, precompressed copies.
 function(knife_web_page target)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KNIFE_WEB_OUT}" SUFFIX ".js")
+  set(stage "${CMAKE_BINARY_DIR}/stage")
+  set(fonts "${CMAKE_BINARY_DIR}/fonts")
+  set(icons "${CMAKE_BINARY_DIR}/icons")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${stage}" SUFFIX ".js")
+
+  # Every character the game can draw comes from content/ and src/: the cut is made again when they change.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h")
+  add_custom_command(OUTPUT "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf"
+    COMMAND "${KNIFE_SYSTEM_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-fonts.py" --source-root "${CMAKE_SOURCE_DIR}"
+            --fonts "${KNIFE_WEB_FONTS}" --out "${fonts}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-fonts.py" ${content} ${sources}
+    COMMENT "Cutting the fonts to the characters the game draws" VERBATIM)
+  add_custom_command(OUTPUT "${icons}/icon-192.png" "${icons}/icon-512.png"
+    COMMAND "${KNIFE_SYSTEM_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-icons.py" "${icons}" 192 512
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-icons.py"
+    COMMENT "Drawing the app's icons" VERBATIM)
+  add_custom_target(${target}-assets DEPENDS "${fonts}/DejaVuSans.ttf" "${fonts}/DejaVuSans-Bold.ttf")
+  add_dependencies(${target} ${target}-assets)
+
   set(packed
       "${CMAKE_SOURCE_DIR}/content@/content"
       "${CMAKE_SOURCE_DIR}/scripts/play-minute.script@/scripts/play-minute.script"
-      "${KNIFE_WEB_FONTS}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-      "${KNIFE_WEB_FONTS}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+      "${fonts}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+      "${fonts}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   set(options -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
       -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXIT_RUNTIME=0
       # SDL's audio calls helpers of emcc's own library from its inline JavaScript. Named in a
@@ -74,16 +100,19 @@ function(knife_web_page target)
     list(APPEND options "SHELL:--preload-file ${item}")
   endforeach()
   target_link_options(${target} PRIVATE ${options})
-  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content}
-               "${CMAKE_SOURCE_DIR}/scripts/play-minute.script" "${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
-  # The page's own files, copied whenever they change.
-  set(page_files)
-  foreach(file index.html knife-game-page.js)
-    add_custom_command(OUTPUT "${KNIFE_WEB_OUT}/${file}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${KNIFE_WEB_OUT}/${file}"
-      DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}" VERBATIM)
-    list(APPEND page_files "${KNIFE_WEB_OUT}/${file}")
-  endforeach()
-  add_custom_target(${target}-page ALL DEPENDS ${page_files})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content} "${fonts}/DejaVuSans.ttf"
+               "${fonts}/DejaVuSans-Bold.ttf" "${CMAKE_SOURCE_DIR}/scripts/play-minute.script"
+               "${CMAKE_SOURCE_DIR}/src/platform/WebStorage.pre.js")
+
+  set(page_sources index.html knife-game-page.js knife-game-loader.js sw.js)
+  list(TRANSFORM page_sources PREPEND "${CMAKE_SOURCE_DIR}/web/")
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/page.stamp"
+    COMMAND "${KNIFE_SYSTEM_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-package.py" --stage "${stage}"
+            --web-src "${CMAKE_SOURCE_DIR}/web" --icons "${icons}" --out "${KNIFE_WEB_OUT}"
+            --source-root "${CMAKE_SOURCE_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/page.stamp"
+    DEPENDS ${target} "$<TARGET_FILE:${target}>" ${page_sources} "${icons}/icon-192.png" "${icons}/icon-512.png"
+            "${CMAKE_SOURCE_DIR}/scripts/web-package.py"
+    COMMENT "Packaging the page in ${KNIFE_WEB_OUT}" VERBATIM)
+  add_custom_target(${target}-page ALL DEPENDS "${CMAKE_BINARY_DIR}/page.stamp")
 endfunction()

@@ -81,6 +81,9 @@
       }
     },
     errors: errorLines,
+    // For the loader: the bar at a fraction of the whole load, and the page's reason when the game cannot start.
+    showLoading: (fraction) => showStatus("Loading…", fraction),
+    fail: (text) => fail(text),
   };
   window.knife = knife;
 
@@ -112,6 +115,18 @@
     document.addEventListener(kind, (event) => event.preventDefault(), { passive: false });
   }
   document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
+
+  // The page's bar goes when the game has drawn (its loading scene has a bar of its own).
+  function waitForFirstFrame() {
+    if (knife.failed || knife.ended !== null) return;
+    if (!(Module._knife_web_frame_count && Module._knife_web_frame_count() > 0)) {
+      requestAnimationFrame(waitForFirstFrame);
+      return;
+    }
+    if (knife.onFirstFrame) knife.onFirstFrame();
+    statusBox.classList.add("gone");
+    if (knife.afterFirstFrame) knife.afterFirstFrame();
+  }
 
   function watchForMainScene() {
     if (knife.ended !== null || knife.failed !== null) return;
@@ -145,21 +160,13 @@
       errorLines.push(text);
       console.warn(text);
     },
-    // emcc reports the download of the packed content as "Downloading data... (done/total)".
-    setStatus: (text) => {
-      if (knife.failed) return;
-      if (!text) return;
-      const progress = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (progress) showStatus("Loading…", Number(progress[1]) / Number(progress[2]));
-      else showStatus("Loading…");
-    },
+    // The loader (knife-game-loader.js) drives the bar; emcc's own texts ("Running...") say nothing more.
+    setStatus: () => {},
     // The game draws its own loading scene from its first frame on.
     postRun: [
       () => {
         if (args === null || knife.ended !== null) return;
-        requestAnimationFrame(() => {
-          if (!knife.failed) statusBox.classList.add("gone");
-        });
+        requestAnimationFrame(waitForFirstFrame);
         requestAnimationFrame(watchForMainScene);
       },
     ],

@@ -1,93 +1,122 @@
-// The web build's figures for docs/web.md: what a phone downloads (raw, gzip -9, brotli -q 11), the time from
-// asking for the page to the main scene in headless Chromium (fresh profile each time: a first play), and the
-// frame times of the minute-of-play script played in the page.
+// The web build's figures for docs/web.md, on a phone (390 x 844 CSS px, pixel ratio 3, touch) in headless Chromium:
+// what the build's files weigh as built and as served (brotli, gzip); a first visit and a repeat visit on a phone
+// network (1.6 Mbit/s down, 750 kbit/s up, 150 ms latency): bytes moved, time from navigation to the main scene and
+// the loading bar's values over the load; a reload with no network; the frame times of the minute of play at pixel
+// ratio 3 and 1, with the drawing buffer's size.
 //
-//   node tests/web/figures.mjs [--loads N] [--no-frames]
-import { execFileSync } from 'node:child_process';
+//   node tests/web/figures.mjs [--visits N] [--network cdp|link|both] [--no-frames]
+//
+// The network, two ways: `cdp` is Chromium's own throttling (DevTools' network emulation through a CDP session),
+// which slows the page's requests but not its service worker's; `link` paces every byte, the worker's included, on
+// a link in front of our server (tests/web/harness.mjs). Bytes are counted on that link in both.
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, startServer, webDir } from './harness.mjs';
+import {
+  launchBrowser, PhoneNetwork, PhoneProfile, recordLoadingBar, startLink, startServer, throttle, webDir,
+} from './harness.mjs';
 
 const args = process.argv.slice(2);
-const loads = Number(args[args.indexOf('--loads') + 1]) || 5;
+const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
+const visits = Number(option('--visits', 3));
+const networks = option('--network', 'both') === 'both' ? ['cdp', 'link'] : [option('--network', 'both')];
 const withFrames = !args.includes('--no-frames');
+const Query = '?ads=never';
 
-function compressedSize(tool, toolArgs, file) {
-  try {
-    return execFileSync(tool, [...toolArgs, file], { maxBuffer: 1 << 30 }).length;
-  } catch {
-    return null;
-  }
-}
-
-function kib(bytes) {
-  return bytes == null ? 'n/a' : `${(bytes / 1024).toFixed(1)} KiB`;
-}
-
-function percentile(sorted, p) {
-  if (!sorted.length) return NaN;
-  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil((p / 100) * sorted.length) - 1))];
-}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
 function sizes() {
-  const files = fs
+  const rows = fs
     .readdirSync(webDir)
-    .filter((name) => /\.(html|js|wasm|data)$/.test(name))
-    .sort();
-  const rows = files.map((name) => {
-    const file = path.join(webDir, name);
-    return {
-      name,
-      raw: fs.statSync(file).size,
-      gzip: compressedSize('gzip', ['-9', '-c'], file),
-      brotli: compressedSize('brotli', ['-q', '11', '-c'], file),
-    };
-  });
-  const total = { name: 'total', raw: 0, gzip: 0, brotli: 0 };
-  for (const row of rows)
-    for (const key of ['raw', 'gzip', 'brotli'])
-      total[key] = total[key] == null || row[key] == null ? null : total[key] + row[key];
-  return [...rows, total];
-}
-
-async function startTimes(browser, url) {
-  const times = [];
-  for (let i = 0; i < loads; ++i) {
-    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
-    const page = await context.newPage();
-    await page.goto(new URL('?ads=never', url).href, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.knife && (knife.mainSceneAt !== null || knife.failed !== null), null, {
-      polling: 100,
-      timeout: 180000,
+    .filter((name) => !/\.(br|gz)$/.test(name))
+    .sort()
+    .map((name) => {
+      const size = (suffix) => {
+        try {
+          return fs.statSync(path.join(webDir, name + suffix)).size;
+        } catch {
+          return null;
+        }
+      };
+      return { name, raw: size(''), br: size('.br') ?? size(''), gzip: size('.gz') ?? size('') };
     });
-    const failed = await page.evaluate(() => knife.failed);
-    if (failed) throw new Error(`the page could not start the game: ${failed}`);
-    // performance.now() counts from the start of the navigation.
-    times.push(
-      await page.evaluate(() => ({
-        main: knife.mainSceneAt,
-        storage: Module.knifeStorage ? Module.knifeStorage.readyMs : null,
-      })),
-    );
-    await context.close();
-  }
-  return times;
+  const total = rows.reduce((t, r) => ({ name: 'all', raw: t.raw + r.raw, br: t.br + r.br, gzip: t.gzip + r.gzip }),
+                            { raw: 0, br: 0, gzip: 0 });
+  console.log('| file | as built | brotli (served) | gzip (served) |');
+  console.log('| --- | ---: | ---: | ---: |');
+  for (const r of [...rows, total]) console.log(`| ${r.name} | ${r.raw} | ${r.br} | ${r.gzip} |`);
 }
 
-// The minute of play (scripts/play-minute.script, packed into the page) played to its end; every frame drawn.
-async function frames(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
+async function mainScene(page) {
+  await page.waitForFunction(() => window.knife && (knife.mainSceneAt !== null || knife.failed !== null), null, {
+    polling: 100,
+    timeout: 300000,
+  });
+  const failed = await page.evaluate(() => knife.failed);
+  if (failed) throw new Error(`the page could not start the game: ${failed}`);
+  // performance.now() counts from the start of the navigation.
+  return page.evaluate(() => knife.mainSceneAt);
+}
+
+function barStory(bar) {
+  // Every half second of the load, the bar's value then, and where it was when it went.
+  const story = [];
+  const end = bar.length ? bar[bar.length - 1].at : 0;
+  for (let t = 0; t <= end + 250; t += 500) {
+    const now = bar.filter((b) => b.at <= t).pop();
+    story.push(`${(t / 1000).toFixed(1)} s ${now ? (now.gone ? 'gone' : `${Math.round(now.value * 100)}%`) : '-'}`);
+  }
+  const first = bar.find((b) => b.frames > 0);
+  return { story: story.join(', '), firstFrameAt: first ? first.at : null };
+}
+
+// One phone: a first visit, a repeat visit once the service worker is active, a reload with no network.
+async function phone(browser, server, network) {
+  const link = await startLink(server.port, network === 'link' ? PhoneNetwork : null);
+  const context = await browser.newContext(PhoneProfile);
+  await context.addInitScript(recordLoadingBar);
   const page = await context.newPage();
-  const lines = [];
-  page.on('console', (message) => lines.push(message.text()));
+  const result = {};
+  try {
+    if (network === 'cdp') await throttle(context, page);
+    let down = link.down;
+    await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+    result.firstMs = await mainScene(page);
+    result.bar = barStory(await page.evaluate(() => window.knifeTestBar));
+    await page.waitForFunction(
+      () => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated')),
+      null,
+      { polling: 250, timeout: 120000 },
+    );
+    // The worker's own fetches (from the HTTP cache, mostly) are part of the first visit.
+    await page.waitForTimeout(1000);
+    result.firstBytes = link.down - down;
+
+    down = link.down;
+    await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+    result.repeatMs = await mainScene(page);
+    await page.waitForTimeout(1000);
+    result.repeatBytes = link.down - down;
+
+    link.refuse = true;
+    await context.setOffline(true);
+    await page.reload({ waitUntil: 'load' });
+    result.offlineMs = await mainScene(page);
+  } finally {
+    await context.close();
+    link.server.close();
+  }
+  return result;
+}
+
+// The minute of play (scripts/play-minute.script, packed into the page) played to its end; every frame drawn. On
+// the phone profile at the given pixel ratio; also the size of the canvas's drawing buffer.
+async function frames(browser, url, deviceScaleFactor) {
+  const context = await browser.newContext({ ...PhoneProfile, deviceScaleFactor });
+  const page = await context.newPage();
   try {
     await page.goto(new URL('?script=play-minute&ads=never&frame-stats=1', url).href, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.knife && (knife.mainSceneAt !== null || knife.failed !== null), null, {
-      polling: 100,
-      timeout: 180000,
-    });
-    // The times go with the game when it ends: keep the last look at them, and the game's own summary line.
+    await mainScene(page);
     let last = null;
     const deadline = Date.now() + 15 * 60 * 1000;
     while (Date.now() < deadline) {
@@ -98,11 +127,15 @@ async function frames(browser, url) {
       last = now.stats;
       await page.waitForTimeout(250);
     }
-    const summary = lines.filter((line) => /median/i.test(line));
-    if (summary.length) console.log(`\nthe game's summary: ${summary[summary.length - 1]}`);
     if (last) {
-      console.log(`minute of play (as last read, ${last.frames} frames): median ${last.median.toFixed(2)} ms, ` +
-                  `99th percentile ${last.p99.toFixed(2)} ms, longest ${last.longest.toFixed(1)} ms`);
+      const buffer = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl2');
+        return gl ? `${gl.drawingBufferWidth} x ${gl.drawingBufferHeight}` : `${canvas.width} x ${canvas.height}`;
+      });
+      console.log(`\nminute of play at pixel ratio ${deviceScaleFactor} (${last.frames} frames, drawing buffer ${buffer}): ` +
+                  `median ${last.median.toFixed(1)} ms, 99th percentile ${last.p99.toFixed(1)} ms, ` +
+                  `longest ${last.longest.toFixed(1)} ms`);
     }
   } finally {
     await context.close();
@@ -110,23 +143,25 @@ async function frames(browser, url) {
 }
 
 async function main() {
-  const table = sizes();
-  console.log('| file | raw | gzip -9 | brotli -q 11 |');
-  console.log('|---|---|---|---|');
-  for (const row of table)
-    console.log(`| ${row.name} | ${kib(row.raw)} | ${kib(row.gzip)} | ${kib(row.brotli)} |`);
-
+  sizes();
   const server = await startServer();
   const browser = await launchBrowser();
   try {
-    const times = await startTimes(browser, server.url);
-    const main = times.map((t) => t.main).sort((a, b) => a - b);
-    const ready = times.map((t) => t.storage).filter((t) => t != null).sort((a, b) => a - b);
-    console.log(`\nmain scene after ${loads} fresh loads: median ${percentile(main, 50).toFixed(0)} ms, ` +
-                `range ${main[0].toFixed(0)}-${main[main.length - 1].toFixed(0)} ms`);
-    if (ready.length)
-      console.log(`save folder filled from IndexedDB (main() may start): median ${percentile(ready, 50).toFixed(0)} ms`);
-    if (withFrames) await frames(browser, server.url);
+    console.log(`\n${await browser.version()}, phone profile 390 x 844 at 3, ${visits} fresh phones each`);
+    for (const network of networks) {
+      const runs = [];
+      for (let i = 0; i < visits; ++i) runs.push(await phone(browser, server, network));
+      const pick = (key) => runs.map((r) => r[key]);
+      const range = (key) => `median ${Math.round(median(pick(key)))} (${pick(key).map(Math.round).join(', ')})`;
+      console.log(`\n${network === 'cdp' ? "Chromium's throttling (CDP)" : 'the paced link'}, 1.6 Mbit/s down, ` +
+                  '750 kbit/s up, 150 ms latency:');
+      console.log(`- first visit: ${range('firstBytes')} bytes down; main scene after ${range('firstMs')} ms`);
+      console.log(`- repeat visit: ${range('repeatBytes')} bytes down; main scene after ${range('repeatMs')} ms`);
+      console.log(`- offline reload: main scene after ${range('offlineMs')} ms`);
+      console.log(`- the loading bar, first visit of the first phone (first frame at ${Math.round(runs[0].bar.firstFrameAt)} ms): ` +
+                  runs[0].bar.story);
+    }
+    if (withFrames) for (const ratio of [3, 1]) await frames(browser, server.url, ratio);
   } finally {
     await browser.close();
     server.process.kill('SIGTERM');

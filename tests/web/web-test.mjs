@@ -1,15 +1,22 @@
 // Plays the web build in headless Chromium as a phone player would: the page loads, the main scene comes up, taps
 // on the canvas claim the day's gift and throw a knife that sticks, the save reaches IndexedDB and is found again
 // after a reload. Also: a broken save in IndexedDB is kept aside and play goes on from the previous one, and a
-// browser that keeps nothing still plays and says so once.
+// browser that keeps nothing still plays and says so once. And the page as an app on a phone: what the server sends
+// (compressed, cached by hashed name), the loading bar on a phone network, a repeat visit from the cache, a reload
+// with no network, the manifest and its icons, a new build taken at the next start and never mixed with the old one,
+// no builder's path in the files, and the tree as clean after the run as before it.
 //
 // Environment: CHROMIUM (the browser; else `chromium` on PATH), WEB_DIR (default build/web), WEB_SCREENSHOT
-// (default build/web-test/web.png; `make web-test` puts it in docs/screenshots/web.png).
+// (default build/web-test/web.png), WEB_TEST_CASES (a comma-separated part of the cases, by their names in main()).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { here, launchBrowser, root, startServer, webDir } from './harness.mjs';
+import {
+  here, launchBrowser, PhoneNetwork, PhoneProfile, recordLoadingBar, root, startLink, startServer, webDir,
+} from './harness.mjs';
 
 const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
 // The game's reference canvas, letterboxed into the page's canvas.
@@ -421,13 +428,412 @@ async function playsWithoutStorage(browser, url, variant) {
   }
 }
 
+
+// --- the page as an app ---------------------------------------------------------------------------------------
+
+// The build's own description of itself, from the index.html it serves.
+function buildOf(dir) {
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const tag = page.match(/<script type="application\/json" id="knife-build">([^<]*)<\/script>/);
+  if (!tag) throw new Error(`${dir}/index.html has no build description`);
+  return JSON.parse(tag[1]);
+}
+
+// What our server sends for each kind of file, asked as a browser would, with and without compression.
+async function serverHeaders(url) {
+  currentCase = 'server headers';
+  const build = buildOf(webDir);
+  const cases = [
+    { name: build.files.wasm.name, accept: 'gzip, deflate, br', encoding: 'br', cache: /immutable/, type: 'application/wasm' },
+    { name: build.files.data.name, accept: 'gzip, deflate', encoding: 'gzip', cache: /max-age=31536000/ },
+    { name: build.files.js.name, accept: 'br;q=0, gzip', encoding: 'gzip', cache: /immutable/ },
+    { name: build.files.js.name, accept: '', encoding: null, cache: /immutable/ },
+    { name: '', accept: 'br', encoding: 'br', cache: /^no-cache$/, type: 'text/html' },
+    { name: 'sw.js', accept: 'gzip', encoding: 'gzip', cache: /^no-cache$/ },
+    { name: 'manifest.webmanifest', accept: 'br', encoding: 'br', cache: /^no-cache$/, type: 'application/manifest+json' },
+  ];
+  for (const c of cases) {
+    const response = await fetch(new URL(c.name, url), { headers: { 'Accept-Encoding': c.accept } });
+    const body = Buffer.from(await response.arrayBuffer());
+    const what = `${c.name || '/'} with Accept-Encoding "${c.accept}"`;
+    check(response.status === 200, `${what}: status ${response.status}`);
+    check((response.headers.get('content-encoding') || null) === c.encoding,
+          `${what}: Content-Encoding ${response.headers.get('content-encoding')}, expected ${c.encoding}`);
+    check(/accept-encoding/i.test(response.headers.get('vary') || ''), `${what}: no Vary: Accept-Encoding`);
+    check(c.cache.test(response.headers.get('cache-control') || ''),
+          `${what}: Cache-Control "${response.headers.get('cache-control')}"`);
+    if (c.type) check((response.headers.get('content-type') || '').startsWith(c.type),
+                      `${what}: Content-Type ${response.headers.get('content-type')}`);
+    // fetch() decodes: what arrives must be the file itself, whatever the coding.
+    const file = fs.readFileSync(path.join(webDir, c.name || 'index.html'));
+    check(body.equals(file), `${what}: the decoded body is not the file (${body.length} against ${file.length} bytes)`);
+  }
+  const again = await fetch(new URL('sw.js', url));
+  const revalidated = await fetch(new URL('sw.js', url), { headers: { 'If-None-Match': again.headers.get('etag') } });
+  check(revalidated.status === 304, `a revalidated sw.js with its ETag: status ${revalidated.status}`);
+  // Nothing outside the folder, and the compressed copies only through Content-Encoding.
+  for (const name of ['/../README.md', '/%2e%2e/README.md', '/..%2fREADME.md', `/${build.files.wasm.name}.br`, '/no-such-file.js']) {
+    const status = await new Promise((resolve, reject) => {
+      http.get({ host: '127.0.0.1', port: new URL(url).port, path: name }, (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      }).on('error', reject);
+    });
+    check(status === 404, `${name}: status ${status}, not 404`);
+  }
+}
+
+// Polls `fn` in the page until it answers true, through reloads of the page.
+async function eventually(page, fn, arg, what, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    try {
+      if (await page.evaluate(fn, arg)) return true;
+    } catch {}
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  return check(false, `${what}: not within ${timeout / 1000} s`);
+}
+
+// The hashed files the page's document asked for (its preloads and fetches), by name.
+async function documentFiles(page) {
+  return page.evaluate(() =>
+    performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.split('/').pop())
+      .filter((name) => /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(name)));
+}
+
+// The characters a TrueType font maps to a glyph, from its cmap (format 4, the one for the Basic Multilingual Plane).
+function mappedCharacters(font) {
+  const tables = font.readUInt16BE(4);
+  let cmap = -1;
+  for (let i = 0; i < tables; ++i) {
+    if (font.toString('latin1', 12 + 16 * i, 16 + 16 * i) === 'cmap') cmap = font.readUInt32BE(20 + 16 * i);
+  }
+  if (cmap < 0) throw new Error('a font without a cmap');
+  const mapped = new Set();
+  for (let i = 0; i < font.readUInt16BE(cmap + 2); ++i) {
+    const at = cmap + font.readUInt32BE(cmap + 4 + 8 * i + 4);
+    if (font.readUInt16BE(at) !== 4) continue;
+    const segments = font.readUInt16BE(at + 6) / 2;
+    const ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+    for (let s = 0; s < segments; ++s) {
+      const end = font.readUInt16BE(ends + 2 * s), start = font.readUInt16BE(starts + 2 * s);
+      const delta = font.readUInt16BE(deltas + 2 * s), range = font.readUInt16BE(ranges + 2 * s);
+      for (let c = start; c <= end && c !== 0xffff; ++c) {
+        let glyph = range === 0 ? c : font.readUInt16BE(ranges + 2 * s + range + 2 * (c - start));
+        if (range !== 0 && glyph === 0) continue;
+        glyph = (glyph + delta) & 0xffff;
+        if (glyph !== 0) mapped.add(c);
+      }
+    }
+  }
+  return mapped;
+}
+
+// Every character the game may draw is in the fonts the page ships: printable ASCII and every other character
+// written in content/ or the C++ sources (as itself or as a \u escape), where the full system font has it.
+function fontsKeepDrawnCharacters() {
+  currentCase = 'fonts';
+  const drawn = new Set();
+  for (let c = 0x20; c < 0x7f; ++c) drawn.add(c);
+  const files = [];
+  const walk = (dir, keep) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full, keep);
+      else if (keep(entry.name)) files.push(full);
+    }
+  };
+  walk(path.join(root, 'content'), (name) => name.endsWith('.json'));
+  walk(path.join(root, 'src'), (name) => /\.(cpp|h)$/.test(name));
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const c of text) if (c.codePointAt(0) > 0x7e && (c === ' ' || !/[\p{C}\p{Z}]/u.test(c))) drawn.add(c.codePointAt(0));
+    for (const m of text.matchAll(/\\u([0-9a-fA-F]{4})/g)) drawn.add(parseInt(m[1], 16));
+  }
+  const build = buildOf(webDir);
+  const script = fs.readFileSync(path.join(webDir, build.files.js.name), 'utf8');
+  const packed = script.match(/loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]+"\})\)/);
+  if (!check(packed, 'the game script lists no packed files')) return;
+  const data = fs.readFileSync(path.join(webDir, build.files.data.name));
+  for (const name of ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf']) {
+    const entry = JSON.parse(packed[1]).files.find((f) => f.filename.endsWith('/' + name));
+    if (!check(entry, `${name} is not packed`)) continue;
+    const shipped = mappedCharacters(data.subarray(entry.start, entry.end));
+    const full = mappedCharacters(fs.readFileSync(path.join('/usr/share/fonts/truetype/dejavu', name)));
+    const lost = [...drawn].filter((c) => full.has(c) && !shipped.has(c));
+    check(lost.length === 0, `${name} as shipped lacks ${lost.map((c) => 'U+' + c.toString(16).toUpperCase()).join(' ')}`);
+    check(entry.end - entry.start < 100000, `${name} is cut (${entry.end - entry.start} bytes)`);
+  }
+  log(`fonts: ${drawn.size} characters the game may draw, all in the shipped fonts`);
+}
+
+// No file of the build holds the path of the tree it was built in.
+function noBuilderPath() {
+  currentCase = 'builder path';
+  for (const name of fs.readdirSync(webDir)) {
+    const bytes = fs.readFileSync(path.join(webDir, name));
+    check(!bytes.includes(Buffer.from(root)), `${name} holds ${root}`);
+  }
+}
+
+// The game's files a page asked for, by name, and whether its service worker answered.
+function watchRequests(page) {
+  const seen = [];
+  page.on('response', (response) => {
+    const name = new URL(response.url()).pathname.split('/').pop();
+    seen.push({ name, fromWorker: response.fromServiceWorker(), encoding: response.headers()['content-encoding'] });
+  });
+  return seen;
+}
+
+async function waitForWorker(page, what, predicate) {
+  try {
+    await page.waitForFunction(predicate, null, { polling: 200, timeout: 60000 });
+    return true;
+  } catch {
+    check(false, `${what}: not within 60 s`);
+    return false;
+  }
+}
+
+// One phone, from its first visit on: on the phone network the loading bar follows the download and the start-up;
+// a second visit comes from the cache; a reload with no network plays; then a new build is taken at the next start.
+async function phoneVisits(browser, server) {
+  const build = buildOf(webDir);
+  const gameFiles = Object.values(build.files).map((f) => f.name);
+  // The phone's network on the link, where it also holds back the service worker's fetches and serves first come
+  // first: harder on the bar than Chromium's own throttling, which shares the line between requests.
+  const link = await startLink(server.port, PhoneNetwork);
+  const context = await browser.newContext(PhoneProfile);
+  await context.addInitScript(recordLoadingBar);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  const seen = watchRequests(page);
+  try {
+    currentCase = 'first visit on a phone network';
+    const session = await context.newCDPSession(page);
+    await session.send('Network.enable');
+    const transferred = new Map();
+    session.on('Network.responseReceived', (e) => transferred.set(e.requestId, { url: e.response.url }));
+    session.on('Network.loadingFinished', (e) => {
+      if (transferred.has(e.requestId)) transferred.get(e.requestId).bytes = e.encodedDataLength;
+    });
+    const started = Date.now();
+    await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+    await waitForMainScene(page);
+    log(`first visit on 1.6 Mbit/s: main scene after ${Date.now() - started} ms, ${link.down} bytes down`);
+    // The budget of a phone's first visit.
+    check(link.down < 2e6, `a first visit moved ${link.down} bytes down, more than 2 MB`);
+    for (const kind of ['js', 'wasm', 'data']) {
+      const file = build.files[kind];
+      const got = seen.find((r) => r.name === file.name);
+      check(got && ['br', 'gzip'].includes(got.encoding), `${file.name} came compressed: ${got && got.encoding}`);
+      if (got) log(`${file.name}: Content-Encoding ${got.encoding}`);
+      const entry = [...transferred.values()].find((t) => t.url.endsWith(file.name));
+      check(entry && entry.bytes > 0 && entry.bytes < file.size * 0.7,
+            `${file.name}: ${entry && entry.bytes} bytes moved for ${file.size} as built`);
+    }
+    const timings = await page.evaluate((names) => names.map((name) => {
+      const entry = performance.getEntriesByType('resource').find((e) => e.name.endsWith(name));
+      return entry ? { name, start: entry.startTime, end: entry.responseEnd } : { name };
+    }), gameFiles);
+    const js = timings.find((t) => t.name === build.files.js.name);
+    for (const t of timings)
+      check(t.start !== undefined && t.start < js.end,
+            `${t.name} started at ${Math.round(t.start)} ms, before the .js had arrived (${Math.round(js.end)} ms)`);
+
+    // The bar: never back, moving through the download, full only once the game has drawn.
+    const bar = await page.evaluate(() => window.knifeTestBar);
+    const lastByte = Math.max(...timings.map((t) => t.end || 0));
+    check(bar.every((b, i) => i === 0 || b.value >= bar[i - 1].value), `the bar went back: ${JSON.stringify(bar)}`);
+    check(bar.filter((b) => b.value >= 1 || b.gone).every((b) => b.frames > 0),
+          `the bar was full or gone before the first frame: ${JSON.stringify(bar.filter((b) => b.frames === 0).slice(-3))}`);
+    const during = bar.filter((b) => b.at < lastByte);
+    check(new Set(during.map((b) => Math.round(b.value * 100))).size >= 10,
+          `the bar moved in at least 10 steps during the download: ${during.length} changes`);
+    const atHalf = during.filter((b) => b.at <= lastByte / 2).pop();
+    check(atHalf && atHalf.value > 0.1 && atHalf.value < 0.8,
+          `halfway through the download the bar is part way: ${atHalf && atHalf.value}`);
+    check(during.every((b) => b.value < 0.95), 'the bar is short of full while bytes are still to come');
+    // Chromium says so when a preload hint's response went unused (fetched twice).
+    check(!consoleLines.some((line) => /preloaded using link preload but not used/.test(line)),
+          `a preload went unused: ${consoleLines.filter((line) => /preload/.test(line)).join(' | ')}`);
+
+    await waitForWorker(page, 'the service worker active', () =>
+      navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated')));
+    link.network = null;
+    const cached = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const keys = names.length ? await (await caches.open(names[0])).keys() : [];
+      return { names, files: keys.map((r) => new URL(r.url).pathname.split('/').pop()) };
+    });
+    check(cached.names.length === 1 && cached.names[0] === `knife-game-${build.build}`,
+          `one cache, of this build: ${JSON.stringify(cached.names)}`);
+    for (const name of [...gameFiles, 'index.html', 'manifest.webmanifest'])
+      check(cached.files.includes(name), `${name} kept for offline play: ${JSON.stringify(cached.files)}`);
+
+    currentCase = 'repeat visit';
+    seen.length = 0;
+    const downBefore = link.down;
+    await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+    await waitForMainScene(page);
+    const repeat = link.down - downBefore;
+    log(`repeat visit: ${repeat} bytes down`);
+    check(repeat < 20000, `a repeat visit moved ${repeat} bytes down`);
+    for (const name of gameFiles) {
+      const got = seen.find((r) => r.name === name);
+      check(got && got.fromWorker, `${name} on the repeat visit: ${got ? 'from the network' : 'not asked for'}`);
+    }
+
+    currentCase = 'offline reload';
+    link.refuse = true;
+    await context.setOffline(true);
+    const connections = link.connections;
+    await page.reload({ waitUntil: 'load' });
+    await waitForMainScene(page);
+    const offline = await state(page);
+    check(offline.mainScene, 'the main scene is up with no network');
+    check(link.connections === connections, 'nothing reached the server while offline');
+    await context.setOffline(false);
+    link.refuse = false;
+
+    currentCase = 'a new build';
+    const second = makeSecondBuild();
+    const secondServer = await startServer(second.dir);
+    try {
+      link.upstream = secondServer.port;
+      // This start still plays the build it has, whole; the new one installs meanwhile.
+      const firstFiles = fs.readdirSync(webDir);
+      await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+      await waitForMainScene(page);
+      check((await page.evaluate(() => knife.build)) === build.build, 'the start after the new build plays the old one');
+      const asked = await documentFiles(page);
+      check(asked.length >= 3 && asked.every((n) => firstFiles.includes(n)),
+            `only the old build's files while it plays: ${JSON.stringify(asked)}`);
+      await waitForWorker(page, 'the new build installed', () =>
+        navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)));
+
+      // The next start takes it, before anything of the old one is run.
+      await page.goto(new URL(Query, link.url).href, { waitUntil: 'load' });
+      await eventually(page, (id) => !!(window.knife && knife.build === id && knife.mainSceneUp()), second.build.build,
+                       'the next start plays the new build');
+      const files = await documentFiles(page);
+      check(files.includes(second.build.files.js.name) && files.every((n) => second.files.includes(n)),
+            `the next start loads the new build's files only: ${JSON.stringify(files)}`);
+      const names = await page.evaluate(() => caches.keys());
+      check(names.length === 1 && names[0] === `knife-game-${second.build.build}`,
+            `the old build's cache deleted: ${JSON.stringify(names)}`);
+    } finally {
+      secondServer.process.kill('SIGTERM');
+    }
+    check(errors.length === 0, `errors on the page: ${errors.join(' | ')}`);
+  } finally {
+    await context.close();
+    link.server.close();
+  }
+}
+
+// The manifest and its icons, as Chromium reads them.
+async function installable(browser, url) {
+  currentCase = 'manifest and icons';
+  const context = await browser.newContext(PhoneProfile);
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL('?ads=never', url).href, { waitUntil: 'load' });
+    const session = await context.newCDPSession(page);
+    const found = await session.send('Page.getAppManifest');
+    check(found.url.endsWith('/manifest.webmanifest'), `the page names its manifest: ${found.url}`);
+    check(found.errors.length === 0, `Chromium's reading of the manifest: ${JSON.stringify(found.errors)}`);
+    const manifest = JSON.parse(found.data);
+    check(manifest.name && manifest.short_name && manifest.short_name.length <= 12, `names: ${manifest.name}, ${manifest.short_name}`);
+    check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait',
+          `display ${manifest.display}, orientation ${manifest.orientation}`);
+    check(/^#[0-9a-f]{6}$/i.test(manifest.theme_color) && /^#[0-9a-f]{6}$/i.test(manifest.background_color),
+          `colours ${manifest.theme_color}, ${manifest.background_color}`);
+    const theme = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
+    check(theme.toLowerCase() === manifest.theme_color.toLowerCase(), `the page's theme colour ${theme} is the manifest's`);
+    for (const size of [192, 512]) {
+      const icon = (manifest.icons || []).find((i) => i.sizes === `${size}x${size}`);
+      if (!check(icon, `an icon of ${size} px: ${JSON.stringify(manifest.icons)}`)) continue;
+      const response = await fetch(new URL(icon.src, found.url));
+      const png = decodePng(Buffer.from(await response.arrayBuffer()));
+      check(response.ok && icon.type === 'image/png' && png.width === size && png.height === size,
+            `${icon.src}: ${png.width} x ${png.height}`);
+      const spread = colourSpread(png);
+      check(spread.colours >= 20 && spread.commonest < 0.8,
+            `${icon.src} is a picture: ${spread.colours} colours, the commonest on ${Math.round(spread.commonest * 100)}%`);
+    }
+  } finally {
+    await context.close();
+  }
+}
+
+// A file of the game that cannot be had (here the .wasm, gone from the server): the page says so and asks for a
+// reload, instead of a bar that stops.
+async function missingFile(browser) {
+  currentCase = 'a file missing';
+  const dir = path.join(root, 'build', 'web-test', 'missing');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(webDir, dir, { recursive: true });
+  const wasm = buildOf(dir).files.wasm.name;
+  for (const suffix of ['', '.br', '.gz']) fs.rmSync(path.join(dir, wasm + suffix));
+  const server = await startServer(dir);
+  const context = await browser.newContext(PhoneProfile);
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL('?ads=never', server.url).href, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.knife && knife.failed, null, { timeout: 30000 });
+    const shown = await page.locator('#status-text').textContent();
+    check(/could not be downloaded/.test(shown) && shown.includes(wasm) && /Reload/.test(shown),
+          `the page says what is missing: "${shown}"`);
+    check(await page.locator('#status').isVisible(), 'the reason is on screen');
+  } finally {
+    await context.close();
+    server.process.kill('SIGTERM');
+  }
+}
+
+// A second build beside the first, as a later release would be: the same game with its script and page changed, so
+// new names, a new worker and a new build id; made by the same packaging step, under build/web-test.
+function makeSecondBuild() {
+  const base = path.join(root, 'build', 'web-test', 'second');
+  fs.rmSync(base, { recursive: true, force: true });
+  const stage = path.join(base, 'stage');
+  const webSrc = path.join(base, 'web-src');
+  fs.cpSync(path.join(root, 'build', 'web-build', 'stage'), stage, { recursive: true });
+  fs.cpSync(path.join(root, 'web'), webSrc, { recursive: true });
+  fs.appendFileSync(path.join(stage, 'knife-game.js'), '\n// the second build\n');
+  fs.appendFileSync(path.join(webSrc, 'knife-game-page.js'), '\n// the second build\n');
+  const dir = path.join(base, 'web');
+  execFileSync('python3', [path.join(root, 'scripts', 'web-package.py'), '--stage', stage, '--web-src', webSrc,
+                           '--icons', path.join(root, 'build', 'web-build', 'icons'), '--out', dir,
+                           '--source-root', root], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return { dir, build: buildOf(dir), files: fs.readdirSync(dir) };
+}
+
 // --- the run --------------------------------------------------------------------------------------------------
+
+// What git sees changed in the working tree ("" when clean; null outside a git checkout).
+function gitStatus() {
+  try {
+    return execFileSync('git', ['status', '--porcelain'], { cwd: root, encoding: 'utf8' });
+  } catch {
+    return null;
+  }
+}
 
 async function main() {
   if (!fs.existsSync(path.join(webDir, 'index.html'))) {
     console.error(`web-test: no web build in ${webDir} (make web builds it)`);
     return 2;
   }
+  // WEB_TEST_CASES=server,fonts runs only those (names as in the list below).
+  const only = process.env.WEB_TEST_CASES ? process.env.WEB_TEST_CASES.split(',') : null;
+  const treeBefore = gitStatus();
   const server = await startServer();
   let browser = null;
   try {
@@ -435,10 +841,16 @@ async function main() {
     log(`${await browser.version()} on ${server.url}`);
     // A case that throws is one failure; the others still run.
     const cases = [
-      () => playAndReload(browser, server.url),
-      () => brokenSaveKeptAside(browser, server.url),
-      ...NoStorage.map((variant) => () => playsWithoutStorage(browser, server.url, variant)),
-    ];
+      ['server', () => serverHeaders(server.url)],
+      ['path', () => noBuilderPath()],
+      ['fonts', () => fontsKeepDrawnCharacters()],
+      ['manifest', () => installable(browser, server.url)],
+      ['phone', () => phoneVisits(browser, server)],
+      ['missing', () => missingFile(browser)],
+      ['play', () => playAndReload(browser, server.url)],
+      ['broken-save', () => brokenSaveKeptAside(browser, server.url)],
+      ...NoStorage.map((variant) => ['storage', () => playsWithoutStorage(browser, server.url, variant)]),
+    ].filter(([name]) => !only || only.includes(name)).map(([, run]) => run);
     for (const run of cases) {
       try {
         await run();
@@ -450,6 +862,9 @@ async function main() {
     if (browser) await browser.close();
     server.process.kill('SIGTERM');
   }
+  currentCase = 'the tree';
+  const treeAfter = gitStatus();
+  check(treeAfter === treeBefore, `the run changed the working tree:\n${treeAfter}`);
   if (failures.length) {
     for (const line of failures) console.error(`web-test: FAILED ${line}`);
     return 1;
