@@ -101,6 +101,7 @@ web-test: web
 
 web-test-run: web-test-deps
 	@node tests/web/web-test.mjs
+	@node tests/web/device-test.mjs
 
 # playwright-core from the lock file; it brings no browser of its own.
 web-test-deps:
