@@ -96,7 +96,7 @@
     },
     errors: errorLines,
     // The drawing buffer and what sizes it: {ratio, density, levels, held, budget, changes, buffer: [w, h],
-    // css: [w, h], samples, paused, contextLost, restorations}; {} before the game runs.
+    // css: [w, h], samples, paused, contextLost, restorations}; {} before the game runs and after it ended.
     display: () => (Module.knifeDisplay ? Module.knifeDisplay() : {}),
     // Holds the density (0 lets it adapt again); judges frames by another budget in milliseconds.
     holdDensity: (density) => Module._knife_web_hold_density && Module._knife_web_hold_density(density),

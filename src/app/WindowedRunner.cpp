@@ -673,7 +673,7 @@ EMSCRIPTEN_KEEPALIVE int knife_web_frame_count() { return int(app::BrowserFrameM
 // it has been made anew.
 EMSCRIPTEN_KEEPALIVE const char* knife_web_display() {
     static std::string text;
-    nlohmann::ordered_json display;
+    nlohmann::ordered_json display = nlohmann::ordered_json::object();
     if (app::BrowserGame* game = app::s_browserGame) {
         const platform::AdaptiveDensity* density = game->session->Density();
         const glm::ivec2 buffer = game->window->DrawableSize(), css = game->window->WindowSize();

@@ -180,8 +180,8 @@ void MixerAudioDevice::ApplyPause(bool paused) {
             Module["knifeSoundPaused"] = !!$0;
             var context = Module["SDL2"] && Module["SDL2"].audioContext;
             if (!context) return;
-            if ($0 && context.state == "running") context.suspend();
-            if (!$0 && context.state == "suspended") context.resume();
+            if ($0 && context.state == "running") context.suspend().catch(function(){});
+            if (!$0 && context.state == "suspended") context.resume().catch(function(){});
         },
         paused ? 1 : 0);
 #endif
