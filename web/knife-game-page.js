@@ -49,6 +49,20 @@
     return args;
   }
 
+  // ?density=N holds the drawing density (for measurements at a known size); ?frame-budget=MS judges frames by
+  // another budget than a 60 Hz refresh (a tight one makes the density step down at once, for tests).
+  function displayOptions() {
+    const options = {};
+    for (const [name, key] of [["density", "density"], ["frame-budget", "budget"]]) {
+      const value = query.get(name);
+      if (value === null) continue;
+      if (!/^[0-9]+(\.[0-9]+)?$/.test(value) || !(Number(value) > 0))
+        throw new Error("?" + name + "= takes a positive number");
+      options[key] = Number(value);
+    }
+    return options;
+  }
+
   // What tests and measurements read.
   const knife = {
     loadStarted: performance.now(),
@@ -84,12 +98,23 @@
     // For the loader: the bar at a fraction of the whole load, and the page's reason when the game cannot start.
     showLoading: (fraction) => showStatus("Loading…", fraction),
     fail: (text) => fail(text),
+    // The drawing buffer and what sizes it: {ratio, density, levels, held, budget, changes, buffer: [w, h],
+    // css: [w, h], samples, paused, contextLost, restorations}; {} before the game runs and after it ended.
+    display: () => (Module.knifeDisplay ? Module.knifeDisplay() : {}),
+    // Holds the density (0 lets it adapt again); judges frames by another budget in milliseconds.
+    holdDensity: (density) => Module._knife_web_hold_density && Module._knife_web_hold_density(density),
+    setFrameBudget: (milliseconds) => Module._knife_web_set_frame_budget && Module._knife_web_set_frame_budget(milliseconds),
+    // Times the graphics context was lost, and whether the player is asked to turn the phone.
+    contextLosses: 0,
+    askedToTurn: () => turnQuery.matches,
   };
   window.knife = knife;
 
   // Browsers start sound only from a gesture. SDL resumes its AudioContext on some events, but
   // a touch counts as a gesture only when it ends, so every kind is listened to here.
   function resumeSound() {
+    // A paused game's sound stays suspended; it comes back with the game.
+    if (Module.knifeSoundPaused) return;
     const context = Module.SDL2 && Module.SDL2.audioContext;
     if (context && context.state === "suspended") context.resume();
   }
@@ -97,17 +122,21 @@
     document.addEventListener(kind, resumeSound, { capture: true, passive: true });
   }
 
-  // Out of sight: the game pauses (and saves) now, since a hidden page gets no frames.
-  document.addEventListener("visibilitychange", () => {
-    if (Module._knife_web_set_hidden) Module._knife_web_set_hidden(document.hidden ? 1 : 0);
-  });
+  // Out of sight: the game pauses (and saves) now, since a hidden page gets no frames. A phone on its side is
+  // asked to turn upright, and the game waits under that request as it does when hidden.
+  const turnQuery = window.matchMedia("(orientation: landscape) and (max-height: 540px) and (pointer: coarse)");
+  function outOfSight() {
+    if (Module._knife_web_set_hidden) Module._knife_web_set_hidden(document.hidden || turnQuery.matches ? 1 : 0);
+  }
+  document.addEventListener("visibilitychange", outOfSight);
+  turnQuery.addEventListener("change", outOfSight);
   // Leaving or closing the page: the quit notification, which saves.
   const quit = () => Module._knife_web_quit && Module._knife_web_quit();
   window.addEventListener("pagehide", quit);
   window.addEventListener("beforeunload", quit);
   // A page restored from the browser's history comes back visible.
   window.addEventListener("pageshow", (event) => {
-    if (event.persisted && Module._knife_web_set_hidden) Module._knife_web_set_hidden(0);
+    if (event.persisted) outOfSight();
   });
 
   // No menu, scrolling or zooming from touches anywhere on the page.
@@ -138,9 +167,10 @@
     requestAnimationFrame(watchForMainScene);
   }
 
-  let args;
+  let args, display;
   try {
     args = commandLine();
+    display = displayOptions();
   } catch (e) {
     fail(e.message);
     args = null;
@@ -166,6 +196,10 @@
     postRun: [
       () => {
         if (args === null || knife.ended !== null) return;
+        if (display.density) knife.holdDensity(display.density);
+        if (display.budget) knife.setFrameBudget(display.budget);
+        // Started on its side: the game waits from the first frame.
+        outOfSight();
         requestAnimationFrame(waitForFirstFrame);
         requestAnimationFrame(watchForMainScene);
       },
@@ -185,8 +219,26 @@
   };
   // The game's own script (knife-game.js) reads the global Module.
   window.Module = Module;
+  // Phones drop the graphics memory of pages in the background. Taking the loss (preventDefault) lets the browser
+  // give the context back; the game makes its graphics anew and plays on. Said on the page only when it takes a
+  // while, and if it never comes back the player is told what to do (the progress is saved as it is made).
+  let lostNote = null;
   canvas.addEventListener("webglcontextlost", (event) => {
     event.preventDefault();
-    fail("The graphics were lost; reload the page to play on.");
+    knife.contextLosses += 1;
+    clearTimeout(lostNote);
+    lostNote = setTimeout(() => {
+      if (knife.failed || knife.ended !== null) return;
+      showStatus("Restoring the graphics…");
+      statusBar.parentNode.style.display = "none";
+      lostNote = setTimeout(() => fail("The graphics did not come back; reload the page to play on."), 15000);
+    }, 1000);
+  });
+  canvas.addEventListener("webglcontextrestored", () => {
+    clearTimeout(lostNote);
+    lostNote = null;
+    if (knife.failed || knife.ended !== null) return;
+    statusBox.classList.add("gone");
+    statusBar.parentNode.style.display = "";
   });
 })();

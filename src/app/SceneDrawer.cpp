@@ -182,6 +182,9 @@ MeshHandle SceneDrawer::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
     if (found == _meshes.end()) {
         // A malformed mesh gets an empty handle, kept so that it is not tried again every frame.
         found = _meshes.emplace(mesh.get(), UploadedMesh{mesh, _renderer.Upload(*mesh), _frame}).first;
+    } else if (!found->second.handle.IsEmpty() && !_renderer.IsValid(found->second.handle)) {
+        // The renderer forgot it with a lost graphics context: uploaded again into the new one.
+        found->second.handle = _renderer.Upload(*mesh);
     }
     found->second.lastDrawnFrame = _frame;
     return found->second.handle;

@@ -30,7 +30,8 @@ namespace app {
 //
 // Meshes are uploaded the first time they are drawn, keyed by the shared MeshData, and released
 // once no renderer holds that data any more (or it has gone undrawn for a while), so loading the
-// scene again and again does not pile up GPU memory. Use it on the thread of the GL context.
+// scene again and again does not pile up GPU memory; a mesh the renderer forgot with a lost graphics
+// context is uploaded again when next drawn. Use it on the thread of the GL context.
 class SceneDrawer {
 public:
     explicit SceneDrawer(platform::Renderer& renderer) : _renderer(renderer) {}

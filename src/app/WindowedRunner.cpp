@@ -15,11 +15,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "app/HeadlessDriver.h"
 #include "app/Recorder.h"
 #include "app/SceneDrawer.h"
+#include "platform/Services.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/render/AdaptiveDensity.h"
 #include "platform/render/CrossFade.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
@@ -58,6 +64,10 @@ public:
           _recorder(recorder) {
         _host.Engine().SetRenderPhase([this] { DrawFrame(); });
         _lastSwap = Clock::now();
+#if defined(__EMSCRIPTEN__)
+        _density.emplace(_window.ScreenRatio());
+        _window.SetDensity(_density->Density());
+#endif
     }
     ~Session() { _host.Engine().SetRenderPhase(nullptr); }
 
@@ -76,6 +86,10 @@ public:
     void DrawFrame();
     void WriteFrameStats() const;
     const std::vector<double>& FrameMilliseconds() const { return _frameMilliseconds; }
+    // The drawing density's state (a browser's; empty elsewhere) and the graphics context's.
+    platform::AdaptiveDensity* Density() { return _density ? &*_density : nullptr; }
+    bool IsContextLost() const { return _contextLost; }
+    bool IsPaused() const { return _paused; }
 
 private:
     // Handles the window's events; the player's pointer and keys only when `playerInput`.
@@ -89,6 +103,11 @@ private:
     // Keeps the last frame drawn when the picture changes at a stroke (a scene came, a game mode
     // changed), for the cross-fade into the new one.
     void StartCrossFadeIfDue(const platform::ReferenceLayout& layout);
+    // Follows the graphics context: on a loss the renderer forgets its GL objects, and once the context is
+    // back it makes them anew. False while there is no context to draw with.
+    bool KeepContext();
+    // After a frame shown: the density may step with the frame times, or follow a new screen ratio.
+    void AdaptDensity(double frameMilliseconds);
 
     platform::Window& _window;
     platform::Renderer& _renderer;
@@ -119,6 +138,10 @@ private:
     bool _drewAFrame = false;
     std::uint64_t _seenActivations = 0;
     std::uint64_t _seenFadeRequests = 0;
+    bool _contextLost = false;
+    int _seenContextLosses = 0;
+    bool _graphicsFailed = false;
+    std::optional<platform::AdaptiveDensity> _density;
 };
 
 void Session::Route(const InputEvent& event) {
@@ -165,7 +188,9 @@ void Session::HandleEvents(bool playerInput) {
                 if (playerInput) SetPaused(false);
                 break;
             default:
-                if (playerInput) Route(event);
+                // A press already under way still ends, so that the next one is taken.
+                if (playerInput || (event.kind == InputEventKind::PointerUp && _activePointer == event.pointerId))
+                    Route(event);
                 break;
         }
     }
@@ -176,6 +201,44 @@ void Session::SetPaused(bool paused) {
     _paused = paused;
     if (_recorder) _recorder->Pause(_host, paused);
     _host.Engine().NotifyPause(paused);
+    // Nothing of a paused game sounds: the music and effects under way wait for it.
+    if (platform::AudioDevice* audio = platform::Services::GetAudio()) audio->SetPaused(paused);
+}
+
+bool Session::KeepContext() {
+    const bool lost = _window.IsContextLost();
+    // A context lost and given back while no frame ran is as empty as one still lost.
+    const bool lostSinceSeen = _window.ContextLosses() != _seenContextLosses;
+    _seenContextLosses = _window.ContextLosses();
+    if ((lost || lostSinceSeen) && !_contextLost) {
+        _contextLost = true;
+        _renderer.OnContextLost();
+        // The cross-fade's last frame went with the context.
+        _drewAFrame = false;
+    }
+    if (!lost && _contextLost && !_graphicsFailed) {
+        try {
+            _renderer.OnContextRestored();
+        } catch (const std::exception& failure) {
+            _graphicsFailed = true;
+            _errors << "knife-game: the graphics could not be made again after a lost context: " << failure.what()
+                    << '\n';
+            return false;
+        }
+        _contextLost = false;
+        _lastSwap = Clock::now();
+    }
+    return !_contextLost;
+}
+
+void Session::AdaptDensity(double frameMilliseconds) {
+    if (!_density) return;
+    // The screen's ratio first (the page zoomed, another screen), then the frame.
+    _density->SetScreenRatio(_window.ScreenRatio());
+    _density->OnFrame(frameMilliseconds);
+    // Every frame, not only on a change: SDL sizes the buffer to one pixel a point on each of the browser's
+    // resize events, also one that leaves the canvas's size as it was and so reaches the game as no event.
+    _window.SetDensity(_density->Density());
 }
 
 void Session::NotifyQuit() {
@@ -186,7 +249,7 @@ void Session::NotifyQuit() {
 }
 
 Outcome Session::Check() const {
-    if (_screenshotFailed) return Outcome::Failed;
+    if (_screenshotFailed || _graphicsFailed) return Outcome::Failed;
 #if defined(__EMSCRIPTEN__)
     // A page is left by the browser's own means; Escape there would only end the game in an open tab.
     const bool quitAsked = false;
@@ -200,7 +263,7 @@ Outcome Session::Check() const {
 int Session::Finish() {
     if (!_quitNotified) NotifyQuit();
     WriteFrameStats();
-    return _screenshotFailed ? 1 : 0;
+    return _screenshotFailed || _graphicsFailed ? 1 : 0;
 }
 
 void Session::TakeScreenshotIfDue() {
@@ -235,6 +298,7 @@ void Session::StartCrossFadeIfDue(const platform::ReferenceLayout& layout) {
 }
 
 void Session::DrawFrame() {
+    if (!KeepContext()) return;
     const platform::ReferenceLayout layout = _window.Layout();
     StartCrossFadeIfDue(layout);
     _drawer.Fill(_host.Engine(), _host.Input(), _list);
@@ -254,8 +318,10 @@ void Session::DrawFrame() {
     TakeScreenshotIfDue();
     _window.SwapBuffers();
     const Clock::time_point now = Clock::now();
-    _frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - _lastSwap).count());
+    const double milliseconds = std::chrono::duration<double, std::milli>(now - _lastSwap).count();
+    _frameMilliseconds.push_back(milliseconds);
     _lastSwap = now;
+    AdaptDensity(milliseconds);
 }
 
 void Session::StartInteractive() {
@@ -265,11 +331,12 @@ void Session::StartInteractive() {
 
 std::optional<int> Session::InteractiveFrame() {
     if (Check() != Outcome::Running) return Finish();
-    HandleEvents(true);
+    // Presses on a picture that is not there (the graphics lost) are not the player's.
+    HandleEvents(!_contextLost);
     if (Check() != Outcome::Running) return Finish();
     const Clock::time_point now = Clock::now();
-    if (_paused) {
-        // No frames run while paused; the window still repaints.
+    if (_paused || !KeepContext()) {
+        // No frames run while paused, nor unseen while the graphics are lost; the window still repaints.
         DrawFrame();
         _lastStep = Clock::now();
         return std::nullopt;
@@ -519,6 +586,10 @@ int WindowedRunner::Run(std::ostream& errors) {
         game->session->StartInteractive();
     }
     s_browserGame = game.release();
+    // The page reads the drawing buffer's state as an object (knife.display()).
+    EM_ASM({
+        Module["knifeDisplay"] = function() { return JSON.parse(UTF8ToString(Module["_knife_web_display"]())); };
+    });
     // Returns at once; the browser calls a frame on each animation frame from now on.
     emscripten_set_main_loop_arg(BrowserFrame, s_browserGame, 0, false);
     return 0;
@@ -595,6 +666,50 @@ EMSCRIPTEN_KEEPALIVE int knife_web_main_scene_up() {
 // Milliseconds between buffer swaps, one a frame drawn: how many there are, and each one.
 // Kept after the game has ended.
 EMSCRIPTEN_KEEPALIVE int knife_web_frame_count() { return int(app::BrowserFrameMilliseconds().size()); }
+
+// The drawing buffer and what sizes it, as JSON text valid until the next call: the screen's ratio, the density
+// drawn at (its cap, floor and levels), whether it is held, the frame budget, the changes made so far, the buffer
+// and CSS sizes, multisampling, whether the game is paused, and whether the graphics context is lost and how often
+// it has been made anew.
+EMSCRIPTEN_KEEPALIVE const char* knife_web_display() {
+    static std::string text;
+    nlohmann::ordered_json display = nlohmann::ordered_json::object();
+    if (app::BrowserGame* game = app::s_browserGame) {
+        const platform::AdaptiveDensity* density = game->session->Density();
+        const glm::ivec2 buffer = game->window->DrawableSize(), css = game->window->WindowSize();
+        display["ratio"] = game->window->ScreenRatio();
+        display["density"] = game->window->Density();
+        if (density) {
+            display["levels"] = density->Levels();
+            display["held"] = density->IsHeld();
+            display["budget"] = density->Budget();
+            display["changes"] = density->Changes();
+        }
+        display["buffer"] = {buffer.x, buffer.y};
+        display["css"] = {css.x, css.y};
+        display["samples"] = game->renderer->Samples();
+        display["paused"] = game->session->IsPaused();
+        display["contextLost"] = game->session->IsContextLost();
+        display["restorations"] = game->renderer->Restorations();
+    }
+    text = display.dump();
+    return text.c_str();
+}
+
+// Holds the density at that value (the nearest level), or lets it adapt again (0 or less).
+EMSCRIPTEN_KEEPALIVE void knife_web_hold_density(double density) {
+    if (!app::s_browserGame) return;
+    if (platform::AdaptiveDensity* adaptive = app::s_browserGame->session->Density()) {
+        adaptive->Hold(float(density));
+        app::s_browserGame->window->SetDensity(adaptive->Density());
+    }
+}
+
+// The frame time, in milliseconds, that frames are judged by (a 60 Hz refresh unless changed).
+EMSCRIPTEN_KEEPALIVE void knife_web_set_frame_budget(double milliseconds) {
+    if (!app::s_browserGame) return;
+    if (platform::AdaptiveDensity* adaptive = app::s_browserGame->session->Density()) adaptive->SetBudget(milliseconds);
+}
 
 EMSCRIPTEN_KEEPALIVE double knife_web_frame_time(int index) {
     const std::vector<double>& times = app::BrowserFrameMilliseconds();

@@ -175,6 +175,38 @@ TEST_F(AudioDriverTest, MixerDropsAnEffectRatherThanCuttingOneShort) {
     EXPECT_EQ(listener.started.size(), static_cast<std::size_t>(platform::MixerAudioDevice::EffectChannelCount + 3));
 }
 
+// The game paused (a hidden page, a lost focus): what sounds waits where it is and plays on afterwards.
+TEST_F(AudioDriverTest, APausedMixerHoldsEverySoundAndPlaysOnAfter) {
+    UseDriver("dummy");
+    std::string error;
+    auto device = platform::MixerAudioDevice::TryOpen(44100, error);
+    ASSERT_NE(device, nullptr) << error;
+    RecordingListener listener;
+    listener.Attach(*device);
+    device->PlayMusic(Tone("Music", 0.5));
+    const platform::AudioClip blip = Tone("TargetHit", 0.3);
+    device->PlayOneShot(blip, 1.0f);
+
+    device->SetPaused(true);
+    EXPECT_TRUE(device->IsPaused());
+    // An effect asked for while paused is reported but not heard, and other music waits for the resume.
+    device->PlayOneShot(Tone("ButtonClick", 0.05), 1.0f);
+    device->PlayMusic(Tone("OtherMusic", 0.5));
+    EXPECT_FALSE(device->IsMusicPlaying());
+    // Twice the blip's length: a running device would have finished it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(device->PlayingEffectCount(), 1) << "the blip waits, the click never started";
+    EXPECT_EQ(listener.started, (std::vector<std::string>{"TargetHit", "ButtonClick"}));
+
+    device->SetPaused(false);
+    EXPECT_FALSE(device->IsPaused());
+    EXPECT_TRUE(device->IsMusicPlaying()) << "the music asked for while paused starts with the resume";
+    EXPECT_TRUE(Eventually([&] { return device->PlayingEffectCount() == 0; })) << "the blip plays out";
+    EXPECT_TRUE(device->IsMusicPlaying());
+    device->PlayOneShot(blip, 1.0f);
+    EXPECT_EQ(device->PlayingEffectCount(), 1) << "effects sound again";
+}
+
 TEST_F(AudioDriverTest, OnlyOneMixerDeviceIsOpenAtATime) {
     UseDriver("dummy");
     std::string error;

@@ -1,5 +1,5 @@
 // The scene drawer on small scenes of our own, in a real window: what it uploads and releases,
-// how widgets look, the loading bar and the particles of a burst.
+// how widgets look, the loading bar, the particles of a burst and a graphics context lost and restored.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Text.h"
 #include "render/TestDisplay.h"
 #include "render/WindowSuite.h"
 #include "scenes/GameSprites.h"
@@ -42,6 +43,17 @@ GameObject& AddCanvas(Scene& scene, const char* name, int order) {
     auto* widget = root.AddComponent<Widget>();
     widget->size = {ReferenceWidth, ReferenceHeight};
     return root;
+}
+
+// White pixels (a label's glyphs) in a rectangle of the reference canvas, drawn at 540 x 960.
+int BrightText(const RgbaImage& image, const Rect& area) {
+    int count = 0;
+    for (int y = int(area.position.y); y < int(area.position.y + area.size.y); ++y)
+        for (int x = int(area.position.x); x < int(area.position.x + area.size.x); ++x) {
+            const glm::u8vec4 c = image.At(x, y);
+            count += c.x > 200 && c.y > 200 && c.z > 200 ? 1 : 0;
+        }
+    return count;
 }
 
 class SceneDrawerTest : public WindowSuite<SceneDrawerTest> {
@@ -93,6 +105,71 @@ TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
     drawer.Fill(_engine, _input, _list);
     EXPECT_EQ(drawer.UploadedMeshCount(), 0u);
     EXPECT_EQ(_renderer->MeshCount(), before);
+}
+
+// A browser may take the page's graphics memory (a tab in the background) and give back an empty context: the
+// same picture is drawn again, meshes, sprites, text and the cross-fade's copy included.
+TEST_F(SceneDrawerTest, ALostContextIsMadeAnewAndDrawsTheSamePicture) {
+    _engine.SetBuildList({{"Field", [](Scene& scene) {
+                               scene.CreateObject("Camera").AddComponent<SceneCamera>();
+                               GameObject& disc = scene.CreateObject("Disc");
+                               disc.SetPosition({0, 1, 10});
+                               disc.AddComponent<MeshRenderer>()->mesh =
+                                   std::make_shared<MeshData>(GameModels::DiscTarget({}).Merged());
+                               GameObject& hud = AddCanvas(scene, "Hud", 0);
+                               Button& button = AddWidget<Button>(scene, &hud, "Button", {0, 300}, {300, 100});
+                               button.sprite = "button";
+                               button.color = {0.2f, 0.4f, 0.9f, 1};
+                               Text& label = AddWidget<Text>(scene, &hud, "Label", {0, -380}, {500, 80});
+                               label.text = "LEVEL 12";
+                               label.fontSize = 60;
+                               label.bold = true;
+                           }}});
+    _engine.LoadScene(0);
+    scenes::RegisterGameSprites();
+    Renderer renderer;
+    app::SceneDrawer drawer(renderer);
+    const auto draw = [&] {
+        drawer.Fill(_engine, _input, _list);
+        renderer.Render(_list, _window->Layout());
+        RgbaImage image = renderer.ReadPixels(_window->Layout());
+        _window->SwapBuffers();
+        return image;
+    };
+    ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
+    const RgbaImage before = draw();
+    ASSERT_EQ(_list.Items().size(), 1u);
+    const MeshHandle oldDisc = _list.Items()[0].mesh;
+    const Rect labelArea{{20, 60}, {500, 80}};
+    ASSERT_GT(BrightText(before, labelArea), 200) << "the label is drawn to begin with";
+
+    renderer.OnContextLost();
+    EXPECT_FALSE(renderer.HasGpuResources());
+    EXPECT_EQ(renderer.MeshCount(), 0u);
+    EXPECT_FALSE(renderer.IsValid(oldDisc));
+    EXPECT_EQ(renderer.Text().Size(), 0u) << "the text lines' textures went with the context";
+    EXPECT_TRUE(renderer.Upload(MeshBuilder::Box(Vec3(1))).IsEmpty()) << "nothing is uploaded into no context";
+
+    renderer.OnContextRestored();
+    EXPECT_TRUE(renderer.HasGpuResources());
+    EXPECT_EQ(renderer.Restorations(), 1);
+    const RgbaImage after = draw();
+    EXPECT_EQ(renderer.MeshCount(), 1u) << "the disc uploaded again as it was drawn";
+    EXPECT_TRUE(renderer.IsValid(_list.Items()[0].mesh));
+    EXPECT_EQ(drawer.UploadedMeshCount(), 1u);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < before.pixels.size(); ++i) differing += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differing, 0u) << "the restored context draws the same picture";
+
+    // The cross-fade's framebuffer is made again too: the kept picture covers a black frame.
+    renderer.CaptureCrossFade(_list, _window->Layout(), CrossFadeLayer::WholePicture);
+    renderer.SetCrossFade(1.0f);
+    renderer.Render(DrawList{}, _window->Layout());
+    renderer.DrawCrossFade(_window->Layout());
+    const RgbaImage faded = renderer.ReadPixels(_window->Layout());
+    _window->SwapBuffers();
+    renderer.SetCrossFade(0.0f);
+    EXPECT_GT(BrightText(faded, labelArea), 200) << "the label shows through the kept copy";
 }
 
 TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {

@@ -9,7 +9,13 @@ void AudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
     if (_startListener) {
         _startListener(clip.Name());
     }
-    StartOneShot(clip, ClampVolume(volume));
+    if (!_paused) StartOneShot(clip, ClampVolume(volume));
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    ApplyPause(paused);
 }
 
 void AudioDevice::SetMusicVolume(float volume) {

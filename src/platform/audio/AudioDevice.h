@@ -31,6 +31,11 @@ public:
     // Silences every effect and the music.
     virtual void StopAll() = 0;
 
+    // Holds every sound where it is while the game is paused (out of sight), and lets them play on from there.
+    // Effects asked for meanwhile are reported but not heard: nothing of a paused game should sound.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return _paused; }
+
     // Replaces the listener; an empty function removes it.
     void SetStartListener(StartListener listener) { _startListener = std::move(listener); }
 
@@ -41,10 +46,13 @@ protected:
     // The volume is already clamped.
     virtual void StartOneShot(const AudioClip& clip, float volume) = 0;
     virtual void ApplyMusicVolume(float volume) = 0;
+    // Called on a change only; a device without output has nothing to hold.
+    virtual void ApplyPause(bool /*paused*/) {}
 
 private:
     StartListener _startListener;
     float _musicVolume = 1.0f;
+    bool _paused = false;
 };
 
 }  // namespace platform

@@ -10,6 +10,12 @@
 #include <cstring>
 #include <limits>
 
+#include <utility>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <unistd.h>
@@ -133,6 +139,11 @@ void MixerAudioDevice::StartOneShot(const AudioClip& clip, float volume) {
 
 void MixerAudioDevice::PlayMusic(const AudioClip& clip) {
     Mix_HaltChannel(MusicChannel);
+    _pendingMusic.reset();
+    if (IsPaused()) {
+        _pendingMusic = clip;
+        return;
+    }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) {
         return;
@@ -144,7 +155,37 @@ void MixerAudioDevice::PlayMusic(const AudioClip& clip) {
 
 void MixerAudioDevice::ApplyMusicVolume(float volume) { Mix_Volume(MusicChannel, MixerVolume(volume)); }
 
-void MixerAudioDevice::StopAll() { Mix_HaltChannel(-1); }
+void MixerAudioDevice::StopAll() {
+    Mix_HaltChannel(-1);
+    _pendingMusic.reset();
+}
+
+void MixerAudioDevice::ApplyPause(bool paused) {
+    if (paused) {
+        // SDL_mixer marks a channel paused with SDL's clock in milliseconds, and 0 reads as not paused.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+        if (_pendingMusic) {
+            const AudioClip music = *std::exchange(_pendingMusic, std::nullopt);
+            PlayMusic(music);
+        }
+    }
+#if defined(__EMSCRIPTEN__)
+    // A paused mixer still makes silence on the browser's audio thread; the context itself stops. The page
+    // reads the flag, so that a tap on a paused game does not start the context again.
+    EM_ASM(
+        {
+            Module["knifeSoundPaused"] = !!$0;
+            var context = Module["SDL2"] && Module["SDL2"].audioContext;
+            if (!context) return;
+            if ($0 && context.state == "running") context.suspend().catch(function(){});
+            if (!$0 && context.state == "suspended") context.resume().catch(function(){});
+        },
+        paused ? 1 : 0);
+#endif
+}
 
 int MixerAudioDevice::PlayingEffectCount() const {
     int count = 0;

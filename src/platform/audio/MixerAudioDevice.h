@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,8 @@ public:
 protected:
     void StartOneShot(const AudioClip& clip, float volume) override;
     void ApplyMusicVolume(float volume) override;
+    // Pauses every channel (in a browser also the page's AudioContext, so its audio thread stops too).
+    void ApplyPause(bool paused) override;
 
 private:
     MixerAudioDevice(int outputRate, std::uint16_t outputFormat, int outputChannels);
@@ -65,6 +68,8 @@ private:
     std::uint16_t _outputFormat;
     int _outputChannels;
     std::unordered_map<const void*, LoadedClip> _clips;
+    // Music asked for while paused, started when play resumes.
+    std::optional<AudioClip> _pendingMusic;
 };
 
 }  // namespace platform

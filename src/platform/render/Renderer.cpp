@@ -286,13 +286,19 @@ Renderer::Renderer() {
     if (version != nullptr && std::strstr(version, "OpenGL ES") != nullptr) {
         _dialect = ShaderDialect::Es300;
     }
+    _text = std::make_unique<TextCache>();
+    CreateGpuResources();
+}
+
+Renderer::~Renderer() { ReleaseGpuResources(); }
+
+void Renderer::CreateGpuResources() {
     _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
     _backgroundProgram =
         std::make_unique<ShaderProgram>(_dialect, "background", BackgroundVertexSource, BackgroundFragmentSource);
     _particleProgram =
         std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
     _overlayProgram = std::make_unique<ShaderProgram>(_dialect, "overlay", OverlayVertexSource, OverlayFragmentSource);
-    _text = std::make_unique<TextCache>();
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
 
@@ -321,15 +327,18 @@ Renderer::Renderer() {
     RgbaImage white(1, 1);
     white.Set(0, 0, glm::u8vec4(255));
     _whiteTexture = MakeTexture(white, false);
+    _samples = 0;
     gl::GetIntegerv(GL_SAMPLES, &_samples);
 }
 
-Renderer::~Renderer() {
+void Renderer::ReleaseGpuResources() {
     for (const MeshSlot& slot : _meshes.Values()) {
         gl::DeleteVertexArrays(1, &slot.vertexArray);
         gl::DeleteBuffers(1, &slot.vertexBuffer);
         gl::DeleteBuffers(1, &slot.indexBuffer);
     }
+    _meshes.Clear();
+    _cachedMeshes.clear();
     const GLuint vertexArrays[] = {_emptyVertexArray, _particleVertexArray, _overlayVertexArray};
     gl::DeleteVertexArrays(3, vertexArrays);
     const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
@@ -337,10 +346,36 @@ Renderer::~Renderer() {
     const GLuint textures[] = {_spriteAtlas, _whiteTexture, _fadeTexture};
     gl::DeleteTextures(3, textures);
     gl::DeleteFramebuffers(1, &_fadeFramebuffer);
+    _emptyVertexArray = _particleVertexArray = _overlayVertexArray = 0;
+    _particleBuffer = _overlayBuffer = 0;
+    _spriteAtlas = _whiteTexture = _overlayTexture = 0;
+    _fadeTexture = _fadeFramebuffer = 0;
+    _fadeSize = glm::ivec2(0);
+    _fadeFormat = 0;
+    _fadeKept = false;
+    _fadeOpacity = 0;
+    _text->ReleaseTextures();
+    _meshProgram.reset();
+    _backgroundProgram.reset();
+    _particleProgram.reset();
+    _overlayProgram.reset();
+}
+
+void Renderer::OnContextLost() {
+    if (!_gpuReady) return;
+    ReleaseGpuResources();
+    _gpuReady = false;
+}
+
+void Renderer::OnContextRestored() {
+    if (_gpuReady) return;
+    CreateGpuResources();
+    _gpuReady = true;
+    ++_restorations;
 }
 
 MeshHandle Renderer::Upload(const MeshData& mesh) {
-    if (!mesh.Validate().empty() || mesh.indices.empty()) {
+    if (!_gpuReady || !mesh.Validate().empty() || mesh.indices.empty()) {
         return {};
     }
     std::vector<float> vertices;
@@ -407,6 +442,7 @@ std::size_t Renderer::MeshCount() const { return _meshes.Size(); }
 
 void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     _quads2D = 0;
+    if (!_gpuReady) return;
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
     gl::DepthMask(GL_TRUE);
@@ -748,6 +784,10 @@ bool Renderer::CopyDrawable(GLuint framebuffer, glm::ivec2 size) const {
 }
 
 void Renderer::CaptureCrossFade(const DrawList& old, const ReferenceLayout& layout, CrossFadeLayer layer) {
+    if (!_gpuReady) {
+        _fadeKept = false;
+        return;
+    }
     const glm::ivec2 size = glm::max(layout.drawableSize, glm::ivec2(1));
     _fadeLayer = layer;
     _fadeOpacity = 0;
@@ -800,7 +840,7 @@ void Renderer::DrawCrossFadeUnderScreens(const ReferenceLayout& layout) {
 }
 
 void Renderer::DrawFadeQuad(const ReferenceLayout& layout) {
-    if (_fadeOpacity <= 0.0f || !_fadeKept) return;
+    if (_fadeOpacity <= 0.0f || !_fadeKept || !_gpuReady) return;
     gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);

@@ -63,6 +63,18 @@ public:
     // Samples per pixel of the window's framebuffer; 0 without multisampling.
     int Samples() const { return _samples; }
 
+    // The graphics context was lost (a browser drops a background tab's graphics memory; a driver resets): every
+    // GL object is gone. Forgets them all: meshes uploaded so far read as not valid from now on and must be
+    // uploaded again, and until OnContextRestored, Render and Upload do nothing.
+    void OnContextLost();
+    // The context is back, empty: makes the shaders, buffers and textures anew (text lines are drawn again as
+    // they are asked for). Throws std::runtime_error when a shader does not compile or link.
+    void OnContextRestored();
+    // False between OnContextLost and OnContextRestored.
+    bool HasGpuResources() const { return _gpuReady; }
+    // How often the GL side has been made anew after a lost context.
+    int Restorations() const { return _restorations; }
+
     // Quads the last Render drew in its 2D pass (rectangles, sprites, text lines).
     std::size_t Quads2D() const { return _quads2D; }
 
@@ -71,6 +83,12 @@ public:
     const TextCache& Text() const { return *_text; }
 
 private:
+    // Everything the renderer holds in GL but the meshes, which are uploaded one by one.
+    void CreateGpuResources();
+    // Deletes every GL object the renderer and its text cache hold, meshes included; harmless on a lost context,
+    // where GL calls do nothing.
+    void ReleaseGpuResources();
+
     struct MeshSlot {
         GLuint vertexArray = 0;
         GLuint vertexBuffer = 0;
@@ -127,6 +145,8 @@ private:
     float _fadeOpacity = 0;
     CrossFadeLayer _fadeLayer = CrossFadeLayer::WholePicture;
     bool _capturingWorld = false;
+    bool _gpuReady = true;
+    int _restorations = 0;
 };
 
 }  // namespace platform

@@ -35,9 +35,7 @@ TextCache::TextCache() {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, line] : _lines) {
-        gl::DeleteTextures(1, &line.texture);
-    }
+    ReleaseTextures();
     for (auto& [key, font] : _fonts) {
         if (font != nullptr) {
             TTF_CloseFont(font);
@@ -127,6 +125,11 @@ glm::ivec2 TextCache::Measure(const std::string& text, int pixelSize, FontWeight
 int TextCache::LineSkip(int pixelSize, FontWeight weight) {
     TTF_Font* font = Font(pixelSize, weight);
     return font == nullptr ? pixelSize : TTF_FontLineSkip(font);
+}
+
+void TextCache::ReleaseTextures() {
+    for (auto& [key, line] : _lines) gl::DeleteTextures(1, &line.texture);
+    _lines.clear();
 }
 
 void TextCache::EndFrame() {

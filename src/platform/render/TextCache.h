@@ -45,6 +45,9 @@ public:
 
     // Frees textures unused for a while, so changing texts (a countdown) do not pile up.
     void EndFrame();
+    // Deletes every line's texture (the context that held them was lost, or is about to be); lines are drawn
+    // again as they are asked for. The fonts stay open.
+    void ReleaseTextures();
     std::size_t Size() const { return _lines.size(); }
 
 private:

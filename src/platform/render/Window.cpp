@@ -7,11 +7,26 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/render/GlFunctions.h"
 
 namespace platform {
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The page's canvas, as SDL names it.
+constexpr const char* CanvasTarget = "#canvas";
+
+// Counts a loss into the int at `losses`; the default is prevented, so that the browser gives the context back.
+EM_BOOL CountContextLoss(int, const void*, void* losses) {
+    ++*static_cast<int*>(losses);
+    return EM_TRUE;
+}
+#endif
 
 std::runtime_error SdlFailure(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -82,7 +97,12 @@ Window::Window(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
+#if defined(__EMSCRIPTEN__)
+    // The page's drawing buffer is sized by our density (SetDensity), not by SDL at the screen's full ratio.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     flags |= settings.visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
     // With multisampling first; a display without such a visual or context gets a plain window.
@@ -116,6 +136,9 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_webglcontextlost_callback(CanvasTarget, &_contextLosses, EM_FALSE, CountContextLoss);
+#endif
     GLint samples = 0;
     gl::GetIntegerv(GL_SAMPLES, &samples);
     _samples = samples;
@@ -133,6 +156,9 @@ Window::Window(const WindowSettings& settings) {
 }
 
 Window::~Window() {
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_webglcontextlost_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
+#endif
     SDL_GL_DeleteContext(_context);
     SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -172,6 +198,8 @@ bool Window::Translate(const SDL_Event& event, InputEvent& result) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: result.kind = InputEventKind::FocusGained; return true;
 #endif
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // SDL has just sized a page's buffer to the CSS size, one pixel a point.
+                    ApplyDensity();
                     _presentedSinceResize = false;
                     result.kind = InputEventKind::Resized;
                     result.size = DrawableSize();
@@ -242,8 +270,50 @@ glm::ivec2 Window::WindowSize() const {
 
 glm::ivec2 Window::DrawableSize() const {
     glm::ivec2 size(0);
+#if defined(__EMSCRIPTEN__)
+    emscripten_get_canvas_element_size(CanvasTarget, &size.x, &size.y);
+#else
     SDL_GL_GetDrawableSize(_window, &size.x, &size.y);
+#endif
     return glm::max(size, glm::ivec2(1));
+}
+
+float Window::ScreenRatio() const {
+#if defined(__EMSCRIPTEN__)
+    return float(emscripten_get_device_pixel_ratio());
+#else
+    return float(DrawableSize().x) / float(WindowSize().x);
+#endif
+}
+
+void Window::SetDensity(float density) {
+    if (!(density > 0.0f)) return;
+    _density = density;
+    ApplyDensity();
+}
+
+void Window::ApplyDensity() {
+#if defined(__EMSCRIPTEN__)
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size(CanvasTarget, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    // Rounded down, so the buffer never has more than `density` pixels a point.
+    const int width = std::max(1, int(cssWidth * _density + 1e-3));
+    const int height = std::max(1, int(cssHeight * _density + 1e-3));
+    int current[2] = {0, 0};
+    emscripten_get_canvas_element_size(CanvasTarget, &current[0], &current[1]);
+    if (current[0] == width && current[1] == height) return;
+    emscripten_set_canvas_element_size(CanvasTarget, width, height);
+    _presentedSinceResize = false;
+#endif
+}
+
+bool Window::IsContextLost() const {
+#if defined(__EMSCRIPTEN__)
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context != 0 && emscripten_is_webgl_context_lost(context);
+#else
+    return false;
+#endif
 }
 
 glm::vec2 Window::WindowToReference(glm::vec2 windowPoint) const {

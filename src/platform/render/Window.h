@@ -67,6 +67,19 @@ public:
 
     glm::ivec2 WindowSize() const;
     glm::ivec2 DrawableSize() const;
+
+    // Drawable pixels per window unit the screen itself has (a browser's devicePixelRatio).
+    float ScreenRatio() const;
+    // In a browser, the page's canvas gets a drawing buffer of `density` pixels per CSS pixel (rounded down), now
+    // and after every resize; DrawableSize follows it. On the desktop the drawable is the screen's (HiDPI) and
+    // this does nothing.
+    void SetDensity(float density);
+    float Density() const { return _density; }
+    // True while the GL context is lost (a browser took the page's graphics memory); it may come back empty.
+    bool IsContextLost() const;
+    // Losses of the GL context since the window opened, counted as they happen: a loss and its restoration
+    // while no frame ran (a hidden page gets none) count too.
+    int ContextLosses() const { return _contextLosses; }
     ReferenceLayout Layout() const { return ReferenceLayout::Fit(DrawableSize()); }
     // Samples per pixel the window got; 0 without multisampling.
     int Samples() const { return _samples; }
@@ -79,11 +92,15 @@ public:
 
 private:
     glm::vec2 WindowToReference(glm::vec2 windowPoint) const;
+    // Sizes a page's drawing buffer by the density; nothing on the desktop.
+    void ApplyDensity();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _presentedSinceResize = true;
     int _samples = 0;
+    float _density = 1.0f;
+    int _contextLosses = 0;
     std::string _note;
 };
 
