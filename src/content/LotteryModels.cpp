@@ -8,6 +8,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshBuilder.h"
 #include "playfield/Lottery.h"
 #include "playfield/LotterySection.h"
 
@@ -21,6 +22,9 @@ constexpr float Pi = 3.14159265358979f;
 // strike, so no throw finds a gap between two sections.
 constexpr float SolidInner = 0.3f;
 constexpr float SolidOverlap = 1.08f;
+constexpr float RimThickness = 0.09f;
+const glm::vec4 RimColour{0.95f, 0.74f, 0.22f, 1.0f};
+const glm::vec4 StudColour{1.0f, 0.93f, 0.7f, 1.0f};
 
 glm::vec4 Colour(const ColorRgb& colour) {
     return {colour.Red / 255.0f, colour.Green / 255.0f, colour.Blue / 255.0f, 1.0f};
@@ -43,6 +47,23 @@ Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryDat
     auto* renderer = model.AddComponent<MeshRenderer>();
     renderer->mesh = std::make_shared<MeshData>(GameModels::Wheel(style).Merged());
     renderer->material = Material::Wood;
+    // A gold rim with a stud at every border between two sections: the wheel reads as one heavy object, and the
+    // studs passing the marker show how fast it still turns.
+    GameObject& rim = scene.CreateObject("Rim", &wheel);
+    auto* rimRenderer = rim.AddComponent<MeshRenderer>();
+    rimRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Torus(Radius, RimThickness, 64, 10));
+    rimRenderer->material = Material::Metal;
+    rimRenderer->color = RimColour;
+    const auto studMesh = std::make_shared<MeshData>(MeshBuilder::Sphere(RimThickness * 1.5f, 8, 12));
+    for (std::size_t i = 0; i < data.Sections.size(); ++i) {
+        const float radians = (StartDegrees + 360.0f * float(i) / float(data.Sections.size())) * Pi / 180.0f;
+        GameObject& stud = scene.CreateObject("Stud" + std::to_string(i), &rim);
+        stud.SetLocalPosition({Radius * std::cos(radians), Radius * std::sin(radians), -RimThickness});
+        auto* studRenderer = stud.AddComponent<MeshRenderer>();
+        studRenderer->mesh = studMesh;
+        studRenderer->material = Material::Metal;
+        studRenderer->color = StudColour;
+    }
 
     const std::size_t count = data.Sections.size();
     const float halfAngle = Pi / float(count);

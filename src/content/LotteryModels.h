@@ -9,12 +9,13 @@ class Lottery;
 // The lottery wheel of the play field, built from the content's sections and spin steps.
 namespace LotteryModels {
 
-inline constexpr float Radius = 1.6f;
+// About seven tenths of the screen's width from the play camera: the wheel is the centre of the screen.
+inline constexpr float Radius = 2.95f;
 inline constexpr float Thickness = 0.3f;
 // Section 0 starts at the top and the others follow counter-clockwise, as the player sees the wheel.
 inline constexpr float StartDegrees = 90.0f;
 // Where the words on the sections sit, from the hub.
-inline constexpr float LabelRadius = 1.2f;
+inline constexpr float LabelRadius = 0.62f * Radius;
 
 // The wheel template under `holder`: its drawn sections and hub, and one solid section ("Section0", ...) a knife
 // sticks in for each content section, which together cover every point of the wheel a knife can strike.
