@@ -9,6 +9,7 @@
 
 #include "content/AppleModels.h"
 #include "content/LotteryModels.h"
+#include "content/PlayfieldLayout.h"
 #include "economy/Player.h"
 #include "platform/Engine.h"
 #include "platform/SceneCamera.h"
@@ -83,7 +84,7 @@ public:
         _kick = std::max(0.0f, _kick - Time::UnscaledDeltaTime() * KickFade);
         for (std::size_t i = 0; i < _labels.size(); ++i)
             if (Widget* label = _labels[i].Get())
-                label->Owner().SetLocalScale(Vec3(struck == i ? StruckScale + 0.15f * _kick : 1.0f));
+                label->Owner().SetLocalScale(Vec3(struck == i ? StruckScale + 0.04f * _kick : 1.0f));
         if (Image* marker = _marker.Get()) {
             const WheelProjection at =
                 camera ? OnWheel(*camera, *lottery, Vec3(0, -(LotteryModels::Radius + MarkerGap), 0)) : std::nullopt;
@@ -99,7 +100,7 @@ public:
 
 private:
     static constexpr float Pi = 3.14159265f;
-    static constexpr float StruckScale = 1.3f;
+    static constexpr float StruckScale = 1.12f;
     static constexpr float KickFade = 7.0f;
     static constexpr float MarkerDip = 9.0f;
     // World units between the rim and the marker's tip.
@@ -216,8 +217,10 @@ LotteryScreen& BuildLotteryScreen(Scene& scene, GameObject& canvas) {
 LotteryHandler& BuildLottery(Scene& scene, GameObject& templatesHolder, GameObject& field, GameObject& hud,
                              GameObject& sessionObject, LotteryScreen& screen, Player& player,
                              const ContentData& content) {
-    Lottery& wheel = LotteryModels::BuildLotteryTemplate(scene, templatesHolder, content.Lottery);
     auto* spawner = scene.CreateObject(names::LotterySpawner, &field).AddComponent<LotterySpawner>();
+    // Knives fly at the height of the hand and strike the wheel that far below its hub.
+    Lottery& wheel = LotteryModels::BuildLotteryTemplate(scene, templatesHolder, content.Lottery,
+                                                         spawner->LotteryPosition().y - layout::KnifeY);
     spawner->_template = Ref<Lottery>(wheel);
 
     auto* rewarder = sessionObject.AddComponent<LotteryRewarder>();
@@ -247,9 +250,10 @@ LotteryHandler& BuildLottery(Scene& scene, GameObject& templatesHolder, GameObje
             skull.raycastTarget = false;
             label = &skull;
         } else {
-            Text& words = Label(scene, labelsObject, name.c_str(), WheelWords(RewardLabel(section.Reward)), {0, 0}, 21,
+            Text& words = Label(scene, labelsObject, name.c_str(), WheelWords(RewardLabel(section.Reward)), {0, 0}, 20,
                                 WordColour(section.Color));
-            words.size = {92, 54};
+            // Small enough that no two neighbours meet at any turn of the wheel, the raised one included.
+            words.size = {76, 44};
             label = &words;
         }
         label->Owner().SetActive(false);

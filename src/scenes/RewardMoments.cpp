@@ -204,18 +204,14 @@ KnifeReveal& BuildKnifeReveal(Scene& scene) {
     panel.interactable = false;
     panel.blocksRaycasts = false;
     panel.background = ScreenDim;
-    GameObject& catcher = scene.CreateObject("KnifeRevealCatcher", &object);
-    Widgetise<Widget>(catcher, {0, 0}, {ReferenceWidth, ReferenceHeight}).raycastTarget = true;
 
     Label(scene, object, "KnifeRevealTitle", "NEW KNIFE!", {0, -330}, 44, ScreenGold);
     Image& light = KnifeLight(scene, object, "KnifeRevealLight", {0, StageCentreY - ReferenceHeight / 2}, 440);
     GameObject& stand = scene.CreateObject("KnifeRevealStand", &light.Owner());
     stand.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, StageCentreY}));
     stand.SetLocalEuler({-90, 0, 0});
-    Text& name = Label(scene, object, names::KnifeRevealName, "", {0, 255}, 34, {1, 1, 1, 1});
+    Text& name = Label(scene, object, names::KnifeRevealName, "", {0, 265}, 36, {1, 1, 1, 1});
     name.size = {440, 48};
-    Button& close = MakeButton(scene, object, names::KnifeRevealClose, {0, 360}, {240, 80}, ScreenGreen);
-    Caption(scene, close, "KnifeRevealCloseText", "GREAT!", 30);
 
     auto* showcase = object.AddComponent<KnifeShowcase>();
     showcase->_turning = Ref<GameObject>(stand);
@@ -225,7 +221,6 @@ KnifeReveal& BuildKnifeReveal(Scene& scene) {
     reveal->_previewLength = StageLength * ScreenPlaneScale();
     reveal->_name = Ref<Text>(name);
     reveal->_showcase = Ref<KnifeShowcase>(showcase);
-    close.OnClick.Add(reveal, [reveal] { reveal->Disable(); });
     canvas.SetActive(true);
     return *reveal;
 }

@@ -89,7 +89,7 @@ private:
 };
 
 // The full-screen reveal of a knife got in the shop or as a daily gift, on a canvas of its own over every screen
-// and under the advertisements.
+// and under the advertisements; it fades by itself and lets every press through.
 KnifeReveal& BuildKnifeReveal(platform::Scene& scene);
 
 // The light a knife on show stands in, on `parent` at `centre` (canvas units from the middle); the knife's stand
@@ -102,7 +102,6 @@ void AddWinMoments(platform::Scene& scene, WinScreen& screen, Player& player);
 
 namespace names {
 inline constexpr const char* KnifeReveal = "KnifeReveal";
-inline constexpr const char* KnifeRevealClose = "KnifeRevealClose";
 inline constexpr const char* KnifeRevealName = "KnifeRevealName";
 inline constexpr const char* RewardKnifeName = "RewardKnifeName";
 inline constexpr const char* WinBalance = "WinBalance";

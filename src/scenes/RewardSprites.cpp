@@ -71,6 +71,8 @@ void PaintGlow(SpriteCanvas& canvas) {
         const float radius = 0.34f - 0.05f * float(layer);
         canvas.Fill([radius](glm::vec2 p) { return CircleDistance(p, Middle, radius); }, {1, 1, 1, 0.13f});
     }
+    // The core, which the prize in front of it hides.
+    canvas.Fill([](glm::vec2 p) { return CircleDistance(p, Middle, 0.19f); }, {1, 1, 1, 1});
 }
 
 // One scrap of a burst: a near-square that the image stretches to a strip.

@@ -25,12 +25,15 @@
 #include "platform/ScratchFolder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
 #include "playfield/Lottery.h"
 #include "playfield/LotterySection.h"
 #include "playfield/RewardName.h"
 #include "screens/KnifeReveal.h"
 #include "screens/KnifeShowcase.h"
+#include "screens/UIScreen.h"
 #include "services/AdManager.h"
 #include "services/PersistentObject.h"
 #include "session/LotteryHandler.h"
@@ -250,33 +253,50 @@ TEST(LotteryWheel, FillsMostOfTheWidthWithItsMarkerUnderTheHubAndTheStruckWordRa
     }
     EXPECT_EQ(raised, 1u);
     EXPECT_GT(game.Find("LotteryLabel" + std::to_string(expected))->LocalScale().x, 1.01f);
+
+    // However the wheel has turned, no two words meet.
+    for (int moment = 0; moment < 24; ++moment) {
+        game.Run({"frames 7"});
+        std::vector<Rect> words;
+        for (std::size_t i = 0; i < count; ++i)
+            words.push_back(game.Find("LotteryLabel" + std::to_string(i))->GetComponent<Widget>()->Bounds());
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t j = i + 1; j < count; ++j) {
+                const glm::vec2 lowCorner = glm::max(words[i].Min(), words[j].Min());
+                const glm::vec2 highCorner = glm::min(words[i].Max(), words[j].Max());
+                EXPECT_FALSE(highCorner.x > lowCorner.x && highCorner.y > lowCorner.y)
+                    << "words " << i << " and " << j << " meet, frame " << moment * 7;
+            }
+    }
 }
 
 struct RevealCase {
     const char* name;
     const char* save;
     const char* script;
-    std::optional<int> knife;  // the knife revealed, empty when none is
+    std::optional<int> knife;  // the knife revealed (-1: the one just bought), empty when none is
+    const char* pressThrough;  // a button of the screen under the reveal, pressed while it shows
+    const char* screenClosed;  // the screen that press closes
 };
 void PrintTo(const RevealCase& c, std::ostream* out) { *out << c.name; }
 
 class KnifeRevealTest : public ::testing::TestWithParam<RevealCase> {};
 
-TEST_P(KnifeRevealTest, AKnifeGotOutsidePlayIsRevealedAndClosingChangesNoGoods) {
+TEST_P(KnifeRevealTest, AKnifeGotOutsidePlayIsRevealedWithoutTakingAPressOrAnyGoods) {
     const RevealCase& c = GetParam();
     Game game(c.save);
     game.Run(ShotScript(c.script));
     auto* reveal = game.Component<KnifeReveal>("KnifeReveal");
     ASSERT_NE(reveal, nullptr);
     if (!c.knife) {
-        EXPECT_FALSE(reveal->IsShown());
         EXPECT_EQ(reveal->RevealedKnife(), -1);
+        EXPECT_LT(Panel::EffectiveAlpha(reveal->Owner()), 0.01f);
         return;
     }
     const ShopData owned = DataManager::GameData.ShopData;
-    ASSERT_TRUE(reveal->IsShown());
     const int knife = *c.knife >= 0 ? *c.knife : owned.CurrentKnifeIndex;
-    EXPECT_EQ(reveal->RevealedKnife(), knife);
+    ASSERT_EQ(reveal->RevealedKnife(), knife) << "the knife just got is on show";
+    EXPECT_GT(Panel::EffectiveAlpha(reveal->Owner()), 0.9f);
     EXPECT_EQ(owned.CurrentKnifeIndex, knife) << "the revealed knife is the one now in use";
     EXPECT_NE(std::find(owned.OpenedKnives.begin(), owned.OpenedKnives.end(), knife), owned.OpenedKnives.end());
     const Text* name = game.Component<Text>("KnifeRevealName");
@@ -287,21 +307,33 @@ TEST_P(KnifeRevealTest, AKnifeGotOutsidePlayIsRevealedAndClosingChangesNoGoods) 
     ASSERT_NE(stand, nullptr);
     ASSERT_EQ(stand->Children().size(), 1u) << "the knife stands in the light";
     const float turned = game.Component<KnifeShowcase>("KnifeReveal")->Turned();
-    game.Run({"frames 12"});
-    EXPECT_GT(game.Component<KnifeShowcase>("KnifeReveal")->Turned(), turned + 5) << "it keeps turning";
+    game.Run({"frames 6"});
+    EXPECT_GT(game.Component<KnifeShowcase>("KnifeReveal")->Turned(), turned + 3) << "it keeps turning";
 
-    game.Run({"press KnifeRevealClose", "frames 2"});
-    EXPECT_FALSE(reveal->IsShown());
-    EXPECT_EQ(reveal->RevealedKnife(), -1);
+    // The press goes on to the screen under the reveal, as it would without it.
+    const auto* under = game.Component<UIScreen>(c.screenClosed);
+    ASSERT_NE(under, nullptr);
+    // The shop shows by being active, the other screens by their panels.
+    const auto up = [under] {
+        return under->Owner().ActiveInHierarchy() && Panel::EffectiveAlpha(under->Owner()) > 0.5f;
+    };
+    ASSERT_TRUE(up());
+    game.Run({std::string("press ") + c.pressThrough, "frames 2"});
+    EXPECT_FALSE(up()) << c.pressThrough << " reached its screen";
+
+    game.Run({"wait 2.5"});
+    EXPECT_EQ(reveal->RevealedKnife(), -1) << "the moment passes by itself";
+    EXPECT_LT(Panel::EffectiveAlpha(reveal->Owner()), 0.01f);
     EXPECT_TRUE(stand->Children().empty()) << "the preview is gone";
     EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, owned.OpenedKnives);
     EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, owned.CurrentKnifeIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsidePlay, KnifeRevealTest,
-                         ::testing::Values(RevealCase{"Purchase", "shop", "reveal-buy", -1},
-                                           RevealCase{"KnifeGift", "dailygifts", "reveal-gift", 6},
-                                           RevealCase{"CoinGift", "", "dailygifts-claimed", std::nullopt}),
+                         ::testing::Values(RevealCase{"Purchase", "shop", "reveal-buy", -1, "ShopClose", "ShopScreen"},
+                                           RevealCase{"KnifeGift", "dailygifts", "reveal-gift", 6, "DailyGiftClose",
+                                                      "DailyGiftScreen"},
+                                           RevealCase{"CoinGift", "", "dailygifts-claimed", std::nullopt, "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RewardScreenKnife, NamedAndTurningInItsLight) {
