@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes frame strips of moments in motion with the game itself: a shot every 0.1 s of game time, each from a fresh
-# run of a screenshot script (docs/screenshots/scripts, with its save), laid out in rows at half size into
-# docs/screenshots/strips/NAME.png, the time of each frame written under it in the file name list printed.
+# run of a screenshot script (docs/screenshots/scripts, with its save), laid out in rows of six at half size, left
+# to right, into docs/screenshots/strips/NAME.png.
 #   scripts/make-strips.sh              every strip
 #   STRIPS="wheel" scripts/make-strips.sh
 # Runs under Xvfb when no display is set. GAME picks the binary, OUT the folder.
@@ -13,32 +13,34 @@ scripts=docs/screenshots/scripts
 saves=docs/screenshots/saves
 mkdir -p "$out"
 
-# name | screenshot script | save (or -) | first frame's game seconds | frames
+# name | screenshot script | save (or -) | first frame's game seconds | frames | advertising mode
 strips="
-wheel        | wheel       | fresh | 21.3  | 12
-knife-reveal | reward      | reward | 10.75 | 12
-win          | win         | -     | 11.95 | 12
-purchase     | reveal-buy  | shop  | 7.98  | 12
+wheel        | wheel       | fresh  | 21.3  | 12 | never
+knife-reveal | reward      | reward | 10.75 | 12 | never
+win          | win         | -      | 11.95 | 12 | never
+coins        | win-paid    | -      | 18.9  | 12 | auto
+purchase     | reveal-buy  | shop   | 7.98  | 12 | never
 "
 
 run() {
     if [[ -n "${DISPLAY:-}" ]]; then "$@"; else xvfb-run -a -s "-screen 0 1024x1280x24" "$@"; fi
 }
 
-while IFS='|' read -r name script save first count; do
+while IFS='|' read -r name script save first count ads; do
     name=$(echo "$name" | xargs)
     [[ -z "$name" ]] && continue
     script=$(echo "$script" | xargs)
     save=$(echo "$save" | xargs)
     first=$(echo "$first" | xargs)
     count=$(echo "$count" | xargs)
+    ads=$(echo "$ads" | xargs)
     if [[ -n "${STRIPS:-}" && " $STRIPS " != *" $name "* ]]; then continue; fi
     frames=$(mktemp -d)
     for ((i = 0; i < count; i++)); do
         after=$(python3 -c "print(f'{$first + $i * 0.1:.2f}')")
         data=$(mktemp -d)
         if [[ "$save" != "-" ]]; then cp "$saves/$save.json" "$data/GameData.json"; fi
-        run "$game" play --ads never --data-dir "$data" --script "$scripts/$script.script" \
+        run "$game" play --ads "$ads" --data-dir "$data" --script "$scripts/$script.script" \
             --screenshot "$frames/$(printf %02d "$i").png" --after "$after" >/dev/null 2>&1
         rm -rf "$data"
     done

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Easing.h"
+#include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Button.h"
@@ -153,6 +154,9 @@ void CoinFlight::OnMoneyChanged() {
 
 void CoinFlight::Update() {
     if (_age < 0) return;
+    // Coins paid by an advertisement wait until it has closed, so the player sees them arrive.
+    if (GameObject* advert = Engine::Current().PersistentScene().Find("AdOverlay"); advert && !advert->IsDestroyed())
+        return;
     _age += Time::UnscaledDeltaTime();
     int landed = 0;
     float pulse = 0;

@@ -409,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first cube level won with its three apples cut: the wheel with knives in it, and the list.
         Moment{"LotteryWheel", "never", "fresh", ShotScript("wheel"), "LotteryLabel0"},
         Moment{"LotteryList", "never", "fresh", ShotScript("prizes"), "LotteryCollect"},
+        Moment{"KnifeRevealGift", "never", "dailygifts", ShotScript("reveal-gift"), "KnifeReveal"},
         Moment{"AdOverlay",
                "manual",
                "",

@@ -87,7 +87,7 @@ std::vector<std::string> ShotScript(const char* name) {
 // One game on a fresh data folder (from a save of docs/screenshots/saves when named), run through the driver.
 class Game {
 public:
-    explicit Game(const std::string& save) {
+    explicit Game(const std::string& save, const char* ads = "never") {
         if (!save.empty())
             fs::copy_file(fs::path(KNIFE_SOURCE_DIR) / "docs/screenshots/saves" / (save + ".json"),
                           _folder.Path() / "GameData.json");
@@ -97,7 +97,7 @@ public:
         app::HostOptions options;
         options.dataDir = _folder.Path();
         options.contentDir = KNIFE_SOURCE_CONTENT_DIR;
-        options.ads = "never";
+        options.ads = ads;
         _host = std::make_unique<app::GameHost>(options);
         EXPECT_TRUE(_host->LoadContent(_errors)) << _errors.str();
         _host->Start();
@@ -351,6 +351,32 @@ TEST(RewardScreenKnife, NamedAndTurningInItsLight) {
     const float turned = showcase->Turned();
     game.Run({"frames 12"});
     EXPECT_GT(showcase->Turned(), turned + 5) << "the new knife keeps turning";
+}
+
+TEST(WinCoins, FlyToTheBalanceOverTheScreenOnceTheAdvertisementHasClosed) {
+    Game game("", "manual");
+    std::vector<std::string> script = ShotScript("win");
+    script.insert(script.end(), {"ad rewarded loaded", "frames 2", "press DoubleRewardButton", "frames 2"});
+    game.Run(script);
+    const Text* balance = game.Component<Text>("WinBalanceText");
+    ASSERT_NE(balance, nullptr);
+    ASSERT_TRUE(balance->Owner().ActiveInHierarchy());
+    EXPECT_EQ(balance->text, "0");
+    GameObject* firstCoin = game.Find("FlyingCoin0");
+    ASSERT_NE(firstCoin, nullptr);
+
+    game.Run({"ad rewarded earned", "frames 70"});
+    const int paid = DataManager::GameData.PlayerData.Money;
+    ASSERT_GT(paid, 0) << "the double reward paid";
+    EXPECT_EQ(balance->text, "0") << "nothing lands under the advertisement";
+    EXPECT_FALSE(firstCoin->ActiveInHierarchy());
+
+    game.Run({"ad rewarded closed", "frames 12"});
+    EXPECT_TRUE(firstCoin->ActiveInHierarchy()) << "the coins are on their way";
+    game.Run({"frames 60"});
+    EXPECT_FALSE(firstCoin->ActiveInHierarchy());
+    EXPECT_EQ(balance->text, std::to_string(paid)) << "the balance shows what was paid once the coins are in";
+    EXPECT_EQ(DataManager::GameData.PlayerData.Money, paid) << "the show pays nothing more";
 }
 
 }  // namespace
