@@ -95,9 +95,6 @@ public:
         }
     }
 
-    // The section a knife would take now, while a wheel stands.
-    std::optional<std::size_t> StruckSection() const { return _struck; }
-
 private:
     static constexpr float Pi = 3.14159265f;
     static constexpr float StruckScale = 1.12f;

@@ -115,7 +115,8 @@ void CupEntrance::OnEnable() {
 
 void CupEntrance::Update() {
     _age += Time::UnscaledDeltaTime();
-    const float grow = Evaluate(Ease::OutBack, std::min(_age / 0.55f, 1.0f));
+    // A little past its size and back, kept small so the cup never reaches the title.
+    const float grow = 1.0f + 0.6f * (Evaluate(Ease::OutBack, std::min(_age / 0.55f, 1.0f)) - 1.0f);
     Owner().SetLocalScale(Vec3(std::max(grow, 0.01f)));
     const float turn = 1.0f - Evaluate(Ease::OutCubic, std::min(_age / 0.9f, 1.0f));
     Owner().SetLocalEuler({0, -160.0f * turn + 10.0f * std::sin(1.4f * _age), 0});
@@ -234,9 +235,9 @@ void AddWinMoments(Scene& scene, WinScreen& screen, Player& player) {
     group.SetActive(false);
     Widgetise<Widget>(group, {0, 0}, {ReferenceWidth, ReferenceHeight});
 
-    // The burst comes out of the cup's bowl.
+    // The burst comes out of the cup's mouth.
     auto* burst = group.AddComponent<ConfettiBurst>();
-    burst->_origin = {0, -150};
+    burst->_origin = {0, -255};
     for (int i = 0; i < ConfettiCount; ++i) {
         Image& piece = Picture(scene, group, "Confetti" + std::to_string(i), "confetti", burst->_origin, {16, 9},
                                ConfettiColours[std::size_t(i) % std::size(ConfettiColours)]);

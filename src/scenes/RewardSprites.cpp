@@ -67,12 +67,12 @@ void PaintGlow(SpriteCanvas& canvas) {
             },
             {1, 1, 1, 0.14f});
     }
-    for (int layer = 0; layer < 6; ++layer) {
-        const float radius = 0.34f - 0.05f * float(layer);
-        canvas.Fill([radius](glm::vec2 p) { return CircleDistance(p, Middle, radius); }, {1, 1, 1, 0.13f});
+    for (int layer = 0; layer < 12; ++layer) {
+        const float radius = 0.36f - 0.016f * float(layer);
+        canvas.Fill([radius](glm::vec2 p) { return CircleDistance(p, Middle, radius); }, {1, 1, 1, 0.12f});
     }
     // The core, which the prize in front of it hides.
-    canvas.Fill([](glm::vec2 p) { return CircleDistance(p, Middle, 0.19f); }, {1, 1, 1, 1});
+    canvas.Fill([](glm::vec2 p) { return CircleDistance(p, Middle, 0.17f); }, {1, 1, 1, 1});
 }
 
 // One scrap of a burst: a near-square that the image stretches to a strip.
