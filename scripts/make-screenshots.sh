@@ -47,6 +47,8 @@ apples   | fresh     | 7.5
 applecut | fresh     | 7.85
 wheel    | fresh     | 23.6
 prizes   | fresh     | 25.2
+reveal-buy | shop    | 8.7
+reveal-gift | dailygifts | 6.9
 dailygifts | -       | 6.6
 dailygifts-waiting | dailygifts | 6.6
 dailygifts-claimed | - | 7.1

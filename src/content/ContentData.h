@@ -125,11 +125,11 @@ struct ShopContent {
     std::array<std::vector<std::vector<int>>, 3> Pages;
 };
 
-// One section of the lottery wheel: what it gives, its colour and the word written on it.
+// One section of the lottery wheel: what it gives and its colour. Its word is the reward's own name
+// (RewardLabel), the same on the wheel, the prize list and in play.
 struct LotterySectionData {
     RewardName Reward = RewardName::TenCoins;
     ColorRgb Color;
-    std::string Label;
 };
 
 // The lottery wheel: its sections counter-clockwise from the top as the player sees it, and the spin steps drawn

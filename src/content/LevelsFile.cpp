@@ -161,16 +161,12 @@ private:
             return;
         }
         section.Color = _reader.Color(value, "color", path, ColorRgb{200, 200, 200}, Presence::Required);
-        if (const json* label = _reader.Member(value, "label", path, Presence::Optional)) {
-            const std::string labelPath = Reader::Child(path, "label");
-            if (auto text = _reader.StringValue(*label, labelPath)) {
-                if (text->size() > MaximumLotteryLabelLength) {
-                    _reader.Error(labelPath, "at most " + std::to_string(MaximumLotteryLabelLength) +
-                                                 " characters fit on a section, got " + std::to_string(text->size()));
-                } else {
-                    section.Label = std::move(*text);
-                }
-            }
+        // The wheel writes each reward by the one name the prize list and play use, so a word of the section's
+        // own would give a reward two names.
+        if (value.contains("label")) {
+            _reader.Error(Reader::Child(path, "label"), "the wheel shows the reward's own name (\"" +
+                                                            std::string(RewardLabel(section.Reward)) +
+                                                            "\"), as the prize list does; remove \"label\"");
         }
         lottery.Sections.push_back(std::move(section));
     }
@@ -780,10 +776,10 @@ private:
 LotteryData DefaultLottery() {
     LotteryData lottery;
     lottery.Sections = {
-        {RewardName::TenCoins, {242, 201, 76}, "10"},     {RewardName::Slow, {86, 204, 242}, "SLOW"},
-        {RewardName::TwentyCoins, {242, 153, 74}, "20"},  {RewardName::LevelPass, {111, 207, 151}, "PASS"},
-        {RewardName::ThirtyCoins, {187, 107, 217}, "30"}, {RewardName::SecondChance, {47, 128, 237}, "LIFE"},
-        {RewardName::Skin, {235, 87, 87}, "SKIN"},        {RewardName::Death, {51, 51, 51}, "\u2620"},
+        {RewardName::TenCoins, {242, 201, 76}},     {RewardName::Slow, {86, 204, 242}},
+        {RewardName::TwentyCoins, {242, 153, 74}},  {RewardName::LevelPass, {111, 207, 151}},
+        {RewardName::ThirtyCoins, {187, 107, 217}}, {RewardName::SecondChance, {47, 128, 237}},
+        {RewardName::Skin, {235, 87, 87}},          {RewardName::Death, {24, 22, 28}},
     };
     const auto step = [](float angle, float duration) {
         RotateStepData data;

@@ -19,7 +19,6 @@ inline constexpr int MaximumAppleCount = 48;
 inline constexpr std::size_t MinimumLotterySections = 4;
 inline constexpr std::size_t MaximumLotterySections = 12;
 inline constexpr std::size_t MaximumLotterySteps = 32;
-inline constexpr std::size_t MaximumLotteryLabelLength = 12;
 inline constexpr int MaximumHitToBreak = 20;
 inline constexpr int MaximumSlotsPerGroup = 8;
 

@@ -8,6 +8,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshBuilder.h"
 #include "playfield/Lottery.h"
 #include "playfield/LotterySection.h"
 
@@ -21,6 +22,12 @@ constexpr float Pi = 3.14159265358979f;
 // strike, so no throw finds a gap between two sections.
 constexpr float SolidInner = 0.3f;
 constexpr float SolidOverlap = 1.08f;
+// Knives strike well inside this, whatever the drawn wheel's size; the solids keep the shape they have always had,
+// so a throw lands on the same section as ever.
+constexpr float SolidOuter = 1.6f;
+constexpr float RimThickness = 0.09f;
+const glm::vec4 RimColour{0.95f, 0.74f, 0.22f, 1.0f};
+const glm::vec4 StudColour{1.0f, 0.93f, 0.7f, 1.0f};
 
 glm::vec4 Colour(const ColorRgb& colour) {
     return {colour.Red / 255.0f, colour.Green / 255.0f, colour.Blue / 255.0f, 1.0f};
@@ -31,7 +38,7 @@ float SectionMiddleDegrees(std::size_t index, std::size_t count) {
     return StartDegrees + 360.0f * (float(index) + 0.5f) / float(count);
 }
 
-Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryData& data) {
+Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryData& data, float strikeRadius) {
     GameObject& wheel = scene.CreateObject("Lottery", &holder);
     GameModels::WheelStyle style;
     style.Radius = Radius;
@@ -43,12 +50,10 @@ Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryDat
     auto* renderer = model.AddComponent<MeshRenderer>();
     renderer->mesh = std::make_shared<MeshData>(GameModels::Wheel(style).Merged());
     renderer->material = Material::Wood;
-
     const std::size_t count = data.Sections.size();
     const float halfAngle = Pi / float(count);
-    const float strikeRadius = Radius / 2;
     const float width = 2 * strikeRadius * std::tan(halfAngle) * SolidOverlap;
-    const float length = Radius - SolidInner;
+    const float length = SolidOuter - SolidInner;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& object = scene.CreateObject("Section" + std::to_string(i), &wheel);
         const float middle = SectionMiddleDegrees(i, count);
@@ -57,9 +62,28 @@ Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryDat
         object.SetLocalPosition({centre * std::cos(radians), centre * std::sin(radians), 0});
         object.SetLocalEuler({0, 0, middle});
         auto* collider = object.AddComponent<BoxCollider>();
-        collider->SetSize({length, std::min(width, 2 * Radius), Thickness});
+        collider->SetSize({length, std::min(width, 2 * SolidOuter), Thickness});
         object.AddComponent<Rigidbody>()->SetIsKinematic(true);
         object.AddComponent<LotterySection>()->_name = data.Sections[i].Reward;
+    }
+
+    // A gold rim with a stud at every border between two sections: the wheel reads as one heavy object, and the
+    // studs passing the marker show how fast it still turns. Made after the sections, which keep their places
+    // among the physics bodies.
+    GameObject& rim = scene.CreateObject("Rim", &wheel);
+    auto* rimRenderer = rim.AddComponent<MeshRenderer>();
+    rimRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Torus(Radius, RimThickness, 64, 10));
+    rimRenderer->material = Material::Metal;
+    rimRenderer->color = RimColour;
+    const auto studMesh = std::make_shared<MeshData>(MeshBuilder::Sphere(RimThickness * 1.5f, 8, 12));
+    for (std::size_t i = 0; i < data.Sections.size(); ++i) {
+        const float radians = (StartDegrees + 360.0f * float(i) / float(data.Sections.size())) * Pi / 180.0f;
+        GameObject& stud = scene.CreateObject("Stud" + std::to_string(i), &rim);
+        stud.SetLocalPosition({Radius * std::cos(radians), Radius * std::sin(radians), -RimThickness});
+        auto* studRenderer = stud.AddComponent<MeshRenderer>();
+        studRenderer->mesh = studMesh;
+        studRenderer->material = Material::Metal;
+        studRenderer->color = StudColour;
     }
 
     auto* lottery = wheel.AddComponent<Lottery>();

@@ -8,6 +8,7 @@
 void KnifeStorage::Awake() {
     Knives = _knives;
     KnifePreviews = _knifePreviews;
+    KnifeNames = _knifeNames;
     HoldKnifeInUseToTheList();
 }
 
@@ -33,4 +34,10 @@ void KnifeStorage::ChangeKnife(int index) {
 void KnifeStorage::AddKnife(int index) {
     DataManager::GameData.ShopData.OpenedKnives.push_back(index);
     ChangeKnife(index);
+}
+
+std::string_view KnifeStorage::KnifeName(int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < KnifeNames.size()
+               ? std::string_view(KnifeNames[std::size_t(index)])
+               : std::string_view();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -16,10 +18,13 @@ public:
     // Set in the scene: one template of each kind per knife index.
     std::vector<platform::Ref<Knife>> _knives;
     std::vector<platform::Ref<platform::GameObject>> _knifePreviews;
+    // Set in the scene: the name a player knows each knife by, by knife index.
+    std::vector<std::string> _knifeNames;
 
     // Published when a KnifeStorage is created, replaced by the next one; they outlive the component.
     static inline std::vector<platform::Ref<Knife>> Knives;
     static inline std::vector<platform::Ref<platform::GameObject>> KnifePreviews;
+    static inline std::vector<std::string> KnifeNames;
     // Raised after the knife in use has changed and been saved.
     static inline platform::Event<> IsKnifeChanged;
 
@@ -33,6 +38,8 @@ public:
     // Appends the index to the owned knives without testing whether it is there (ownership is decided by
     // membership, so a repeat changes nothing but the list's length), then ChangeKnife(index).
     static void AddKnife(int index);
+    // The knife's name, empty for an index outside the list.
+    static std::string_view KnifeName(int index);
 
 private:
     static void HoldKnifeInUseToTheList();

@@ -1,6 +1,7 @@
 #include "scenes/BoosterPanel.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/render/SpriteRasterizer.h"
 #include "platform/render/SpriteShapes.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playfield/KnifeHandler.h"
+#include "playfield/RewardName.h"
 #include "playfield/TargetHandler.h"
 #include "scenes/WidgetBuilding.h"
 #include "session/SessionHandler.h"
@@ -81,6 +83,13 @@ void PaintFastForward(SpriteCanvas& canvas) {
         white);
 }
 
+// The reward's one name, a name of two words over two lines so it fits under the icon.
+std::string BoosterName(RewardName reward) {
+    std::string name(RewardLabel(reward));
+    if (const std::size_t space = name.find(' '); space != std::string::npos) name[space] = '\n';
+    return name;
+}
+
 }  // namespace
 
 void RegisterBoosterSprites() {
@@ -100,11 +109,12 @@ void BuildBoosterPanel(Scene& scene, GameObject& hud, SessionHandler& session,
     Image& tint = Picture(scene, panel, names::SlowModeTint, "", {0, 0}, {ReferenceWidth, ReferenceHeight}, Cool);
 
     Button& slowButton = MakeButton(scene, panel, names::SlowModeButton, SlowModePosition, ButtonSize, SlowBlue);
-    Picture(scene, slowButton.Owner(), "SlowModeIcon", "booster-hourglass", {0, -12}, {54, 54});
+    Picture(scene, slowButton.Owner(), "SlowModeIcon", "booster-hourglass", {0, -22}, {46, 46});
     auto* slowMode = slowButton.Owner().AddComponent<SlowMode>();
     slowMode->_button = Ref<Button>(slowButton);
-    Text& slowCaption = Label(scene, slowButton.Owner(), "SlowModeText", "SLOW", {0, 32}, 22);
-    slowCaption.size = {ButtonSize.x, 30};
+    // The boosters go by the names the lottery's wheel and prize list give them.
+    Text& slowCaption = Label(scene, slowButton.Owner(), "SlowModeText", BoosterName(RewardName::Slow), {0, 28}, 19);
+    slowCaption.size = {ButtonSize.x, 46};
     slowMode->_text = Ref<Text>(slowCaption);
     Text& timer = Label(scene, slowButton.Owner(), names::SlowModeTimer, "", {0, 32}, 26);
     timer.size = {ButtonSize.x, 30};
@@ -115,9 +125,10 @@ void BuildBoosterPanel(Scene& scene, GameObject& hud, SessionHandler& session,
     slowButton.Owner().SetActive(false);
 
     Button& skipButton = MakeButton(scene, panel, names::SkipTargetButton, SkipTargetPosition, ButtonSize, SkipOrange);
-    Picture(scene, skipButton.Owner(), "SkipTargetIcon", "booster-skip", {0, -12}, {54, 54});
-    Text& skipCaption = Label(scene, skipButton.Owner(), "SkipTargetText", "SKIP", {0, 32}, 22);
-    skipCaption.size = {ButtonSize.x, 30};
+    Picture(scene, skipButton.Owner(), "SkipTargetIcon", "booster-skip", {0, -22}, {46, 46});
+    Text& skipCaption =
+        Label(scene, skipButton.Owner(), "SkipTargetText", BoosterName(RewardName::LevelPass), {0, 28}, 19);
+    skipCaption.size = {ButtonSize.x, 46};
     auto* skipTarget = skipButton.Owner().AddComponent<SkipTarget>();
     skipTarget->_targetHandler = Ref<Project::Scripts::Handlers::TargetHandler>(targetHandler);
     skipTarget->_knifeHandler = Ref<Project::Scripts::Handlers::KnifeHandler>(knifeHandler);

@@ -5,6 +5,7 @@
 #include "platform/render/SpriteRasterizer.h"
 #include "platform/render/SpriteShapes.h"
 #include "scenes/BoosterPanel.h"
+#include "scenes/RewardSprites.h"
 
 using namespace platform;
 
@@ -128,6 +129,7 @@ void RegisterGameSprites() {
     // The settings' off states, white as the engine's icons are.
     SpriteRasterizer::Register("sound-off", PaintSoundOff);
     SpriteRasterizer::Register("music-off", PaintMusicOff);
+    RegisterRewardSprites();
 }
 
 }  // namespace scenes

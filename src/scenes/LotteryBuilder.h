@@ -38,6 +38,10 @@ inline constexpr const char* LotteryContinue = "LotteryContinue";
 inline constexpr const char* LotteryRewardPrefix = "LotteryReward";
 inline constexpr const char* LotterySpawner = "LotterySpawner";
 inline constexpr const char* LotteryLabels = "LotteryLabels";
+// "LotteryLabel0", ...: the word (an image for Death) on each section of the wheel, in section order.
+inline constexpr const char* LotteryLabelPrefix = "LotteryLabel";
+// The pointer under the wheel where knives strike.
+inline constexpr const char* LotteryMarker = "LotteryMarker";
 }  // namespace names
 
 }  // namespace scenes

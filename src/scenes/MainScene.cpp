@@ -47,10 +47,14 @@
 #include "scenes/DailyGiftBuilder.h"
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/LotteryBuilder.h"
+#include "scenes/RewardMoments.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/ShopBuilder.h"
 #include "scenes/WidgetBuilding.h"
+#include "screens/DailyGiftScreen.h"
+#include "screens/KnifeReveal.h"
 #include "screens/StartScreen.h"
+#include "screens/WinScreen.h"
 #include "services/MetricaManager.h"
 #include "services/SoundLibrary.h"
 #include "services/SoundManager.h"
@@ -64,6 +68,7 @@
 #include "session/LotteryScreen.h"
 #include "session/RewardHandler.h"
 #include "session/SessionHandler.h"
+#include "shop/ItemBuyer.h"
 #include "shop/ShopScreen.h"
 
 namespace scenes {
@@ -119,6 +124,7 @@ SceneServices BuildServices(Scene& scene, const ContentData& content) {
     auto* knifeStorage = services.AddComponent<KnifeStorage>();
     knifeStorage->_knives = built.templates.knives;
     knifeStorage->_knifePreviews = built.templates.knifePreviews;
+    for (const KnifeLook& knife : content.Knives) knifeStorage->_knifeNames.push_back(knife.Name);
     auto* levels = services.AddComponent<LevelManager>();
     levels->_markLevels = built.templates.markLevels;
     levels->_cubeLevels = built.templates.cubeLevels;
@@ -357,9 +363,14 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
                   const Hud& hud, const Handlers& handlers, GamemodHandler& gamemod) {
     Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
-    screens.startScreen->_shopScreen =
-        Ref<UIScreen>(BuildShopScreen(scene, *screens.startScreen->Owner().Parent(), player, content.Shop));
-    BuildDailyGifts(scene, screens, player, content);
+    AddWinMoments(scene, *screens.winScreen.Get(), player);
+    ShopScreen& shop = BuildShopScreen(scene, *screens.startScreen->Owner().Parent(), player, content.Shop);
+    screens.startScreen->_shopScreen = Ref<UIScreen>(shop);
+    DailyGiftScreen& dailyGifts = BuildDailyGifts(scene, screens, player, content);
+    KnifeReveal& reveal = BuildKnifeReveal(scene);
+    for (ItemBuyer* buyer : shop.Owner().GetComponentsInChildren<ItemBuyer>(Inactive::Include))
+        buyer->_knifeReveal = Ref<KnifeReveal>(reveal);
+    dailyGifts._knifeReveal = Ref<KnifeReveal>(reveal);
     // The mode buttons are the menu's: they go with the start screen when the first tap opens the
     // session, and take no press on any screen after it until the scene reloads.
     gamemod.Owner().SetParent(&screens.startScreen->Owner(), ParentMode::KeepLocal);

@@ -21,8 +21,10 @@
 #include "playfield/KnifeHandler.h"
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/LotteryBuilder.h"
+#include "scenes/RewardMoments.h"
 #include "screens/DoubleReward.h"
 #include "screens/GiftScreen.h"
+#include "screens/KnifeShowcase.h"
 #include "screens/LoseScreen.h"
 #include "screens/RewardScreen.h"
 #include "screens/SecondLife.h"
@@ -48,8 +50,8 @@ const Color Blue{0.2f, 0.45f, 0.85f, 1};
 // buttons (canvas units, y down). The cup is built to fit its frame's height as it stands.
 constexpr float CupBaseY = 545;
 constexpr float CupHeight = 330;
-constexpr float PreviewCentreY = 490;
-constexpr float PreviewLength = 470;
+constexpr float PreviewCentreY = 480;
+constexpr float PreviewLength = 440;
 
 // A full-screen screen object: its panel, hidden unless `shown`, a dimmed backdrop when `blocking`, and under it a
 // catcher that keeps presses from reaching the play field while the screen is up.
@@ -191,25 +193,33 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
 
 RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     GameObject& object = ScreenObject(scene, canvas, names::RewardScreen, Backdrop::Blocking, Visibility::Hidden);
-    GameObject& preview = scene.CreateObject(names::RewardPreview, &object);
+    // The knife stands in a light of its own, which is drawn under it.
+    Image& light = KnifeLight(scene, object, "RewardLight", {0, PreviewCentreY - ReferenceHeight / 2}, 460);
+    GameObject& preview = scene.CreateObject(names::RewardPreview, &light.Owner());
     preview.SetLocalPosition(ScreenPlanePoint({ReferenceWidth / 2, PreviewCentreY}));
     // Knives lie along z, tip forward; the preview stands one upright, tip up.
     preview.SetLocalEuler({-90, 0, 0});
-    // The reveal: the knife grows into place while turning once about its length.
+    auto* showcase = object.AddComponent<KnifeShowcase>();
+    showcase->_turning = Ref<GameObject>(preview);
+    showcase->_glow = Ref<Image>(light);
+    // The reveal: the knife grows into place turning fast, and keeps turning in its light.
     auto* animator = object.AddComponent<Animator>();
     const Ref<GameObject> previewRef(preview);
-    animator->animations["ShowReward"] = [previewRef](Animator&) {
+    const Ref<KnifeShowcase> showcaseRef(showcase);
+    animator->animations["ShowReward"] = [previewRef, showcaseRef](Animator&) {
         GameObject* target = previewRef.Get();
         if (!target) return;
         target->SetLocalScale(Vec3(0.2f));
-        target->SetLocalEuler({-90, 0, 0});
         Tween::Scale(*target, Vec3(1), 0.45f).SetEase(Ease::OutBack).SetLink(*target);
-        Tween::LocalRotate(*target, {-90, 360, 0}, 0.6f, RotateMode::FullTurns).SetLink(*target);
+        if (KnifeShowcase* show = showcaseRef.Get()) show->Begin();
     };
     auto* screen = object.AddComponent<RewardScreen>();
     screen->_preview = Ref<GameObject>(preview);
     screen->_previewLength = PreviewLength * ScreenPlaneScale();
     Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, ScreenGold);
+    Text& name = Label(scene, object, names::RewardKnifeName, "", {0, 268}, 34);
+    name.size = {440, 48};
+    screen->_name = Ref<Text>(name);
     Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, ScreenGreen);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);
     close.OnClick.Add(screen, [screen] { screen->Disable(); });

@@ -123,6 +123,8 @@ void DailyGiftScreen::GotReward(int position, bool isKnife, int value) {
     if (data.UnlockedGifts == data.PickedGifts) ShowNotification(false);
     CheckGiftsState();
     MetricaManager::SendEvent("day_gift");
+    if (isKnife)
+        if (KnifeReveal* reveal = _knifeReveal.Get()) reveal->Reveal(value);
 }
 
 void DailyGiftScreen::ShowNotification(bool shown) {

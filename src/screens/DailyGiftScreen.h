@@ -7,6 +7,7 @@
 #include "economy/Player.h"
 #include "platform/Event.h"
 #include "platform/GameObject.h"
+#include "screens/KnifeReveal.h"
 #include "screens/UIScreen.h"
 
 // The daily gifts in order and the save's two counters: the first UnlockedGifts gifts are unlocked, the first
@@ -21,6 +22,8 @@ public:
     std::vector<platform::Ref<DailyGift>> _gifts;
     // The badge on the start screen's daily-gift button, shown while an unlocked gift is unclaimed.
     platform::Ref<platform::GameObject> _giftNotification;
+    // Set in the scene, may be empty: shows a knife gift as it is claimed.
+    platform::Ref<KnifeReveal> _knifeReveal;
 
     // Looks up the panel and holds counters that do not fit the series to it (saved, logged once).
     void Awake() override;

@@ -28,6 +28,7 @@ void RewardScreen::ShowReward(int index) {
         platform::Engine::Current().Log("reward screen: there is no knife preview " + std::to_string(index) + " of " +
                                         std::to_string(previews.size()));
     }
+    if (platform::Text* name = _name.Get()) name->text = std::string(KnifeStorage::KnifeName(original ? index : -1));
     if (platform::Animator* animator = _animator.Get()) animator->SetTrigger("ShowReward");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
 #include "screens/UIScreen.h"
 
 // Presents a knife the player has just received: a copy of its preview model under _preview, revealed by the
@@ -14,6 +15,8 @@ public:
     // Set in the scene: the length, in world units, the copy is scaled to along its longest side, centred on
     // _preview, so every knife fills the same frame; 0 keeps the model as it is.
     float _previewLength = 0;
+    // Set in the scene, may be empty: the label that names the knife under it.
+    platform::Ref<platform::Text> _name;
 
     // Raised when the screen is hidden.
     platform::Event<> IsScreenDisabled;

@@ -117,4 +117,6 @@ void ItemBuyer::Award(Handover handover) {
         shop->OnItemSelected(*bought);
     std::erase_if(_currentItems, [&](const platform::Ref<ShopItem>& item) { return item.Get() == bought; });
     CheckPurchaseOpportunity();
+    if (handover == Handover::Shown)
+        if (KnifeReveal* reveal = _knifeReveal.Get()) reveal->Reveal(bought->Index());
 }

@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Object.h"
 #include "platform/ui/Button.h"
+#include "screens/KnifeReveal.h"
 #include "shop/MenuSwiper.h"
 #include "shop/Shop.h"
 #include "shop/ShopItem.h"
@@ -28,6 +29,8 @@ public:
     platform::Ref<MenuSwiper> _menuSwiper;
     // The page objects, in the swiper's page order.
     std::vector<platform::Ref<platform::GameObject>> _pages;
+    // Set in the scene, may be empty: shows the bought knife once the animation has chosen it.
+    platform::Ref<KnifeReveal> _knifeReveal;
     float _animationDuration = 2;
     int _iterationsCount = 4;
     int _price = 100;

@@ -106,10 +106,10 @@ TEST(ContentLoader, AppleIndexesAndTheWheelLoad) {
     levels["mark"][0]["appleIndexes"] = {1};
     levels["lottery"] = json::parse(R"({
       "sections": [
-        {"reward": "Skin", "color": "#eb5757", "label": "SKIN"},
-        {"reward": "TenCoins", "color": "#f2c94c", "label": "10"},
+        {"reward": "Skin", "color": "#eb5757"},
+        {"reward": "TenCoins", "color": "#f2c94c"},
         {"reward": "LevelPass", "color": "#6fcf97"},
-        {"reward": "Death", "color": "#333333", "label": "X"}
+        {"reward": "Death", "color": "#333333"}
       ],
       "rotation": [{"angle": -270, "duration": 1.5, "curve": "easeInOut"}, {"angle": 0, "duration": 0.5}]
     })");
@@ -124,8 +124,6 @@ TEST(ContentLoader, AppleIndexesAndTheWheelLoad) {
     ASSERT_EQ(wheel.Sections.size(), 4u);
     EXPECT_EQ(wheel.Sections[0].Reward, RewardName::Skin);
     EXPECT_EQ(wheel.Sections[3].Reward, RewardName::Death);
-    EXPECT_EQ(wheel.Sections[1].Label, "10");
-    EXPECT_EQ(wheel.Sections[2].Label, "");
     EXPECT_EQ(wheel.Sections[0].Color, (ColorRgb{0xeb, 0x57, 0x57}));
     ASSERT_EQ(wheel.SpinSteps.size(), 2u);
     EXPECT_EQ(wheel.SpinSteps[0].Angle, -270);
@@ -271,15 +269,15 @@ const std::vector<BrokenCase> BrokenCases = {
          levels["lottery"]["rotation"][0]["duration"] = 0;
      },
      {{"levels.json", "$.lottery.rotation[0].duration", "got 0"}}},
-    {"WheelLabelTooLong",
+    {"WheelLabelOfItsOwn",
      [](json&, json& levels) {
          levels["lottery"] = json::parse(
              R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
                                 {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
                    "rotation": [{"angle": 90, "duration": 1}]})");
-         levels["lottery"]["sections"][0]["label"] = "THIRTY COINS!";
+         levels["lottery"]["sections"][1]["label"] = "SLOW";
      },
-     {{"levels.json", "$.lottery.sections[0].label", "at most 12 characters fit on a section, got 13"}}},
+     {{"levels.json", "$.lottery.sections[1].label", "the reward's own name (\"Slow\")"}}},
     {"NoTargetInAFlatLevel",
      [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
      {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},

@@ -57,7 +57,8 @@ bool IsReadOrPressed(const Widget& widget) {
     if (dynamic_cast<const Button*>(&widget) || dynamic_cast<const Slider*>(&widget)) return true;
     if (const auto* text = dynamic_cast<const Text*>(&widget)) return !text->text.empty();
     if (const auto* image = dynamic_cast<const Image*>(&widget))
-        return !image->sprite.empty() && image->sprite != "rounded-square";
+        // A light behind a prize is a backdrop too.
+        return !image->sprite.empty() && image->sprite != "rounded-square" && image->sprite != "glow";
     return false;
 }
 
@@ -408,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first cube level won with its three apples cut: the wheel with knives in it, and the list.
         Moment{"LotteryWheel", "never", "fresh", ShotScript("wheel"), "LotteryLabel0"},
         Moment{"LotteryList", "never", "fresh", ShotScript("prizes"), "LotteryCollect"},
+        Moment{"KnifeRevealGift", "never", "dailygifts", ShotScript("reveal-gift"), "KnifeReveal"},
         Moment{"AdOverlay",
                "manual",
                "",

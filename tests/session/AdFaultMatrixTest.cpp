@@ -93,7 +93,7 @@ protected:
             10, 0, {Config("oakMark", 0, 1, 5), Config("oakMark", 0, 1, 5), Config("oakMark", 0, 1, 5)}};
         level.AppleIndexes = std::vector<int>{0, 1, 2};
         content.MarkLevels = {level, {20, 0, {Config("oakMark", 0, 2, 5)}}};
-        content.Lottery.Sections.assign(8, {RewardName::TenCoins, {200, 200, 200}, "10"});
+        content.Lottery.Sections.assign(8, {RewardName::TenCoins, {200, 200, 200}});
         content.Lottery.SpinSteps = {Step(45, 0.3f)};
     }
     void Script(const char* kind, const char* outcome) {

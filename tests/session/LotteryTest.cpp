@@ -37,7 +37,7 @@ protected:
                 level.AppleIndexes = std::vector<int>{0, 1, 2};
                 content.MarkLevels = {level, {20, 0, {Config("oakMark", 0, 2, 5)}}};
                 content.Lottery.Sections.clear();
-                for (R reward : sections) content.Lottery.Sections.push_back({reward, {200, 200, 200}, "x"});
+                for (R reward : sections) content.Lottery.Sections.push_back({reward, {200, 200, 200}});
                 content.Lottery.SpinSteps.clear();
                 if (turning) content.Lottery.SpinSteps = {Step(360.0f / float(sections.size()), 0.3f)};
             },
