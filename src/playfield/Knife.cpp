@@ -48,9 +48,11 @@ void Knife::OnCollisionEnter(const Collision& collision) {
         _isCollided = true;
         return;
     }
-    if (LotterySection* section = other->GetComponent<LotterySection>()) {
-        Stuck(section->Owner());
-        section->TakeReward();
+    if (LotterySection* touched = other->GetComponent<LotterySection>()) {
+        // Knives fly straight along their axis, so where the knife is, projected on the wheel, is where it strikes.
+        LotterySection& section = LotterySection::AtPoint(*touched, Owner().Position());
+        Stuck(section.Owner());
+        section.TakeReward();
         _isCollided = true;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "content/LotteryModels.h"
 #include "platform/Engine.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
@@ -300,6 +301,32 @@ TEST_F(LotteryTest, TheSameSectionTwiceIsListedTwice) {
     EXPECT_EQ(Handler().Rewards(), (std::vector<R>{Wheel8[3], Wheel8[3]}));
     EXPECT_EQ(Wheel().HitToBreak, 1);
 }
+
+// Neighbouring solids overlap so that no throw finds a gap: a knife near a border touches both, and must take the
+// reward of the slice it is drawn in, whatever order the contacts come in.
+struct BorderCase {
+    std::size_t section;
+    float offsetDegrees;  // from the slice's middle; a slice is 45 degrees wide
+};
+class LotteryBorderTest : public LotteryTest, public testing::WithParamInterface<BorderCase> {};
+
+TEST_P(LotteryBorderTest, AKnifeTakesTheSliceItStrikes) {
+    const BorderCase c = GetParam();
+    StartLottery(Wheel8, false);
+    // Knives strike below the hub; turn the standing wheel so that the case's point of its slice is there.
+    const platform::Vec3 wheel = Wheel().Owner().Position();
+    const platform::Vec3 knife = Knives().CurrentKnife()->Owner().Position();
+    const float strike = glm::degrees(std::atan2(knife.y - wheel.y, knife.x - wheel.x));
+    const float middle = LotteryModels::SectionMiddleDegrees(c.section, Wheel8.size());
+    Wheel().Owner().SetLocalEuler({0, 0, strike - middle - c.offsetDegrees});
+    Throw();
+    EXPECT_EQ(Handler().Rewards(), (std::vector<R>{Wheel8[c.section]}));
+    EXPECT_EQ(StuckSections(), (std::vector<std::size_t>{c.section}));
+}
+
+INSTANTIATE_TEST_SUITE_P(NearTheMiddleAndBothBorders, LotteryBorderTest,
+                         testing::Values(BorderCase{3, 0}, BorderCase{3, 19}, BorderCase{3, -19}, BorderCase{4, 19},
+                                         BorderCase{6, -19}, BorderCase{7, 21}, BorderCase{0, -21}));
 
 // A standing wheel: the second knife strikes the first.
 TEST_F(LotteryTest, ABounceSpendsAStoredSecondLifeAndTheRoundGoesOn) {
