@@ -1,6 +1,7 @@
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ namespace {
 
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
+
+// Real seconds a screen that opens during or right after play takes no press, while its buttons grow in: longer
+// than the gap between two quick taps, short enough not to feel slow.
+constexpr float ResultSettleSeconds = 0.5f;
 
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
@@ -275,6 +280,9 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     // the reward screen of a skin.
     LotteryScreen& lottery = BuildLotteryScreen(scene, canvas);
     RewardScreen& reward = BuildRewardScreen(scene, canvas);
+
+    for (UIScreen* screen : std::initializer_list<UIScreen*>{&win, &gift, lose.screen, &lottery, &reward})
+        screen->_settleSeconds = ResultSettleSeconds;
 
     ScreenHandles handles;
     handles.startScreen = Ref<StartScreen>(start);

@@ -34,6 +34,8 @@ platform::Routine LoseScreen::LoseAnimation() {
 void LoseScreen::SkipAd() {
     SetActive(_adPanel, false);
     SetActive(_cupPanel, true);
+    // The restart button comes up where the decline button was just pressed.
+    Settle();
     StartCoroutine(CupBreakAnimation());
 }
 
@@ -60,6 +62,7 @@ platform::Routine LoseScreen::LotteryLoseAnimation() {
     UIScreen::Enable();
     SetActive(_adPanel, false);
     SetActive(_cupPanel, true);
+    Settle();
     SoundManager::PlaySound(SoundNames::Lose);
     co_await platform::WaitForSeconds(BreakDelay);
     ReleaseCupPieces();
