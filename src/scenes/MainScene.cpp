@@ -125,17 +125,17 @@ SceneServices BuildServices(Scene& scene, const ContentData& content) {
     return built;
 }
 
-// The camera stands high behind the hand and looks down on the target through a long lens:
-// the knife in hand sits at the bottom, and every knife fixed on a target, which lies along the
-// line of throw, is seen from the side (at about 40 degrees) rather than end-on. The second,
-// higher view is for the modes that ask for it.
+// The camera stands far behind the hand and looks down on the field through a long lens, aimed between the
+// knife and the target: the target fills about half the width of the screen, the knife in hand sits at the
+// bottom, and every knife fixed on a target, which lies along the line of throw, is seen from the side (at about
+// 27 degrees) long enough to read rather than end-on. The second, steeper view is for the modes that ask for it.
 Animator& BuildCamera(Scene& scene) {
     GameObject& camera = scene.CreateObject("Camera");
-    camera.AddComponent<SceneCamera>()->fieldOfViewDegrees = 18;
-    const Vec3 firstView(0, 29.5f, -30);
-    const Vec3 firstAngles(38, 0, 0);
-    const Vec3 secondView(0, 36, -30);
-    const Vec3 secondAngles(44, 0, 0);
+    camera.AddComponent<SceneCamera>()->fieldOfViewDegrees = 9;
+    const Vec3 firstView(0, 33.58f, -55.37f);
+    const Vec3 firstAngles(27, 0, 0);
+    const Vec3 secondView(0, 39.92f, -51.71f);
+    const Vec3 secondAngles(33, 0, 0);
     camera.SetPosition(firstView);
     camera.SetEuler(firstAngles);
     auto* animator = camera.AddComponent<Animator>();
@@ -271,8 +271,8 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     expBar->_text = Ref<Text>(expText);
 
     GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
-    // The knives left: a bright knife each, going out as its knife sticks.
-    Widgetise<HorizontalLayout>(hitScoresObject, {0, 360}, {300, 48}).spacing = 4;
+    // The knives left, under the knife in hand: a bright knife each, going out as its knife sticks.
+    Widgetise<HorizontalLayout>(hitScoresObject, {0, 420}, {300, 48}).spacing = 4;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
     Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {24, 48});
     auto* mark = markImage.Owner().AddComponent<HitScore>();
@@ -281,18 +281,22 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     return {&hud, &inputField, progress, expBar, hitScores};
 }
 
-// The menu's row of mode buttons, each passing its own index.
+// The menu's column of mode buttons, each passing its own index: up the left edge beside the target, clear of the
+// lower part of the screen where the thumb taps to throw.
 GamemodHandler& BuildModeButtons(Scene& scene, GameObject& hud, Animator& camera, Image& background) {
     GameObject& modes = scene.CreateObject(names::Modes, &hud);
-    Widgetise<HorizontalLayout>(modes, {0, 420}, {480, 70}).spacing = 14;
+    Widgetise<Widget>(modes, {-206, -168}, {112, 256});
     auto* gamemod = modes.AddComponent<GamemodHandler>();
     gamemod->_cameraAnimator = Ref<Animator>(camera);
     gamemod->_background = Ref<Image>(background);
     gamemod->_backgroundSprites = {"background_mark", "background_cube", "background_flat"};
+    // The chosen mode stands out a little, still clear of the screen's edge and of the target.
+    gamemod->_selected = {1.08f, 1.08f, 1};
     const char* titles[3] = {"TARGET", "CUBE", "FLAT"};
     for (int i = 0; i < 3; ++i) {
-        Button& button = MakeButton(scene, modes, names::ModeButtons[i], {0, 0}, {140, 60}, ModeBlue);
-        Caption(scene, button, "Title", titles[i], 24);
+        Button& button =
+            MakeButton(scene, modes, names::ModeButtons[i], {0, 90.0f * float(i - 1)}, {112, 76}, ModeBlue);
+        Caption(scene, button, "Title", titles[i], 22);
         button.OnClick.Add(gamemod, [gamemod, i] { gamemod->SelectMod(i); });
         gamemod->_buttons.emplace_back(&button);
     }

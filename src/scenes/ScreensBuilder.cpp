@@ -127,13 +127,13 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     // No backdrop: the first tap goes through to the play field and opens the session.
     GameObject& object = ScreenObject(scene, canvas, names::StartScreen, Backdrop::None, Visibility::Shown);
     auto* screen = object.AddComponent<StartScreen>();
-    Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, ScreenGrey, "gear");
+    Button& button = MakeButton(scene, object, names::SettingsButton, TopLeftButton, ThumbButton, ScreenGrey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
-    Button& shop =
-        MakeButton(scene, object, names::ShopButton, {-232, -365}, {60, 60}, {0.55f, 0.32f, 0.85f, 1}, "knife");
+    Button& shop = MakeButton(scene, object, names::ShopButton, TopLeftButton + Vec2(0, ThumbButton.y + 8), ThumbButton,
+                              {0.55f, 0.32f, 0.85f, 1}, "knife");
     shop.OnClick.Add(screen, &StartScreen::EnableShopScreen);
     // In the open space between the target and the knife in hand.
-    Label(scene, object, "StartHint", "TAP TO THROW", {0, 70}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, 110}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;
 }
 
@@ -159,7 +159,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "music");
     screen->_sound = Ref<Button>(sound);
     screen->_music = Ref<Button>(music);
-    Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, ScreenGrey, "close");
+    Button& close = MakeButton(scene, window, names::SettingsClose, {168, -168}, CloseButton, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
 }
@@ -188,7 +188,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     doubleButton.OnClick.Add(doubleReward, [doubleReward] { doubleReward->WatchAd(); });
     screen->_doubleReward = Ref<DoubleReward>(doubleReward);
 
-    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {240, 64}, ScreenGrey);
+    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {260, 76}, ScreenGrey);
     Caption(scene, continueButton, "WinContinueText", "CONTINUE", 28);
     continueButton.OnClick.Add(screen, &WinScreen::Continue);
     return *screen;
@@ -215,7 +215,7 @@ RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     screen->_preview = Ref<GameObject>(preview);
     screen->_previewLength = PreviewLength * ScreenPlaneScale();
     Label(scene, object, "RewardTitle", "NEW KNIFE!", {0, -330}, 44, ScreenGold);
-    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, ScreenGreen);
+    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {260, 76}, ScreenGreen);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
@@ -246,14 +246,14 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     secondLife->_loseScreen = Ref<LoseScreen>(screen);
     secondLife->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
     secondLifeButton.OnClick.Add(secondLife, [secondLife] { secondLife->WatchAd(); });
-    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {240, 60}, ScreenGrey);
+    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {260, 76}, ScreenGrey);
     Caption(scene, noThanks, "LoseNoThanksText", "NO, THANKS", 26);
     noThanks.Owner().SetActive(false);
     noThanks.OnClick.Add(screen, &LoseScreen::SkipAd);
     screen->_noThanks = Ref<GameObject>(noThanks.Owner());
 
     Label(scene, cupPanel, "LoseTitle", "TRY AGAIN", {0, -330}, 44, {1, 0.45f, 0.4f, 1});
-    Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {240, 70}, Blue);
+    Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {260, 76}, Blue);
     Caption(scene, restart, "LoseRestartText", "RESTART", 30);
     restart.OnClick.Add(screen, &LoseScreen::Restart);
     return {screen, secondLife};
