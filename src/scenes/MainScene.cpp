@@ -49,6 +49,7 @@
 #include "scenes/ScreensBuilder.h"
 #include "scenes/ShopBuilder.h"
 #include "scenes/WidgetBuilding.h"
+#include "screens/LoseScreen.h"
 #include "screens/StartScreen.h"
 #include "services/MetricaManager.h"
 #include "services/SoundLibrary.h"
@@ -349,6 +350,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
     session->_experienceHandler = Ref<ExperienceHandler>(handlers.experience);
     session->_startScreen = screens.startScreen;
     session->_loseScreen = screens.loseScreen;
+    screens.loseScreen->_targetHandler = Ref<TargetHandler>(handlers.targets);
     session->_winScreen = screens.winScreen;
     handlers.experience->_rewardHandler = Ref<RewardHandler>(rewards);
     handlers.experience->_sessionHandler = Ref<SessionHandler>(session);

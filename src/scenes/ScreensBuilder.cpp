@@ -46,6 +46,9 @@ constexpr int ScreensSortOrder = 100;
 // than the gap between two quick taps, short enough not to feel slow.
 constexpr float ResultSettleSeconds = 0.5f;
 
+const Color ProgressWhite{1, 1, 1, 0.9f};
+const Color NoteGrey{0.72f, 0.74f, 0.8f, 1};
+
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
 
@@ -238,13 +241,17 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     screen->_cup = Ref<GameObject>(cup);
 
     Label(scene, adPanel, "LoseOfferTitle", "SECOND CHANCE?", {0, -300}, 44, ScreenGold);
-    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 120}, {340, 100}, ScreenGreen);
+    // How far the player got, on both panels: what a second chance keeps, what a restart gives up.
+    screen->_progressTexts.emplace_back(Label(scene, adPanel, "LoseOfferProgress", "", {0, -236}, 28, ProgressWhite));
+    // In the middle of the screen, above where the thumb was tapping to throw.
+    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 60}, {340, 100}, ScreenGreen);
     // Interactable once the rewarded advertisement has loaded.
     secondLifeButton.interactable = false;
     Caption(scene, secondLifeButton, "SecondLifeText", "CONTINUE (AD)", 34);
     auto* secondLife = secondLifeButton.Owner().AddComponent<SecondLife>();
     secondLife->_loseScreen = Ref<LoseScreen>(screen);
     secondLife->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+    secondLife->_note = Ref<Text>(Label(scene, adPanel, names::SecondLifeNote, "", {0, 140}, 24, NoteGrey));
     secondLifeButton.OnClick.Add(secondLife, [secondLife] { secondLife->WatchAd(); });
     Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {260, 76}, ScreenGrey);
     Caption(scene, noThanks, "LoseNoThanksText", "NO, THANKS", 26);
@@ -253,6 +260,7 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     screen->_noThanks = Ref<GameObject>(noThanks.Owner());
 
     Label(scene, cupPanel, "LoseTitle", "TRY AGAIN", {0, -330}, 44, {1, 0.45f, 0.4f, 1});
+    screen->_progressTexts.emplace_back(Label(scene, cupPanel, "LoseProgress", "", {0, 150}, 28, ProgressWhite));
     Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {260, 76}, Blue);
     Caption(scene, restart, "LoseRestartText", "RESTART", 30);
     restart.OnClick.Add(screen, &LoseScreen::Restart);

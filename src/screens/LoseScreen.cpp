@@ -1,5 +1,6 @@
 #include "screens/LoseScreen.h"
 
+#include "economy/DataManager.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -24,7 +25,28 @@ void LoseScreen::Awake() {
 
 void LoseScreen::Lose() { StartCoroutine(LoseAnimation()); }
 
+std::string LoseScreen::ProgressLine(bool lottery) const {
+    if (lottery) return "LOST ON THE WHEEL";
+    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const int mode = progress.CurrentGamemod;
+    const int index = mode == 2   ? progress.CurrentFlatLevel
+                      : mode == 1 ? progress.CurrentCubeLevel
+                                  : progress.CurrentMarkLevel;
+    std::string line = "LEVEL " + std::to_string(index + 1);
+    if (const auto* targets = _targetHandler.Get(); targets && targets->LevelTargetCount() > 0)
+        line += std::string(" \u00b7 ") + (mode == 1 ? "FACE " : "TARGET ") +
+                std::to_string(targets->CurrentTargetNumber()) + " OF " + std::to_string(targets->LevelTargetCount());
+    return line;
+}
+
+void LoseScreen::ShowProgress(bool lottery) {
+    const std::string line = ProgressLine(lottery);
+    for (const platform::Ref<platform::Text>& text : _progressTexts)
+        if (platform::Text* label = text.Get()) label->text = line;
+}
+
 platform::Routine LoseScreen::LoseAnimation() {
+    ShowProgress(false);
     UIScreen::Enable();
     SoundManager::PlaySound(SoundNames::ScreenOpen);
     co_await platform::WaitForSeconds(OfferDelay);
@@ -59,6 +81,7 @@ platform::Routine LoseScreen::CupBreakAnimation() {
 
 platform::Routine LoseScreen::LotteryLoseAnimation() {
     co_await platform::WaitForSeconds(OfferDelay);
+    ShowProgress(true);
     UIScreen::Enable();
     SetActive(_adPanel, false);
     SetActive(_cupPanel, true);

@@ -138,6 +138,7 @@ TEST_F(LotteryTest, DeathWithTheFirstKnifeEndsOnTheLoseScreenASecondLaterAndGran
     EXPECT_TRUE(host->Engine().ActiveScene().Find("LoseCupPanel")->ActiveInHierarchy()) << "no second-chance offer";
     EXPECT_FALSE(Shown("LotteryScreen"));
     EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+    EXPECT_EQ(Find<platform::Text>("LoseProgress").text, "LOST ON THE WHEEL") << "not a target of the level";
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LoseRestart"));
     EXPECT_TRUE(SceneReloaded(before)) << "closing the lose screen reloads; the apples were spent on the wheel";
