@@ -59,6 +59,7 @@
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LivesDisplayer.h"
 #include "session/LotteryHandler.h"
 #include "session/LotteryRewarder.h"
 #include "session/LotteryScreen.h"
@@ -304,6 +305,43 @@ GamemodHandler& BuildModeButtons(Scene& scene, GameObject& hud, Animator& camera
     return *gamemod;
 }
 
+// The second lives stored, under the apple counter during play, and the gold moment of one saving an attempt.
+void BuildLives(Scene& scene, GameObject& hud, SessionHandler& session, KnifeHandler& knives) {
+    GameObject& object = scene.CreateObject(names::Lives, &hud);
+    Widgetise<Widget>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    auto* lives = object.AddComponent<LivesDisplayer>();
+    lives->_sessionHandler = Ref<SessionHandler>(session);
+    lives->_knifeHandler = Ref<KnifeHandler>(knives);
+
+    GameObject& display = scene.CreateObject("LivesDisplay", &object);
+    Widgetise<Widget>(display, {-200, -380}, {110, 44});
+    GameObject& iconObject = scene.CreateObject("LivesIcon", &display);
+    Image& icon = Widgetise<Image>(iconObject, {-30, 0}, {36, 36});
+    icon.sprite = "heart";
+    icon.raycastTarget = false;
+    Text& count = Label(scene, display, names::LivesCount, "0", {22, 0}, 30, {1, 0.6f, 0.68f, 1});
+    count.size = {52, 40};
+    count.align = TextAlignment::Left;
+    display.SetActive(false);
+    lives->_display = Ref<GameObject>(display);
+    lives->_icon = Ref<Image>(icon);
+    lives->_countText = Ref<Text>(count);
+
+    // In the open space between the target and the knife in hand.
+    GameObject& banner = scene.CreateObject(names::LifeSaved, &object);
+    Widgetise<Widget>(banner, {0, 60}, {440, 200});
+    GameObject& heartObject = scene.CreateObject("LifeSavedHeart", &banner);
+    Image& heart = Widgetise<Image>(heartObject, {0, -40}, {110, 110});
+    heart.sprite = "heart";
+    heart.raycastTarget = false;
+    Text& word = Label(scene, banner, "LifeSavedText", "SAVED BY A LIFE!", {0, 52}, 34, ScreenGold);
+    word.size = {420, 48};
+    banner.SetActive(false);
+    lives->_savedBanner = Ref<GameObject>(banner);
+    lives->_savedHeart = Ref<Image>(heart);
+    lives->_savedText = Ref<Text>(word);
+}
+
 // The handlers, wired as the play field expects.
 Handlers BuildHandlers(Scene& scene, const Field& field, const Hud& hud, GamemodHandler& gamemod) {
     GameObject& handlers = scene.CreateObject(names::Handlers, field.root);
@@ -375,6 +413,9 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
         rewarder->_rewardHandler = Ref<RewardHandler>(rewards);
     session->_lotteryHandler = Ref<LotteryHandler>(lottery);
     BuildBoosterPanel(scene, *hud.root, *session, *handlers.targets, *handlers.knives);
+    BuildLives(scene, *hud.root, *session, *handlers.knives);
+    if (auto* missFlash = hud.root->GetComponent<MissFlash>())
+        missFlash->_knifeHandler = Ref<KnifeHandler>(handlers.knives);
 }
 
 }  // namespace
