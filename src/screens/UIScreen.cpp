@@ -11,8 +11,8 @@
 
 namespace {
 
-// Buttons of a settling screen grow from this fraction of their size, reaching it as presses start to count.
-constexpr float SettleStartScale = 0.6f;
+// Buttons of a settling screen grow from this fraction of their size.
+constexpr float SettleStartScale = 0.5f;
 
 // Takes every press on the screen until the settling time has passed, then lets them through. It checks the time
 // each frame before input of the next is routed, and is switched on at once when a settle starts.
@@ -69,8 +69,9 @@ void UIScreen::Settle() {
     for (platform::Button* button : Owner().GetComponentsInChildren<platform::Button>()) {
         platform::GameObject& object = button->Owner();
         object.SetLocalScale(platform::Vec3(SettleStartScale));
+        // Eased in and out, so a button reaches its full size just as presses start to count.
         platform::Tween::Scale(object, platform::Vec3(1), _settleSeconds)
-            .SetEase(platform::Ease::OutBack)
+            .SetEase(platform::Ease::InOutQuad)
             .SetUpdate(platform::TimeMode::Unscaled)
             .SetLink(object);
     }
