@@ -31,6 +31,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "screens/UIScreen.h"
 #include "services/AdManager.h"
 #include "services/PersistentObject.h"
 
@@ -212,9 +213,14 @@ constexpr float ThumbTarget = 72;
 // the hand holding the phone rests. Before the first tap every tap there must reach the play area.
 constexpr float ThrowBandTop = ReferenceHeight * 0.6f;
 
+// A button or drag area, unless it lies on a screen still settling after it opened: that takes no press yet, and its
+// buttons are still growing to their size.
 bool Pressable(const Shown& shown) {
     const auto* widget = shown.object->GetComponent<Widget>();
-    return widget && (dynamic_cast<const Button*>(widget) || dynamic_cast<const DragArea*>(widget));
+    if (!widget || !(dynamic_cast<const Button*>(widget) || dynamic_cast<const DragArea*>(widget))) return false;
+    for (const GameObject* at = shown.object; at; at = at->Parent())
+        if (const auto* screen = at->GetComponent<UIScreen>(); screen && screen->IsSettling()) return false;
+    return true;
 }
 
 std::vector<std::string> TooSmall(const std::vector<Shown>& seen) {
