@@ -94,6 +94,11 @@ void TargetHandler::OnEdgePass(int exp, int currentEdge) {
 
 void TargetHandler::OnTargetChanged() { _knifeHandler->AllowThrow(); }
 
-void TargetHandler::ClearTargets() { _spawners.at(std::size_t(Gamemod()))->TryCleanTargets(); }
+void TargetHandler::ClearTargets() {
+    _spawners.at(std::size_t(Gamemod()))->TryCleanTargets();
+    // The field is the wheel's now: no target of the level is in play.
+    _targetNumber = 0;
+    _levelTargetCount = 0;
+}
 
 }  // namespace Project::Scripts::Handlers

@@ -40,7 +40,8 @@ public:
     int CurrentHitToBreak() const;
     const std::vector<platform::Ref<Target>>& Targets() const;
     // How far the player has got in the level spawned last: the target (a cube: the face) in play, counted from 1,
-    // of how many the level has. A broken last target stays counted as the one in play.
+    // of how many the level has. A broken last target stays counted as the one in play; both are 0 once the targets
+    // have been cleared for the lottery.
     int CurrentTargetNumber() const { return _targetNumber; }
     int LevelTargetCount() const { return _levelTargetCount; }
 

@@ -26,14 +26,16 @@ void LoseScreen::Awake() {
 void LoseScreen::Lose() { StartCoroutine(LoseAnimation()); }
 
 std::string LoseScreen::ProgressLine(bool lottery) const {
-    if (lottery) return "LOST ON THE WHEEL";
+    const auto* targets = _targetHandler.Get();
+    // The targets were cleared for the wheel: whatever ended the round, it was the wheel's.
+    if (lottery || (targets && targets->LevelTargetCount() == 0)) return "LOST ON THE WHEEL";
     const ProgressData& progress = DataManager::GameData.ProgressData;
     const int mode = progress.CurrentGamemod;
     const int index = mode == 2   ? progress.CurrentFlatLevel
                       : mode == 1 ? progress.CurrentCubeLevel
                                   : progress.CurrentMarkLevel;
     std::string line = "LEVEL " + std::to_string(index + 1);
-    if (const auto* targets = _targetHandler.Get(); targets && targets->LevelTargetCount() > 0)
+    if (targets)
         line += std::string(" \u00b7 ") + (mode == 1 ? "FACE " : "TARGET ") +
                 std::to_string(targets->CurrentTargetNumber()) + " OF " + std::to_string(targets->LevelTargetCount());
     return line;

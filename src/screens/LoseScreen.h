@@ -48,7 +48,7 @@ public:
 
     const std::vector<platform::Ref<platform::Rigidbody>>& CupPieces() const { return _cupPieces; }
     // "LEVEL 3 · TARGET 2 OF 4" (a cube: "FACE 2 OF 6") for the level in play, from the saved level index and the
-    // target handler; "LOST ON THE WHEEL" after a lottery round.
+    // target handler; "LOST ON THE WHEEL" after a lottery round, or once the targets were cleared for one.
     std::string ProgressLine(bool lottery) const;
 
 private:

@@ -325,6 +325,7 @@ TEST_F(LotteryTest, ABounceWithNoSecondLifeLosesTheRoundOnTheCup) {
     Wait(1.1);
     EXPECT_TRUE(Shown("LoseScreen"));
     EXPECT_TRUE(host->Engine().ActiveScene().Find("LoseCupPanel")->ActiveInHierarchy());
+    EXPECT_EQ(Find<platform::Text>("LoseProgress").text, "LOST ON THE WHEEL");
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LoseRestart"));
     EXPECT_TRUE(SceneReloaded(before));
