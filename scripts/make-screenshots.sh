@@ -26,10 +26,15 @@ late-cube | late     | 7.7
 late-flat | late     | 7.3
 stick    | -         | 6.30
 bounce   | -         | 6.35
+lives    | lives     | 6.60
+lifesaved | lives    | 6.45
 break    | -         | 7.15
 win      | -         | 13.0
+win-appear | -       | 12.07
 reward   | reward    | 15.0
 lose     | -         | 10.5
+lose-appear | -      | 8.64
+lose-cup | -         | 10.45
 settings | -         | 8.0
 gift     | -         | 6.08
 giftcut  | -         | 6.32

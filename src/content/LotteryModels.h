@@ -10,7 +10,7 @@ class Lottery;
 namespace LotteryModels {
 
 // About seven tenths of the screen's width from the play camera: the wheel is the centre of the screen.
-inline constexpr float Radius = 2.95f;
+inline constexpr float Radius = 2.25f;
 inline constexpr float Thickness = 0.3f;
 // Section 0 starts at the top and the others follow counter-clockwise, as the player sees the wheel.
 inline constexpr float StartDegrees = 90.0f;

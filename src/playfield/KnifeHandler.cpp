@@ -65,6 +65,7 @@ void KnifeHandler::OnKnifeStuck() {
 void KnifeHandler::OnKnifeBounced() {
     InitKnife();
     PlayerData& player = DataManager::GameData.PlayerData;
+    _isLastBounceSaved = false;
     if (player.SecondLife < 1 || _isSecondLifeUsed) {
         _isAttemptOver = true;
         if (_currentKnife) hit_feedback::ShowSpent(_currentKnife->Owner(), true);
@@ -75,6 +76,8 @@ void KnifeHandler::OnKnifeBounced() {
     DataManager::Save();
     _isSecondLifeUsed = true;
     _knifeAmount += 1;
+    _isLastBounceSaved = true;
+    IsLifeSpent.Raise();
 }
 
 void KnifeHandler::SecondLife() {

@@ -23,6 +23,8 @@ public:
     platform::Ref<KnifeSpawner> _knifeSpawner;
 
     platform::Event<> IsLevelFailed;
+    // Raised when a bounce spent a stored second life and the attempt goes on, after the save.
+    platform::Event<> IsLifeSpent;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -45,6 +47,8 @@ public:
     // A bounce has failed the attempt and no second life has been taken since: the knife in hand
     // shows it, and a tap that throws nothing shakes it.
     bool IsAttemptOver() const { return _isAttemptOver; }
+    // Whether the last bounce of a thrown knife was saved by a stored second life rather than losing the attempt.
+    bool IsLastBounceSaved() const { return _isLastBounceSaved; }
 
 private:
     void InitKnife();
@@ -59,6 +63,7 @@ private:
     bool _canThrowKnife = true;
     int _lifeNumber = 0;
     bool _isAttemptOver = false;
+    bool _isLastBounceSaved = false;
 };
 
 }  // namespace Project::Scripts::Handlers

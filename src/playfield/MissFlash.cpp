@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "platform/ui/Image.h"
 #include "playfield/Knife.h"
+#include "playfield/KnifeHandler.h"
 
 using namespace platform;
 
@@ -16,10 +17,13 @@ void MissFlash::OnEnable() { Knife::AnyBounced.Add(this, &MissFlash::Flash); }
 void MissFlash::OnDisable() { Knife::AnyBounced.Remove(this, &MissFlash::Flash); }
 
 void MissFlash::RemapReferences(const ReferenceMap& map) {
+    map.Remap(_knifeHandler);
     for (Ref<Image>& edge : _edges) map.Remap(edge);
 }
 
 void MissFlash::Flash() {
+    // The throw controller hears of the bounce first, so it already knows whether a life saved it.
+    if (_knifeHandler && _knifeHandler->IsLastBounceSaved()) return;
     if (_edges.empty()) MakeEdges();
     _left = Seconds;
     Show(Strength());

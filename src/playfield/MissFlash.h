@@ -8,6 +8,9 @@
 namespace platform {
 class Image;
 }
+namespace Project::Scripts::Handlers {
+class KnifeHandler;
+}
 
 // A red glow along the edges of the screen when a thrown knife bounces off: the player sees the
 // miss even when looking at the target. Put it on a full-screen widget; its edges are made on the
@@ -23,6 +26,9 @@ public:
     void OnDisable() override;
     void Update() override;
     void RemapReferences(const platform::ReferenceMap& map) override;
+
+    // Set in the scene: a bounce it reports saved by a stored second life is not a miss, and has a moment of its own.
+    platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
 
     void Flash();
     // How strongly the edges show now: PeakOpacity just after a miss, 0 once the glow is over.

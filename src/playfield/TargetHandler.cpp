@@ -40,6 +40,10 @@ void TargetHandler::SpawnLevel() {
     if (_currentSpawner) _currentSpawner->TryCleanTargets();
     _currentSpawner = _spawners.at(std::size_t(Gamemod()));
     _currentSpawner->SpawnLevel();
+    // A cube is one target whose six faces are played in turn.
+    constexpr int CubeFaces = 6;
+    _levelTargetCount = Gamemod() == 1 ? CubeFaces : int(Targets().size());
+    _targetNumber = 1;
     _levelProgressDisplayer->ShowLevelDisplay();
     SetCurrentTarget();
     IsLevelSpawned.Raise();
@@ -68,6 +72,7 @@ void TargetHandler::OnTargetBreak(int exp) {
     Unsubscribe(*_currentTarget);
     _currentSpawner->RemoveTarget(*_currentTarget);
     if (!Targets().empty()) {
+        ++_targetNumber;
         _levelProgressDisplayer->NextPoint();
         _targetMover->MoveTargets(Targets());
         SetCurrentTarget();
@@ -82,6 +87,7 @@ void TargetHandler::OnTargetBreak(int exp) {
 void TargetHandler::OnEdgePass(int exp, int currentEdge) {
     if (_experienceHandler) _experienceHandler->AddExp(exp);
     _knifeHandler->DisallowThrow();
+    ++_targetNumber;
     _levelProgressDisplayer->NextPoint();
     _targetMover->RotateCube(*_currentTarget->Base(), currentEdge);
     SendHitScore();
@@ -96,6 +102,11 @@ void TargetHandler::AnnounceBoss() {
 
 void TargetHandler::OnTargetChanged() { _knifeHandler->AllowThrow(); }
 
-void TargetHandler::ClearTargets() { _spawners.at(std::size_t(Gamemod()))->TryCleanTargets(); }
+void TargetHandler::ClearTargets() {
+    _spawners.at(std::size_t(Gamemod()))->TryCleanTargets();
+    // The field is the wheel's now: no target of the level is in play.
+    _targetNumber = 0;
+    _levelTargetCount = 0;
+}
 
 }  // namespace Project::Scripts::Handlers

@@ -42,6 +42,11 @@ public:
     // object is gone) the value it had when it broke.
     int CurrentHitToBreak() const;
     const std::vector<platform::Ref<Target>>& Targets() const;
+    // How far the player has got in the level spawned last: the target (a cube: the face) in play, counted from 1,
+    // of how many the level has. A broken last target stays counted as the one in play; both are 0 once the targets
+    // have been cleared for the lottery.
+    int CurrentTargetNumber() const { return _targetNumber; }
+    int LevelTargetCount() const { return _levelTargetCount; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -63,6 +68,8 @@ private:
     platform::Ref<TargetSpawner> _currentSpawner;
     platform::Ref<Target> _currentTarget;
     int _lastHitToBreak = 0;
+    int _targetNumber = 0;
+    int _levelTargetCount = 0;
 };
 
 }  // namespace Project::Scripts::Handlers

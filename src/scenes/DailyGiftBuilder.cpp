@@ -34,7 +34,7 @@ constexpr float FirstRowY = -20;
 // The start screen's button under the settings button, its badge on its upper right corner.
 GameObject& BuildOpenButton(Scene& scene, StartScreen& start, DailyGiftScreen& screen) {
     Button& button =
-        MakeButton(scene, start.Owner(), names::DailyGiftButton, {232, -365}, {60, 60}, {1, 1, 1, 1}, "gift");
+        MakeButton(scene, start.Owner(), names::DailyGiftButton, {224, -346}, ThumbButton, {1, 1, 1, 1}, "gift");
     button.OnClick.Add(&screen, [&screen] { screen.Enable(); });
     GameObject& badge = scene.CreateObject(names::DailyGiftBadge, &button.Owner());
     Image& dot = Widgetise<Image>(badge, {22, -22}, {24, 24});
@@ -80,15 +80,15 @@ DailyGift& BuildGift(Scene& scene, GameObject& window, int position, int count, 
     Image& tile = Widgetise<Image>(tileObject, {x, y}, {TileWidth, TileHeight});
     tile.sprite = "rounded-square";
     tile.raycastTarget = false;
-    Label(scene, tileObject, ("DailyGiftDay" + day).c_str(), "DAY " + day, {0, -52}, 20).size = {TileWidth, 28};
+    Label(scene, tileObject, ("DailyGiftDay" + day).c_str(), "DAY " + day, {0, -57}, 20).size = {TileWidth, 28};
 
     const bool coins = data.Kind == DailyGiftKind::Coins;
-    Button& button = MakeButton(scene, tileObject, (names::DailyGiftPrefix + day).c_str(), {0, 4}, {64, 64},
+    Button& button = MakeButton(scene, tileObject, (names::DailyGiftPrefix + day).c_str(), {0, 0}, ThumbButton,
                                 {1, 1, 1, 1}, coins ? "coin" : "knife-icon");
     // Authored locked; the screen unlocks it from the counters.
     button.interactable = false;
     Text& caption = Label(scene, tileObject, ("DailyGiftText" + day).c_str(),
-                          coins ? std::to_string(data.Coins) : "KNIFE", {0, 52}, 22, ScreenGold);
+                          coins ? std::to_string(data.Coins) : "KNIFE", {0, 57}, 22, ScreenGold);
     caption.size = {TileWidth, 30};
 
     auto* gift = button.Owner().AddComponent<DailyGift>();
@@ -142,7 +142,7 @@ DailyGiftScreen& BuildDailyGifts(Scene& scene, const ScreenHandles& screens, Pla
         screen->_gifts.emplace_back(
             BuildGift(scene, window, position, count, content.DailyGifts[position], content.Shop.Price));
 
-    Button& close = MakeButton(scene, window, names::DailyGiftClose, {190, -245}, {56, 56}, ScreenGrey, "close");
+    Button& close = MakeButton(scene, window, names::DailyGiftClose, {188, -245}, CloseButton, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     screen->_giftNotification = Ref<GameObject>(BuildOpenButton(scene, start, *screen));
     object.SetActive(true);

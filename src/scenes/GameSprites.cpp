@@ -46,6 +46,17 @@ void PaintApple(SpriteCanvas& canvas) {
         {0.27f, 0.65f, 0.20f, 1});
 }
 
+void PaintHeart(SpriteCanvas& canvas) {
+    canvas.Fill(
+        [](glm::vec2 p) {
+            const float lobes =
+                Union(CircleDistance(p, {0.33f, 0.37f}, 0.21f), CircleDistance(p, {0.67f, 0.37f}, 0.21f));
+            return Union(lobes, PolygonDistance(p, {{0.13f, 0.45f}, {0.87f, 0.45f}, {0.5f, 0.88f}}));
+        },
+        {0.92f, 0.18f, 0.32f, 1});
+    canvas.Fill([](glm::vec2 p) { return CircleDistance(p, {0.31f, 0.33f}, 0.07f); }, {1.0f, 0.62f, 0.7f, 0.8f});
+}
+
 void PaintGift(SpriteCanvas& canvas) {
     canvas.Fill(
         [](glm::vec2 p) {
@@ -123,6 +134,7 @@ void RegisterGameSprites() {
     SpriteRasterizer::Register("coin", PaintCoin);
     SpriteRasterizer::Register("apple", PaintApple);
     SpriteRasterizer::Register("gift", PaintGift);
+    SpriteRasterizer::Register("heart", PaintHeart);
     SpriteRasterizer::Register("knife", PaintKnife);
     RegisterBoosterSprites();
     SpriteRasterizer::Register("knife-icon", PaintKnifeIcon);

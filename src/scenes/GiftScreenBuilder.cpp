@@ -69,7 +69,7 @@ GiftScreen& BuildGiftScreen(Scene& scene, GameObject& canvas) {
     screen->_openGift = Ref<OpenGift>(openGift);
     open.OnClick.Add(screen, &GiftScreen::OpenGift);
 
-    Button& continueButton = MakeButton(scene, object, names::GiftContinue, {0, 340}, {240, 64}, ScreenGrey);
+    Button& continueButton = MakeButton(scene, object, names::GiftContinue, {0, 340}, {260, 76}, ScreenGrey);
     Caption(scene, continueButton, "GiftContinueText", "NO, THANKS", 26);
     continueButton.Owner().SetActive(false);
     continueButton.OnClick.Add(screen, &GiftScreen::Continue);

@@ -53,6 +53,7 @@
 #include "scenes/WidgetBuilding.h"
 #include "screens/DailyGiftScreen.h"
 #include "screens/KnifeReveal.h"
+#include "screens/LoseScreen.h"
 #include "screens/StartScreen.h"
 #include "screens/WinScreen.h"
 #include "services/MetricaManager.h"
@@ -63,6 +64,7 @@
 #include "session/ExperienceHandler.h"
 #include "session/GamemodHandler.h"
 #include "session/GiftHandler.h"
+#include "session/LivesDisplayer.h"
 #include "session/LotteryHandler.h"
 #include "session/LotteryRewarder.h"
 #include "session/LotteryScreen.h"
@@ -133,17 +135,17 @@ SceneServices BuildServices(Scene& scene, const ContentData& content) {
     return built;
 }
 
-// The camera stands high behind the hand and looks down on the target through a long lens:
-// the knife in hand sits at the bottom, and every knife fixed on a target, which lies along the
-// line of throw, is seen from the side (at about 40 degrees) rather than end-on. The second,
-// higher view is for the modes that ask for it.
+// The camera stands far behind the hand and looks down on the field through a long lens, aimed between the
+// knife and the target: the target fills about half the width of the screen, the knife in hand sits at the
+// bottom, and every knife fixed on a target, which lies along the line of throw, is seen from the side (at about
+// 27 degrees) long enough to read rather than end-on. The second, steeper view is for the modes that ask for it.
 Animator& BuildCamera(Scene& scene) {
     GameObject& camera = scene.CreateObject("Camera");
-    camera.AddComponent<SceneCamera>()->fieldOfViewDegrees = 18;
-    const Vec3 firstView(0, 29.5f, -30);
-    const Vec3 firstAngles(38, 0, 0);
-    const Vec3 secondView(0, 36, -30);
-    const Vec3 secondAngles(44, 0, 0);
+    camera.AddComponent<SceneCamera>()->fieldOfViewDegrees = 9;
+    const Vec3 firstView(0, 33.58f, -55.37f);
+    const Vec3 firstAngles(27, 0, 0);
+    const Vec3 secondView(0, 39.92f, -51.71f);
+    const Vec3 secondAngles(33, 0, 0);
     camera.SetPosition(firstView);
     camera.SetEuler(firstAngles);
     auto* animator = camera.AddComponent<Animator>();
@@ -280,8 +282,8 @@ Hud BuildHud(Scene& scene, GameObject& templatesHolder, Player& player) {
     expBar->_text = Ref<Text>(expText);
 
     GameObject& hitScoresObject = scene.CreateObject(names::HitScores, &hud);
-    // The knives left: a bright knife each, going out as its knife sticks.
-    Widgetise<HorizontalLayout>(hitScoresObject, {0, 360}, {300, 48}).spacing = 4;
+    // The knives left, under the knife in hand: a bright knife each, going out as its knife sticks.
+    Widgetise<HorizontalLayout>(hitScoresObject, {0, 420}, {300, 48}).spacing = 4;
     auto* hitScores = hitScoresObject.AddComponent<HitScoreDisplayer>();
     Image& markImage = ImageTemplate(scene, templatesHolder, "HitMark", "knife_left", {24, 48});
     auto* mark = markImage.Owner().AddComponent<HitScore>();
@@ -316,22 +318,63 @@ void BuildBossEntrance(Scene& scene, GameObject& hud, TargetHandler& targets) {
     bannerObject.SetActive(false);
 }
 
-// The menu's row of mode buttons, each passing its own index.
+// The menu's column of mode buttons, each passing its own index: up the left edge beside the target, clear of the
+// lower part of the screen where the thumb taps to throw.
 GamemodHandler& BuildModeButtons(Scene& scene, GameObject& hud, Animator& camera, Image& background) {
     GameObject& modes = scene.CreateObject(names::Modes, &hud);
-    Widgetise<HorizontalLayout>(modes, {0, 420}, {480, 70}).spacing = 14;
+    Widgetise<Widget>(modes, {-206, -168}, {112, 256});
     auto* gamemod = modes.AddComponent<GamemodHandler>();
     gamemod->_cameraAnimator = Ref<Animator>(camera);
     gamemod->_background = Ref<Image>(background);
     gamemod->_backgroundSprites = {"background_mark", "background_cube", "background_flat"};
+    // The chosen mode stands out a little, still clear of the screen's edge and of the target.
+    gamemod->_selected = {1.08f, 1.08f, 1};
     const char* titles[3] = {"TARGET", "CUBE", "FLAT"};
     for (int i = 0; i < 3; ++i) {
-        Button& button = MakeButton(scene, modes, names::ModeButtons[i], {0, 0}, {140, 60}, ModeBlue);
-        Caption(scene, button, "Title", titles[i], 24);
+        Button& button =
+            MakeButton(scene, modes, names::ModeButtons[i], {0, 90.0f * float(i - 1)}, {112, 76}, ModeBlue);
+        Caption(scene, button, "Title", titles[i], 22);
         button.OnClick.Add(gamemod, [gamemod, i] { gamemod->SelectMod(i); });
         gamemod->_buttons.emplace_back(&button);
     }
     return *gamemod;
+}
+
+// The second lives stored, under the apple counter during play, and the gold moment of one saving an attempt.
+void BuildLives(Scene& scene, GameObject& hud, SessionHandler& session, KnifeHandler& knives) {
+    GameObject& object = scene.CreateObject(names::Lives, &hud);
+    Widgetise<Widget>(object, {0, 0}, {ReferenceWidth, ReferenceHeight});
+    auto* lives = object.AddComponent<LivesDisplayer>();
+    lives->_sessionHandler = Ref<SessionHandler>(session);
+    lives->_knifeHandler = Ref<KnifeHandler>(knives);
+
+    GameObject& display = scene.CreateObject("LivesDisplay", &object);
+    Widgetise<Widget>(display, {-200, -380}, {110, 44});
+    GameObject& iconObject = scene.CreateObject("LivesIcon", &display);
+    Image& icon = Widgetise<Image>(iconObject, {-30, 0}, {36, 36});
+    icon.sprite = "heart";
+    icon.raycastTarget = false;
+    Text& count = Label(scene, display, names::LivesCount, "0", {22, 0}, 30, {1, 0.6f, 0.68f, 1});
+    count.size = {52, 40};
+    count.align = TextAlignment::Left;
+    display.SetActive(false);
+    lives->_display = Ref<GameObject>(display);
+    lives->_icon = Ref<Image>(icon);
+    lives->_countText = Ref<Text>(count);
+
+    // In the open space between the target and the knife in hand.
+    GameObject& banner = scene.CreateObject(names::LifeSaved, &object);
+    Widgetise<Widget>(banner, {0, 60}, {440, 200});
+    GameObject& heartObject = scene.CreateObject("LifeSavedHeart", &banner);
+    Image& heart = Widgetise<Image>(heartObject, {0, -40}, {110, 110});
+    heart.sprite = "heart";
+    heart.raycastTarget = false;
+    Text& word = Label(scene, banner, "LifeSavedText", "SAVED BY A LIFE!", {0, 52}, 34, ScreenGold);
+    word.size = {420, 48};
+    banner.SetActive(false);
+    lives->_savedBanner = Ref<GameObject>(banner);
+    lives->_savedHeart = Ref<Image>(heart);
+    lives->_savedText = Ref<Text>(word);
 }
 
 // The handlers, wired as the play field expects.
@@ -385,6 +428,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
     session->_experienceHandler = Ref<ExperienceHandler>(handlers.experience);
     session->_startScreen = screens.startScreen;
     session->_loseScreen = screens.loseScreen;
+    screens.loseScreen->_targetHandler = Ref<TargetHandler>(handlers.targets);
     session->_winScreen = screens.winScreen;
     handlers.experience->_rewardHandler = Ref<RewardHandler>(rewards);
     handlers.experience->_sessionHandler = Ref<SessionHandler>(session);
@@ -409,6 +453,9 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
         rewarder->_rewardHandler = Ref<RewardHandler>(rewards);
     session->_lotteryHandler = Ref<LotteryHandler>(lottery);
     BuildBoosterPanel(scene, *hud.root, *session, *handlers.targets, *handlers.knives);
+    BuildLives(scene, *hud.root, *session, *handlers.knives);
+    if (auto* missFlash = hud.root->GetComponent<MissFlash>())
+        missFlash->_knifeHandler = Ref<KnifeHandler>(handlers.knives);
 }
 
 }  // namespace

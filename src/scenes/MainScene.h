@@ -22,6 +22,10 @@ inline constexpr const char* HitScores = "HitScores";
 inline constexpr const char* LevelProgress = "LevelProgress";
 inline constexpr const char* BossBanner = "BossBanner";
 inline constexpr const char* Modes = "Modes";
+// The second lives read-out during play, its count, and the moment a stored life saves an attempt.
+inline constexpr const char* Lives = "Lives";
+inline constexpr const char* LivesCount = "LivesCount";
+inline constexpr const char* LifeSaved = "LifeSaved";
 inline constexpr const char* Session = "Session";
 }  // namespace names
 

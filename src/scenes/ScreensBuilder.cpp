@@ -1,6 +1,7 @@
 #include "scenes/ScreensBuilder.h"
 #include "scenes/WidgetBuilding.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,13 @@ namespace {
 
 // Above the play field's read-outs (0), below the advertisement overlay.
 constexpr int ScreensSortOrder = 100;
+
+// Real seconds a screen that opens during or right after play takes no press, while its buttons grow in: longer
+// than the gap between two quick taps, short enough not to feel slow.
+constexpr float ResultSettleSeconds = 0.5f;
+
+const Color ProgressWhite{1, 1, 1, 0.9f};
+const Color NoteGrey{0.72f, 0.74f, 0.8f, 1};
 
 const Color Window{0.13f, 0.16f, 0.26f, 0.96f};
 const Color Blue{0.2f, 0.45f, 0.85f, 1};
@@ -124,13 +132,13 @@ StartScreen& BuildStartScreen(Scene& scene, GameObject& canvas) {
     // No backdrop: the first tap goes through to the play field and opens the session.
     GameObject& object = ScreenObject(scene, canvas, names::StartScreen, Backdrop::None, Visibility::Shown);
     auto* screen = object.AddComponent<StartScreen>();
-    Button& button = MakeButton(scene, object, names::SettingsButton, {-232, -440}, {60, 60}, ScreenGrey, "gear");
+    Button& button = MakeButton(scene, object, names::SettingsButton, TopLeftButton, ThumbButton, ScreenGrey, "gear");
     button.OnClick.Add(screen, &StartScreen::EnableSettingsScreen);
-    Button& shop =
-        MakeButton(scene, object, names::ShopButton, {-232, -365}, {60, 60}, {0.55f, 0.32f, 0.85f, 1}, "knife");
+    Button& shop = MakeButton(scene, object, names::ShopButton, TopLeftButton + Vec2(0, ThumbButton.y + 8), ThumbButton,
+                              {0.55f, 0.32f, 0.85f, 1}, "knife");
     shop.OnClick.Add(screen, &StartScreen::EnableShopScreen);
     // In the open space between the target and the knife in hand.
-    Label(scene, object, "StartHint", "TAP TO THROW", {0, 70}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
+    Label(scene, object, "StartHint", "TAP TO THROW", {0, 110}, 30, {1, 1, 1, 0.85f}).size = {300, 42};
     return *screen;
 }
 
@@ -156,7 +164,7 @@ SettingsScreen& BuildSettingsScreen(Scene& scene, GameObject& canvas) {
     Button& music = MakeButton(scene, window, names::MusicToggle, {100, 80}, {90, 90}, Blue, "music");
     screen->_sound = Ref<Button>(sound);
     screen->_music = Ref<Button>(music);
-    Button& close = MakeButton(scene, window, names::SettingsClose, {170, -170}, {56, 56}, ScreenGrey, "close");
+    Button& close = MakeButton(scene, window, names::SettingsClose, {168, -168}, CloseButton, ScreenGrey, "close");
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
 }
@@ -185,7 +193,7 @@ WinScreen& BuildWinScreen(Scene& scene, GameObject& canvas, Player& player) {
     doubleButton.OnClick.Add(doubleReward, [doubleReward] { doubleReward->WatchAd(); });
     screen->_doubleReward = Ref<DoubleReward>(doubleReward);
 
-    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {240, 64}, ScreenGrey);
+    Button& continueButton = MakeButton(scene, object, names::WinContinue, {0, 360}, {260, 76}, ScreenGrey);
     Caption(scene, continueButton, "WinContinueText", "CONTINUE", 28);
     continueButton.OnClick.Add(screen, &WinScreen::Continue);
     return *screen;
@@ -220,7 +228,7 @@ RewardScreen& BuildRewardScreen(Scene& scene, GameObject& canvas) {
     Text& name = Label(scene, object, names::RewardKnifeName, "", {0, 268}, 34);
     name.size = {440, 48};
     screen->_name = Ref<Text>(name);
-    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {240, 70}, ScreenGreen);
+    Button& close = MakeButton(scene, object, names::RewardClose, {0, 360}, {260, 76}, ScreenGreen);
     Caption(scene, close, "RewardCloseText", "GREAT!", 30);
     close.OnClick.Add(screen, [screen] { screen->Disable(); });
     return *screen;
@@ -243,22 +251,27 @@ LoseParts BuildLoseScreen(Scene& scene, GameObject& canvas, KnifeHandler& knifeH
     screen->_cup = Ref<GameObject>(cup);
 
     Label(scene, adPanel, "LoseOfferTitle", "SECOND CHANCE?", {0, -300}, 44, ScreenGold);
-    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 120}, {340, 100}, ScreenGreen);
+    // How far the player got, on both panels: what a second chance keeps, what a restart gives up.
+    screen->_progressTexts.emplace_back(Label(scene, adPanel, "LoseOfferProgress", "", {0, -236}, 28, ProgressWhite));
+    // In the middle of the screen, above where the thumb was tapping to throw.
+    Button& secondLifeButton = MakeButton(scene, adPanel, names::SecondLifeButton, {0, 60}, {340, 100}, ScreenGreen);
     // Interactable once the rewarded advertisement has loaded.
     secondLifeButton.interactable = false;
     Caption(scene, secondLifeButton, "SecondLifeText", "CONTINUE (AD)", 34);
     auto* secondLife = secondLifeButton.Owner().AddComponent<SecondLife>();
     secondLife->_loseScreen = Ref<LoseScreen>(screen);
     secondLife->_knifeHandler = Ref<KnifeHandler>(knifeHandler);
+    secondLife->_note = Ref<Text>(Label(scene, adPanel, names::SecondLifeNote, "", {0, 140}, 24, NoteGrey));
     secondLifeButton.OnClick.Add(secondLife, [secondLife] { secondLife->WatchAd(); });
-    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {240, 60}, ScreenGrey);
+    Button& noThanks = MakeButton(scene, adPanel, names::LoseNoThanks, {0, 300}, {260, 76}, ScreenGrey);
     Caption(scene, noThanks, "LoseNoThanksText", "NO, THANKS", 26);
     noThanks.Owner().SetActive(false);
     noThanks.OnClick.Add(screen, &LoseScreen::SkipAd);
     screen->_noThanks = Ref<GameObject>(noThanks.Owner());
 
     Label(scene, cupPanel, "LoseTitle", "TRY AGAIN", {0, -330}, 44, {1, 0.45f, 0.4f, 1});
-    Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {240, 70}, Blue);
+    screen->_progressTexts.emplace_back(Label(scene, cupPanel, "LoseProgress", "", {0, 150}, 28, ProgressWhite));
+    Button& restart = MakeButton(scene, cupPanel, names::LoseRestart, {0, 360}, {260, 76}, Blue);
     Caption(scene, restart, "LoseRestartText", "RESTART", 30);
     restart.OnClick.Add(screen, &LoseScreen::Restart);
     return {screen, secondLife};
@@ -285,6 +298,9 @@ ScreenHandles BuildScreens(Scene& scene, Player& player, KnifeHandler& knifeHand
     // the reward screen of a skin.
     LotteryScreen& lottery = BuildLotteryScreen(scene, canvas);
     RewardScreen& reward = BuildRewardScreen(scene, canvas);
+
+    for (UIScreen* screen : std::initializer_list<UIScreen*>{&win, &gift, lose.screen, &lottery, &reward})
+        screen->_settleSeconds = ResultSettleSeconds;
 
     ScreenHandles handles;
     handles.startScreen = Ref<StartScreen>(start);

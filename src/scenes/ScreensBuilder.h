@@ -59,6 +59,7 @@ inline constexpr const char* DoubleRewardButton = "DoubleRewardButton";
 inline constexpr const char* DoubleRewardText = "DoubleRewardText";
 inline constexpr const char* RewardClose = "RewardClose";
 inline constexpr const char* SecondLifeButton = "SecondLifeButton";
+inline constexpr const char* SecondLifeNote = "SecondLifeNote";
 inline constexpr const char* LoseNoThanks = "LoseNoThanks";
 inline constexpr const char* LoseRestart = "LoseRestart";
 // Scene objects that are not widgets.

@@ -219,7 +219,7 @@ ShopScreen& BuildShopScreen(Scene& scene, GameObject& canvas, Player& player, co
     auto* money = coins.AddComponent<MoneyDisplayer>();
     money->_player = Ref<Player>(player);
     money->_moneyText = Ref<Text>(coinsText);
-    Button& close = MakeButton(scene, object, names::ShopClose, {222, TitleY}, {56, 56}, ScreenGrey, "close");
+    Button& close = MakeButton(scene, object, names::ShopClose, {222, TitleY}, CloseButton, ScreenGrey, "close");
     ShopScreen* closing = screen;
     close.OnClick.Add(screen, [closing] {
         closing->Disable();
@@ -229,12 +229,12 @@ ShopScreen& BuildShopScreen(Scene& scene, GameObject& canvas, Player& player, co
     shop->_itemPreview = Ref<ItemPreview>(BuildPreview(scene, object));
 
     GameObject& tabs = scene.CreateObject("ShopTabs", &object);
-    Widgetise<Widget>(tabs, {0, TabsY}, {ReferenceWidth, 60});
+    Widgetise<Widget>(tabs, {0, TabsY}, {ReferenceWidth, 76});
     auto* navigation = tabs.AddComponent<ShopNavigation>();
     navigation->_shop = Ref<Shop>(shop);
     shop->_shopSections.resize(3);
     for (int tab = 0; tab < 3; ++tab) {
-        Button& button = MakeButton(scene, tabs, names::ShopTabs[tab], {172.0f * float(tab - 1), 0}, {164, 56},
+        Button& button = MakeButton(scene, tabs, names::ShopTabs[tab], {172.0f * float(tab - 1), 0}, {164, 76},
                                     SectionPosition[tab] == shop->_startIndex ? TabShown : TabHidden);
         Caption(scene, button, (std::string(names::ShopTabs[tab]) + "Text").c_str(), TabTitles[tab], 24);
         auto* tabButton = button.Owner().AddComponent<NavigationButton>();

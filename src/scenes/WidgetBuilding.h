@@ -16,6 +16,12 @@ inline constexpr platform::Color ScreenGreen{0.22f, 0.68f, 0.32f, 1};
 inline constexpr platform::Color ScreenGrey{0.42f, 0.44f, 0.5f, 1};
 inline constexpr platform::Color ScreenGold{1, 0.85f, 0.3f, 1};
 
+// The smallest a button may be either way: 48 dp on a phone 360 dp wide (72 canvas pixels) and 44 CSS px on a phone
+// 320 px wide, where the canvas is drawn at 0.59 of its size (75): what a thumb hits without looking.
+inline constexpr platform::Vec2 ThumbButton{76, 76};
+inline constexpr platform::Vec2 CloseButton{76, 76};
+inline constexpr platform::Vec2 TopLeftButton{-224, -430};
+
 // Adds a widget of type T to the object, centred `position` from its parent widget's centre.
 template <class T>
 T& Widgetise(platform::GameObject& object, platform::Vec2 position, platform::Vec2 size) {

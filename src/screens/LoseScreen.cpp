@@ -1,5 +1,6 @@
 #include "screens/LoseScreen.h"
 
+#include "economy/DataManager.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -24,7 +25,30 @@ void LoseScreen::Awake() {
 
 void LoseScreen::Lose() { StartCoroutine(LoseAnimation()); }
 
+std::string LoseScreen::ProgressLine(bool lottery) const {
+    const auto* targets = _targetHandler.Get();
+    // The targets were cleared for the wheel: whatever ended the round, it was the wheel's.
+    if (lottery || (targets && targets->LevelTargetCount() == 0)) return "LOST ON THE WHEEL";
+    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const int mode = progress.CurrentGamemod;
+    const int index = mode == 2   ? progress.CurrentFlatLevel
+                      : mode == 1 ? progress.CurrentCubeLevel
+                                  : progress.CurrentMarkLevel;
+    std::string line = "LEVEL " + std::to_string(index + 1);
+    if (targets)
+        line += std::string(" \u00b7 ") + (mode == 1 ? "FACE " : "TARGET ") +
+                std::to_string(targets->CurrentTargetNumber()) + " OF " + std::to_string(targets->LevelTargetCount());
+    return line;
+}
+
+void LoseScreen::ShowProgress(bool lottery) {
+    const std::string line = ProgressLine(lottery);
+    for (const platform::Ref<platform::Text>& text : _progressTexts)
+        if (platform::Text* label = text.Get()) label->text = line;
+}
+
 platform::Routine LoseScreen::LoseAnimation() {
+    ShowProgress(false);
     UIScreen::Enable();
     SoundManager::PlaySound(SoundNames::ScreenOpen);
     co_await platform::WaitForSeconds(OfferDelay);
@@ -34,6 +58,8 @@ platform::Routine LoseScreen::LoseAnimation() {
 void LoseScreen::SkipAd() {
     SetActive(_adPanel, false);
     SetActive(_cupPanel, true);
+    // The restart button comes up where the decline button was just pressed.
+    Settle();
     StartCoroutine(CupBreakAnimation());
 }
 
@@ -57,9 +83,11 @@ platform::Routine LoseScreen::CupBreakAnimation() {
 
 platform::Routine LoseScreen::LotteryLoseAnimation() {
     co_await platform::WaitForSeconds(OfferDelay);
+    ShowProgress(true);
     UIScreen::Enable();
     SetActive(_adPanel, false);
     SetActive(_cupPanel, true);
+    Settle();
     SoundManager::PlaySound(SoundNames::Lose);
     co_await platform::WaitForSeconds(BreakDelay);
     ReleaseCupPieces();

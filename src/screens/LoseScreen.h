@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Coroutine.h"
 #include "platform/Event.h"
 #include "platform/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "playfield/TargetHandler.h"
 #include "screens/UIScreen.h"
 
 // Closes a failed level or a lost lottery round. After a failed level it offers a second chance (the ad panel),
@@ -19,6 +22,9 @@ public:
     platform::Ref<platform::GameObject> _noThanks;
     platform::Ref<platform::GameObject> _cupPanel;
     platform::Ref<platform::GameObject> _cup;
+    // Set in the scene: the lines that tell how far the player got (one on each panel), and whom they ask.
+    std::vector<platform::Ref<platform::Text>> _progressTexts;
+    platform::Ref<Project::Scripts::Handlers::TargetHandler> _targetHandler;
 
     // Raised, always with false, when the player leaves through the restart button.
     platform::Event<bool> IsScreenDisabled;
@@ -41,12 +47,16 @@ public:
     void LotteryLose();
 
     const std::vector<platform::Ref<platform::Rigidbody>>& CupPieces() const { return _cupPieces; }
+    // "LEVEL 3 · TARGET 2 OF 4" (a cube: "FACE 2 OF 6") for the level in play, from the saved level index and the
+    // target handler; "LOST ON THE WHEEL" after a lottery round, or once the targets were cleared for one.
+    std::string ProgressLine(bool lottery) const;
 
 private:
     platform::Routine CupBreakAnimation();
     platform::Routine LotteryLoseAnimation();
     void ReleaseCupPieces();
     void EndGame();
+    void ShowProgress(bool lottery);
 
     std::vector<platform::Ref<platform::Rigidbody>> _cupPieces;
 };

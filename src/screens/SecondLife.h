@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/ui/Text.h"
 #include "playfield/KnifeHandler.h"
 #include "screens/LoseScreen.h"
 #include "services/AdButton.h"
@@ -11,6 +14,12 @@ public:
     // Set in the scene.
     platform::Ref<LoseScreen> _loseScreen;
     platform::Ref<Project::Scripts::Handlers::KnifeHandler> _knifeHandler;
+    // Set in the scene: the line under the button that says why the offer cannot be taken now; empty while it can.
+    platform::Ref<platform::Text> _note;
+
+    void Update() override;
+    // Why the button takes no press now, in the player's words; empty while it does.
+    std::string OfferNote() const;
 
     // Sends "btn_repeat", whether or not an advertisement is loaded, then offers the advertisement.
     void WatchAd() override;

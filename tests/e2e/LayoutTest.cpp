@@ -1,5 +1,6 @@
 // Every screen the driver can reach, played in-process, checked for widgets a player reads or
-// presses lying over one another or over the knife in hand.
+// presses lying over one another or over the knife in hand, for buttons too small for a thumb, and,
+// before the first tap, for anything pressable where the thumb taps to throw.
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,13 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragArea.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "screens/UIScreen.h"
 #include "services/AdManager.h"
 #include "services/PersistentObject.h"
 
@@ -204,6 +207,39 @@ std::vector<std::string> Overlaps(const std::vector<Shown>& seen) {
     return found;
 }
 
+// The smallest a pressable widget may be either way: 48 dp on a phone 360 dp wide is 72, and 44 CSS px on a phone
+// 320 px wide, where the 540 x 960 canvas is drawn at 0.59 of its size, is 75.
+constexpr float ThumbTarget = 75;
+
+// Where a player taps to throw: the lower 40 % of the screen, under the target, where the thumb of
+// the hand holding the phone rests. Before the first tap every tap there must reach the play area.
+constexpr float ThrowBandTop = ReferenceHeight * 0.6f;
+
+// A button or drag area, unless it lies on a screen still settling after it opened: that takes no press yet, and its
+// buttons are still growing to their size.
+bool Pressable(const Shown& shown) {
+    const auto* widget = shown.object->GetComponent<Widget>();
+    if (!widget || !(dynamic_cast<const Button*>(widget) || dynamic_cast<const DragArea*>(widget))) return false;
+    for (const GameObject* at = shown.object; at; at = at->Parent())
+        if (const auto* screen = at->GetComponent<UIScreen>(); screen && screen->IsSettling()) return false;
+    return true;
+}
+
+std::vector<std::string> TooSmall(const std::vector<Shown>& seen) {
+    std::vector<std::string> found;
+    for (const Shown& shown : seen)
+        if (Pressable(shown) && (shown.bounds.size.x < ThumbTarget - 0.5f || shown.bounds.size.y < ThumbTarget - 0.5f))
+            found.push_back(Describe(shown));
+    return found;
+}
+
+std::vector<std::string> InTheThrowBand(const std::vector<Shown>& seen) {
+    std::vector<std::string> found;
+    for (const Shown& shown : seen)
+        if (Pressable(shown) && shown.bounds.Max().y > ThrowBandTop + 0.5f) found.push_back(Describe(shown));
+    return found;
+}
+
 struct Moment {
     const char* name;
     const char* ads;
@@ -213,6 +249,8 @@ struct Moment {
     const char* shown;
     // Whether the knife in hand is in view, to be kept clear.
     bool knifeInView = false;
+    // Whether a tap on the play field would throw the first knife now, so the throw band must be clear.
+    bool beforeFirstTap = false;
 };
 void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
 
@@ -296,16 +334,33 @@ TEST_P(LayoutTest, NoTwoWidgetsAPlayerReadsOrPressesOverlap) {
     const std::vector<Shown> seen = WhatThePlayerSees(host.Engine(), host.Input());
     EXPECT_GE(seen.size(), 2u) << "a screen shows something to read or press";
     for (const std::string& overlap : Overlaps(seen)) ADD_FAILURE() << "overlap: " << overlap;
+    for (const std::string& small : TooSmall(seen)) ADD_FAILURE() << "under " << ThumbTarget << " px: " << small;
+    if (moment.beforeFirstTap)
+        for (const std::string& band : InTheThrowBand(seen)) ADD_FAILURE() << "in the throw band: " << band;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, LayoutTest,
     ::testing::Values(
-        Moment{"Start", "never", "", {"wait 6.5", "press DailyGiftClose"}, "StartScreen", true},
+        Moment{"Start", "never", "", {"wait 6.5", "press DailyGiftClose"}, "StartScreen", true, true},
         // Opened by itself on a first play; then with gifts claimed, one to claim and some waiting.
         Moment{"DailyGifts", "never", "", {"wait 6.5"}, "DailyGiftScreen"},
         Moment{"DailyGiftsWaiting", "never", "dailygifts", {"wait 6.5"}, "DailyGiftScreen"},
-        Moment{"StartWithGiftBadge", "never", "dailygifts", {"wait 6.5", "press DailyGiftClose"}, "DailyGiftBadge"},
+        Moment{"StartWithGiftBadge",
+               "never",
+               "dailygifts",
+               {"wait 6.5", "press DailyGiftClose"},
+               "DailyGiftBadge",
+               true,
+               true},
+        // After a mode change the menu is still up and the next tap still throws the first knife.
+        Moment{"StartCube",
+               "never",
+               "",
+               {"wait 6.5", "press DailyGiftClose", "press ModeCube", "wait 0.8"},
+               "StartScreen",
+               true,
+               true},
         Moment{"Shop",
                "never",
                "shop",
@@ -383,6 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"wait 6.5", "press DailyGiftClose", "tap", "wait 2.5", "press SlowModeButton", "wait 1"},
                "SlowModeTint",
                true},
+        // Two lives stored: their read-out during play, and the moment one saves a careless second knife.
+        Moment{"Lives", "never", "lives", {"wait 6.5", "press DailyGiftClose", "tap", "wait 1"}, "LivesDisplay", true},
+        Moment{"LifeSaved",
+               "never",
+               "lives",
+               {"wait 6.5", "press DailyGiftClose", "tap", "frames 3", "tap", "wait 0.3"},
+               "LifeSaved",
+               true},
         Moment{"LoseOffer",
                "never",
                "",
@@ -413,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"AdOverlay",
                "manual",
                "",
-               {"ad rewarded loaded", "wait 6.5", "press DailyGiftClose", "tap", "frames 3", "tap", "wait 1.5",
+               {"ad rewarded loaded", "wait 6.5", "press DailyGiftClose", "tap", "frames 3", "tap", "wait 2",
                 "press SecondLifeButton", "wait 0.5"},
                "AdOverlay"}),
     [](const auto& info) { return std::string(info.param.name); });

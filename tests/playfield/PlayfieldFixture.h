@@ -123,8 +123,24 @@ protected:
     KnifeHandler& Knives() { return Find<KnifeHandler>("Handlers"); }
     int Count(const std::string& sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
 
-    // A click at the centre of the named widget, as the driver's press; whether a button took it.
+    // A click at the centre of the named widget, as the driver's press, once the screen it is on has settled (as a
+    // player presses a button they have seen come up); whether a button took it.
     bool Press(const std::string& name) {
+        for (int frame = 0; frame < 120 && Settling(name); ++frame) Frames(1);
+        return PressNow(name);
+    }
+    // Whether the screen the named object is on takes no press yet, having just come up.
+    bool Settling(const std::string& name) {
+        bool settling = false;
+        host->Engine().ActiveScene().ForEachObject([&](platform::GameObject& o) {
+            if (o.Name() != name || !o.ActiveInHierarchy()) return;
+            for (const platform::GameObject* at = &o; at; at = at->Parent())
+                if (const auto* screen = at->GetComponent<UIScreen>()) settling = settling || screen->IsSettling();
+        });
+        return settling;
+    }
+    // The same click at once, whether or not its screen has settled.
+    bool PressNow(const std::string& name) {
         bool acted = false;
         host->Input().Queue([&] {
             platform::GameObject* object = nullptr;

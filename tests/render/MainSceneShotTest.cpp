@@ -115,8 +115,9 @@ struct Extent {
     int Height() const { return bottom - top + 1; }
 };
 
-// Rows from the play field's top (below the level read-out's golden marks) to `bottom`.
-constexpr int FieldTop = 140;
+// Rows from the play field's top (below the level read-out's golden marks and the start screen's corner buttons,
+// whose gift is red and gold) to `bottom`.
+constexpr int FieldTop = 176;
 
 Extent WoodAbove(const RgbaImage& image, int bottom) {
     Extent e;
@@ -187,46 +188,47 @@ TEST_F(MainSceneShotTest, StartOfTheMainSceneShowsTargetKnifeAndMenu) {
     EXPECT_LT(target.centreY, 480);
     // Seen from above and in front, the disc's face leans back a little.
     EXPECT_NEAR(double(target.Width()) / target.Height(), 1.1, 0.2) << "a round disc faces the player";
-    EXPECT_GT(target.top, FieldTop + 30) << "the target stays clear of the level read-out";
+    EXPECT_NEAR(target.Width(), 270, 25) << "the target fills about half the width";
+    EXPECT_EQ(Count(image, {130, 140, 410, FieldTop}, Wood), 0) << "the target stays clear of the level read-out";
 
     // The held knife at the bottom middle: a bright blade over a wooden handle.
-    const int blade = Count(image, {180, 600, 360, 800}, BrightMetal);
+    const int blade = Count(image, {180, 760, 360, 850}, BrightMetal);
     EXPECT_GT(blade, 400) << "no blade at the bottom middle";
-    // (Below 810 the knives-left icons start.)
-    EXPECT_EQ(Count(image, {0, 580, 150, 810}, BrightMetal) + Count(image, {390, 580, 540, 810}, BrightMetal), 0)
+    // (Below 870 the knives-left icons start.)
+    EXPECT_EQ(Count(image, {0, 620, 150, 870}, BrightMetal) + Count(image, {390, 620, 540, 870}, BrightMetal), 0)
         << "the knife stands in the middle";
     // The prompt runs across in the open space between the target and the knife.
-    EXPECT_GT(Count(image, {150, 530, 390, 572}, White), 400) << "the start screen's prompt";
-    EXPECT_EQ(Count(image, {150, 600, 250, 800}, White) + Count(image, {290, 600, 390, 800}, White), 0)
+    EXPECT_GT(Count(image, {150, 570, 390, 612}, White), 400) << "the start screen's prompt";
+    EXPECT_EQ(Count(image, {150, 640, 250, 870}, White) + Count(image, {290, 640, 390, 870}, White), 0)
         << "nothing written by the knife";
-    EXPECT_GT(Count(image, {230, 740, 310, 810}, Wood), 120) << "the knife's handle, below its blade";
-    EXPECT_EQ(Count(image, {180, 560, 360, 700}, Wood), 0) << "nothing of the knife above its blade";
+    EXPECT_GT(Count(image, {230, 815, 310, 870}, Wood), 120) << "the knife's handle, below its blade";
+    EXPECT_EQ(Count(image, {180, 620, 360, 760}, Wood), 0) << "nothing of the knife above its blade";
 
     // The labelled level ("LEVEL 1") at the top middle, the coins with their coin at the top
     // right, the first level's two progress points with the first lit.
     EXPECT_GT(Count(image, {170, 45, 260, 90}, White), 150) << "the word LEVEL";
     EXPECT_GT(Count(image, {300, 45, 370, 90}, White), 40) << "level number";
-    EXPECT_GT(Count(image, {12, 14, 64, 66}, White), 100) << "the start screen's settings button";
-    EXPECT_EQ(Count(image, {80, 30, 160, 100}, White), 0) << "nothing else beside the level";
+    EXPECT_GT(Count(image, {20, 24, 72, 76}, White), 100) << "the start screen's settings button";
+    EXPECT_EQ(Count(image, {90, 30, 160, 100}, White), 0) << "nothing else beside the level";
     EXPECT_GT(Count(image, {380, 22, 416, 58}, Gold), 300) << "the coin by the count";
     EXPECT_GT(Count(image, {420, 20, 470, 62}, Gold), 20) << "coin count";
     EXPECT_GT(Count(image, {228, 100, 262, 136}, Gold), 300) << "first progress point lit";
     EXPECT_EQ(Count(image, {268, 98, 310, 138}, Gold), 0) << "the boss point not lit";
 
-    // The three mode buttons in a row at the bottom, the first one (selected) larger.
-    const int centres[3] = {116, 280, 434};
+    // The three mode buttons in a column up the left edge beside the target, the first one (selected) larger,
+    // and nothing of them in the lower part of the screen, where the thumb taps to throw.
+    const int centres[3] = {222, 312, 402};
     for (int centre : centres)
-        EXPECT_GT(Count(image, {centre - 50, 875, centre + 50, 925}, ButtonBlue), 2000)
-            << "mode button at x " << centre;
-    EXPECT_EQ(Count(image, {0, 800, 540, 850}, ButtonBlue), 0) << "nothing blue above the buttons";
-    // Above them the knives left, three bright blades: a new level's target takes three.
+        EXPECT_GT(Count(image, {14, centre - 30, 114, centre + 30}, ButtonBlue), 2000) << "mode button at y " << centre;
+    EXPECT_EQ(Count(image, {0, 576, 540, 960}, ButtonBlue), 0) << "nothing blue where the thumb throws";
+    // Under the knife in hand the knives left, three bright blades: a new level's target takes three.
     for (int centre : {242, 270, 298})
-        EXPECT_GT(Count(image, {centre - 6, 816, centre + 6, 842}, BrightMetal), 100)
+        EXPECT_GT(Count(image, {centre - 6, 886, centre + 6, 912}, BrightMetal), 100)
             << "a bright knife left at x " << centre;
-    EXPECT_EQ(Count(image, {0, 816, 228, 842}, BrightMetal) + Count(image, {312, 816, 540, 842}, BrightMetal), 0)
+    EXPECT_EQ(Count(image, {0, 886, 228, 912}, BrightMetal) + Count(image, {312, 886, 540, 912}, BrightMetal), 0)
         << "and no more than three";
-    EXPECT_GT(Count(image, {70, 866, 110, 870}, ButtonBlue), 30) << "the selected button stands taller";
-    EXPECT_EQ(Count(image, {240, 866, 280, 870}, ButtonBlue), 0) << "the others do not";
+    EXPECT_GT(Count(image, {3, 205, 7, 240}, ButtonBlue), 30) << "the selected button stands wider";
+    EXPECT_EQ(Count(image, {3, 295, 7, 330}, ButtonBlue), 0) << "the others do not";
 }
 
 TEST_F(MainSceneShotTest, EachModeShowsItsTargetAndBackdrop) {
@@ -251,7 +253,7 @@ TEST_F(MainSceneShotTest, EachModeShowsItsTargetAndBackdrop) {
         const double aspect = double(target.Width()) / target.Height();
         EXPECT_GT(aspect, c.minimumAspect);
         EXPECT_LT(aspect, c.maximumAspect);
-        const glm::u8vec4 sky = image.At(30, 250), low = image.At(30, 700);
+        const glm::u8vec4 sky = image.At(500, 250), low = image.At(500, 700);
         const int skyLight = sky.x + sky.y + sky.z, lowLight = low.x + low.y + low.z;
         if (c.floorBelow)
             EXPECT_LT(lowLight * 2, skyLight) << "a dark floor under a light sky";

@@ -115,15 +115,27 @@ protected:
         ASSERT_TRUE(AdManager::RewardedAd()->IsLoaded());
     }
 
-    // A click at the centre of the named widget, as the driver's `press` does; true when that widget acted.
+    // A click at the centre of the named widget, as the driver's `press` does, once the screen it is on has settled
+    // (as a player presses a button they have seen come up); true when that widget acted.
     bool Press(const char* name) {
         platform::GameObject* object = setup.engine.ActiveScene().Find(name);
         EXPECT_NE(object, nullptr) << name;
         if (!object) return false;
+        const auto settling = [object] {
+            for (const platform::GameObject* at = object; at; at = at->Parent())
+                if (const auto* screen = at->GetComponent<UIScreen>(); screen && screen->IsSettling()) return true;
+            return false;
+        };
+        for (int frame = 0; frame < 120 && settling(); ++frame) setup.Frames(1);
         router.ArrangeLayouts();
         const platform::Vec2 point = object->GetComponent<platform::Widget>()->Bounds().Center();
         const platform::ClickOutcome outcome = router.Click(point);
         return outcome.result == platform::ClickResult::Acted && outcome.actor.Get() == object;
+    }
+
+    // Runs frames until a screen just shown takes presses.
+    void WaitForSettle(const UIScreen& screen) {
+        for (int frame = 0; frame < 120 && screen.IsSettling(); ++frame) setup.Frames(1);
     }
 
     platform::GameObject& Object(const char* name) {

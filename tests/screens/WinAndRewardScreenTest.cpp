@@ -141,6 +141,7 @@ TEST_P(UnwatchedDoubleRewardTest, WithoutAPaidAdvertisementNothingIsPaidAndLeavi
     std::vector<bool> left;
     screens.winScreen->IsScreenDisabled.Add(nullptr, [&](bool isAdShowed) { left.push_back(isAdShowed); });
     screens.winScreen->Win();
+    WaitForSettle(*screens.winScreen);
     const std::size_t before = Records({"analytics"}).size();
 
     Press("DoubleRewardButton");

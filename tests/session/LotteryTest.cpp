@@ -139,6 +139,7 @@ TEST_F(LotteryTest, DeathWithTheFirstKnifeEndsOnTheLoseScreenASecondLaterAndGran
     EXPECT_TRUE(host->Engine().ActiveScene().Find("LoseCupPanel")->ActiveInHierarchy()) << "no second-chance offer";
     EXPECT_FALSE(Shown("LotteryScreen"));
     EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+    EXPECT_EQ(Find<platform::Text>("LoseProgress").text, "LOST ON THE WHEEL") << "not a target of the level";
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LoseRestart"));
     EXPECT_TRUE(SceneReloaded(before)) << "closing the lose screen reloads; the apples were spent on the wheel";
@@ -351,6 +352,7 @@ TEST_F(LotteryTest, ABounceWithNoSecondLifeLosesTheRoundOnTheCup) {
     Wait(1.1);
     EXPECT_TRUE(Shown("LoseScreen"));
     EXPECT_TRUE(host->Engine().ActiveScene().Find("LoseCupPanel")->ActiveInHierarchy());
+    EXPECT_EQ(Find<platform::Text>("LoseProgress").text, "LOST ON THE WHEEL");
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LoseRestart"));
     EXPECT_TRUE(SceneReloaded(before));

@@ -37,7 +37,7 @@ void AdOverlay::Open(AdKind kind, std::function<void()> onClose) {
 
     GameObject& close = scene.CreateObject("AdClose", &root);
     auto* button = close.AddComponent<Button>();
-    button->size = {140, 64};
+    button->size = {140, 76};  // a thumb target, as every button of the game
     button->position = {ReferenceWidth / 2 - 90, -ReferenceHeight / 2 + 60};
     button->interactable = kind == AdKind::Rewarded;
     button->OnClick.Add(button, std::move(onClose));
