@@ -166,7 +166,7 @@ void Load(const std::filesystem::path& dir, ContentLoadResult& result) {
     }
     JsonFieldReader reader(LevelsFileName, result.Errors, result.UnlistedErrorCount);
     if (auto root = ReadJsonFile(dir, LevelsFileName, reader)) {
-        ReadLevelsFile(*root, knifeCount, reader, result.Content);
+        ReadLevelsFile(*root, knifeCount, reader, result.Content, &result.Warnings);
     }
     JsonFieldReader dailyReader(DailyGiftsFileName, result.Errors, result.UnlistedErrorCount);
     if (auto root = ReadJsonFile(dir, DailyGiftsFileName, dailyReader)) {
@@ -190,7 +190,12 @@ ContentLoadResult LoadContent(const std::filesystem::path& dir) {
     ContentLoadResult result;
     try {
         Load(dir, result);
-        if (result.IsValid()) result.Warnings = LevelDesignWarnings(result.Content);
+        if (result.IsValid()) {
+            std::vector<ContentError> design = LevelDesignWarnings(result.Content);
+            result.Warnings.insert(result.Warnings.end(), design.begin(), design.end());
+        } else {
+            result.Warnings.clear();
+        }
     } catch (const std::exception& exception) {
         // Only resource exhaustion can get here; report it like any other problem rather than crash the caller.
         result.Errors.push_back({"", "$", std::string("content could not be loaded: ") + exception.what()});

@@ -59,8 +59,9 @@ struct Tables {
 
 class LevelsFileReader {
 public:
-    LevelsFileReader(std::optional<int> knifeCount, Reader& reader, ContentData& content)
-        : _knifeCount(knifeCount), _reader(reader), _content(content) {}
+    LevelsFileReader(std::optional<int> knifeCount, Reader& reader, ContentData& content,
+                     std::vector<ContentError>* warnings)
+        : _knifeCount(knifeCount), _reader(reader), _content(content), _warnings(warnings) {}
 
     void Read(const json& root) {
         if (!_reader.ExpectObject(
@@ -162,11 +163,12 @@ private:
         }
         section.Color = _reader.Color(value, "color", path, ColorRgb{200, 200, 200}, Presence::Required);
         // The wheel writes each reward by the one name the prize list and play use, so a word of the section's
-        // own would give a reward two names.
-        if (value.contains("label")) {
-            _reader.Error(Reader::Child(path, "label"), "the wheel shows the reward's own name (\"" +
-                                                            std::string(RewardLabel(section.Reward)) +
-                                                            "\"), as the prize list does; remove \"label\"");
+        // own would give a reward two names. Files written when sections had words of their own still load.
+        if (value.contains("label") && _warnings) {
+            _warnings->push_back({"levels.json", Reader::Child(path, "label"),
+                                  "ignored: the wheel shows the reward's own name (\"" +
+                                      std::string(RewardLabel(section.Reward)) +
+                                      "\"), as the prize list does; remove \"label\""});
         }
         lottery.Sections.push_back(std::move(section));
     }
@@ -768,6 +770,7 @@ private:
     std::optional<int> _knifeCount;
     Reader& _reader;
     ContentData& _content;
+    std::vector<ContentError>* _warnings;
     Tables _tables;
 };
 
@@ -792,6 +795,7 @@ LotteryData DefaultLottery() {
     return lottery;
 }
 
-void ReadLevelsFile(const json& root, std::optional<int> knifeCount, JsonFieldReader& reader, ContentData& content) {
-    LevelsFileReader(knifeCount, reader, content).Read(root);
+void ReadLevelsFile(const json& root, std::optional<int> knifeCount, JsonFieldReader& reader, ContentData& content,
+                    std::vector<ContentError>* warnings) {
+    LevelsFileReader(knifeCount, reader, content, warnings).Read(root);
 }

@@ -24,6 +24,6 @@ inline constexpr int MaximumSlotsPerGroup = 8;
 
 // Reads the parsed levels.json into content (curves, bodies and the three level lists). knifeCount is the number
 // of knives in the catalogue, or nothing when knives.json could not be read (knife rewards are then only checked
-// for sign).
+// for sign). Fields that are read past rather than refused are named in warnings, when given.
 void ReadLevelsFile(const nlohmann::json& root, std::optional<int> knifeCount, JsonFieldReader& reader,
-                    ContentData& content);
+                    ContentData& content, std::vector<ContentError>* warnings = nullptr);

@@ -130,6 +130,24 @@ TEST(ContentLoader, AppleIndexesAndTheWheelLoad) {
     EXPECT_EQ(wheel.SpinSteps[0].CurveName, "easeInOut");
 }
 
+// The wheel names each reward as the prize list does; a file written when sections had words of their own still
+// loads, and the designer is told the word is not shown.
+TEST(ContentLoader, AWheelSectionsOwnWordIsReadPastWithAWarning) {
+    json levels = ContentFixture::ValidLevels();
+    levels["lottery"] = json::parse(
+        R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff", "label": "SLOW"},
+                           {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
+              "rotation": [{"angle": 90, "duration": 1}]})");
+    ContentFixture fixture;
+    const ContentLoadResult result = LoadContent(fixture.Write(ContentFixture::ValidKnives(), levels));
+    ASSERT_TRUE(result.IsValid()) << AllErrors(result);
+    ASSERT_EQ(result.Content.Lottery.Sections.size(), 4u);
+    EXPECT_EQ(result.Content.Lottery.Sections[1].Reward, RewardName::Slow);
+    ASSERT_FALSE(result.Warnings.empty());
+    EXPECT_EQ(result.Warnings.front().Path, "$.lottery.sections[1].label");
+    EXPECT_NE(result.Warnings.front().Reason.find("the reward's own name (\"Slow\")"), std::string::npos);
+}
+
 // A file without a wheel plays the game's own.
 TEST(ContentLoader, AFileWithoutAWheelGetsTheDefaultOne) {
     ContentFixture fixture;
@@ -269,15 +287,6 @@ const std::vector<BrokenCase> BrokenCases = {
          levels["lottery"]["rotation"][0]["duration"] = 0;
      },
      {{"levels.json", "$.lottery.rotation[0].duration", "got 0"}}},
-    {"WheelLabelOfItsOwn",
-     [](json&, json& levels) {
-         levels["lottery"] = json::parse(
-             R"({"sections": [{"reward": "TenCoins", "color": "#ffffff"}, {"reward": "Slow", "color": "#ffffff"},
-                                {"reward": "Skin", "color": "#ffffff"}, {"reward": "Death", "color": "#ffffff"}],
-                   "rotation": [{"angle": 90, "duration": 1}]})");
-         levels["lottery"]["sections"][1]["label"] = "SLOW";
-     },
-     {{"levels.json", "$.lottery.sections[1].label", "the reward's own name (\"Slow\")"}}},
     {"NoTargetInAFlatLevel",
      [](json&, json& levels) { levels["flat"][0]["targets"] = json::array(); },
      {{"levels.json", "$.flat[0].targets", "1 to 5 targets, got 0"}}},
