@@ -164,7 +164,8 @@
     if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return false;
     const taken = new Promise((resolve) => {
       navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), { once: true });
-      setTimeout(() => resolve(false), 3000);
+      // Activation is quick; a busy phone gets a while before the old build plays on instead.
+      setTimeout(() => resolve(false), 8000);
     });
     registration.waiting.postMessage("take-over");
     if (!(await taken)) return false;
