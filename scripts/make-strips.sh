@@ -4,7 +4,8 @@
 # to right, into docs/screenshots/strips/NAME.png.
 #   scripts/make-strips.sh              every strip
 #   STRIPS="wheel" scripts/make-strips.sh
-# Runs under Xvfb when no display is set. GAME picks the binary, OUT the folder.
+# Runs under Xvfb when no display is set, three frames at a time. GAME picks the binary, OUT the folder:
+#   GAME=/tmp/old/knife-game OUT=docs/screenshots/strips/before STRIPS="boss" scripts/make-strips.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${GAME:-build/release/knife-game}
@@ -15,6 +16,7 @@ mkdir -p "$out"
 
 # name | screenshot script | save (or -) | first frame's game seconds | frames | advertising mode
 strips="
+boss         | boss        | -      | 6.9   | 18 | never
 wheel        | wheel       | fresh  | 21.3  | 12 | never
 knife-reveal | reward      | reward | 10.75 | 12 | never
 win          | win         | -      | 11.95 | 12 | never
@@ -36,14 +38,20 @@ while IFS='|' read -r name script save first count ads; do
     ads=$(echo "$ads" | xargs)
     if [[ -n "${STRIPS:-}" && " $STRIPS " != *" $name "* ]]; then continue; fi
     frames=$(mktemp -d)
+    running=0
     for ((i = 0; i < count; i++)); do
         after=$(python3 -c "print(f'{$first + $i * 0.1:.2f}')")
-        data=$(mktemp -d)
-        if [[ "$save" != "-" ]]; then cp "$saves/$save.json" "$data/GameData.json"; fi
-        run "$game" play --ads "$ads" --data-dir "$data" --script "$scripts/$script.script" \
-            --screenshot "$frames/$(printf %02d "$i").png" --after "$after" >/dev/null 2>&1
-        rm -rf "$data"
+        (
+            data=$(mktemp -d)
+            if [[ "$save" != "-" ]]; then cp "$saves/$save.json" "$data/GameData.json"; fi
+            run "$game" play --ads "$ads" --data-dir "$data" --script "$scripts/$script.script" \
+                --screenshot "$frames/$(printf %02d "$i").png" --after "$after" >/dev/null 2>&1
+            rm -rf "$data"
+        ) &
+        running=$((running + 1))
+        if ((running == 3)); then wait -n; running=$((running - 1)); fi
     done
+    wait
     python3 - "$out/$name.png" "$frames"/*.png <<'PY'
 import struct, sys, zlib
 def read(path):
