@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # Measured: the game target alone, -j2, on a busy machine (249 s).
 FIRST_BUILD = 4 minutes on two cores
 
-.PHONY: web deps deps-game game build play test test-release test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
+.PHONY: web deps deps-game game build play test test-release asan-build test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 .PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
 
 # Every C++ file of ours, for the formatter.
@@ -38,7 +38,8 @@ game: deps-game
 play: game
 	@status=0; ./build/release/knife-game play || status=$$?; [ $$status -le 1 ] || exit $$status
 
-test: format-check test-release test-fuzz test-asan test-web-if-built
+# Two builds: the release build (gcc) and the sanitizer build (clang, ASan + UBSan), which holds the fuzz targets too.
+test: format-check test-release test-asan test-fuzz test-web-if-built
 
 # The code as .clang-format states it: `make format` rewrites, `make format-check` (part of test) refuses a difference.
 format: deps
@@ -50,17 +51,21 @@ format-check: deps
 test-release: build
 	ctest --preset release -j $(JOBS)
 
-test-asan: deps
+# The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, every test and the fuzz targets,
+# in build/asan.
+asan-build: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+test-asan: asan-build
 	ctest --preset asan -j $(JOBS)
 
-# The fuzz targets: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in build/fuzz.
+# The fuzz targets alone (libFuzzer, in the sanitizer build; the game's code there has the fuzzer's coverage).
 fuzz-build: deps
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-# A bounded run of each fuzz target over its seeds (docs/fuzzing.md).
+# A bounded run of each fuzz target over its seeds, side by side (docs/fuzzing.md).
 test-fuzz: fuzz-build
 	@bash fuzz/run.sh runs $(FUZZ_RUNS)
 

@@ -23,7 +23,8 @@ packages=(
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   xvfb xauth fonts-dejavu-core
 )
-# The tests, the benchmarks, the fuzzers (clang with libFuzzer) and the formatter.
+# The tests, the benchmarks, the sanitizer build and its fuzz targets (clang, with its sanitizer and libFuzzer
+# runtimes) and the formatter.
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev clang-format

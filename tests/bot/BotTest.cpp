@@ -184,7 +184,7 @@ TEST_P(ShippedFirstLevel, TheExactBotWinsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, ShippedFirstLevel, testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(app::ModeName(info.param)); });
+                         [](const auto& paramInfo) { return std::string(app::ModeName(paramInfo.param)); });
 
 TEST(Bot, GetsThroughTheScreensAfterAWonLevelBackToTheMainScene) {
     const ContentLoadResult loaded = LoadContent(Shipped);

@@ -479,7 +479,7 @@ const std::vector<BrokenCase> BrokenCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(BrokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BrokenCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(ContentLoader, CollectsEveryErrorOfAFileInFileOrder) {
     json knives = ContentFixture::ValidKnives();
@@ -572,7 +572,7 @@ const std::vector<FileCase> FileCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, testing::ValuesIn(FileCases),
-                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FileCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(ContentLoader, FolderThatDoesNotExistReportsEveryFile) {
     const ContentLoadResult result = LoadContent("/nonexistent/knife-content");

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"dailygifts.json: $.gifts[0].coin: unknown field; expected one of \"coins\", \"knife\"",
                       "dailygifts.json: $.gifts[0]: a gift must give \"coins\" or a \"knife\""}},
         BrokenSeries{"NotAnObject", R"([])", {"dailygifts.json: $: must be an object, got an array"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(DailyGiftsContent, AMissingFileIsReported) {
     ContentFixture fixture;

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"$.prize: unknown field", "$.price: must be between 1 and 1000000, got 0",
                     "$.showings: ", "$.snapDuration: "}}),
-    [](const ::testing::TestParamInfo<BrokenShop>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BrokenShop>& paramInfo) { return paramInfo.param.name; });
 
 }  // namespace
 

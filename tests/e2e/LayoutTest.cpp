@@ -479,6 +479,6 @@ INSTANTIATE_TEST_SUITE_P(
                {"ad rewarded loaded", "wait 6.5", "press DailyGiftClose", "tap", "frames 3", "tap", "wait 2",
                 "press SecondLifeButton", "wait 0.5"},
                "AdOverlay"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

@@ -263,9 +263,9 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
             }
             if (probe.Loading()) {
                 if (loadingSince < 0) loadingSince = frame;
-                if (!reported && (frame - loadingSince) / 60.0 > LoadingSeconds) {
+                if (!reported && double(frame - loadingSince) / 60.0 > LoadingSeconds) {
                     report.stuck.push_back("line " + std::to_string(line) + ": still loading after " +
-                                           std::to_string((frame - loadingSince) / 60.0) + " s");
+                                           std::to_string(double(frame - loadingSince) / 60.0) + " s");
                     reported = true;
                 }
                 continue;
@@ -276,9 +276,9 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
                 continue;
             }
             if (idleSince < 0) idleSince = frame;
-            if (!reported && (frame - idleSince) / 60.0 > StuckSeconds) {
+            if (!reported && double(frame - idleSince) / 60.0 > StuckSeconds) {
                 report.stuck.push_back(
-                    "line " + std::to_string(line) + ": for " + std::to_string((frame - idleSince) / 60.0) +
+                    "line " + std::to_string(line) + ": for " + std::to_string(double(frame - idleSince) / 60.0) +
                     " s no knife could be thrown and no button took a press; state " + host.DumpState().dump());
                 reported = true;
             }

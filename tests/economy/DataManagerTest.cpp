@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"DeeplyNested",
                Replaced(R"("Money":0)", R"("Money":)" + std::string(80000, '[') + std::string(80000, ']')),
                "nested deeper than 64 levels"}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<Damage>& paramInfo) { return paramInfo.param.label; });
 
 TEST_F(DataManagerTest, ALogThatThrowsNeverStopsTheLoadAndTheNextStartIsNoFirstOpen) {
     setup.folder.Put("GameData.json", Replaced("2023-11-14", "2023-\xb1-14"));

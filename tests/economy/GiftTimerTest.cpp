@@ -19,9 +19,9 @@ constexpr long long Hour = 3600;
 // screen that counts the unlocks and saves each, as the screen does until its series of seven is over.
 class GiftTimerTest : public ::testing::Test {
 protected:
-    void Store(::Timer timer, int unlocked = 1, int picked = 0) {
+    void Store(::Timer stored, int unlocked = 1, int picked = 0) {
         GameData data = FirstPlayRecord(ServiceSetup::Start);
-        data.DailyGiftsData.Timer = timer;
+        data.DailyGiftsData.Timer = stored;
         data.DailyGiftsData.UnlockedGifts = unlocked;
         data.DailyGiftsData.PickedGifts = picked;
         setup.folder.Put("GameData.json", SerializeGameData(data));
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"UnnormalisedStoredCountdown", {0, 130, 75}, 0, 0, "02:11:15"},
                       // Beyond what 32-bit seconds hold; one gift a day of it.
                       RestartCase{"ClockForwardEightyYears", {10, 0, 0}, 80 * 365 * 24 * Hour, 29200, "10:00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(GiftTimerTest, FirstPlayShowsTheFullDayAndStepsOneSecondASecond) {
     StartGame();

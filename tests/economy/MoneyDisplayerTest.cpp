@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyCountTest,
                          ::testing::Values(CountCase{"TenUpEveryThreeHundredths", 100, 10, 2},
                                            CountCase{"FiftyDownOnePerFrame", 120, -50, 1},
                                            CountCase{"ThreeUpEveryTenth", 0, 3, 6}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) { return info.param.label; });
+                         [](const ::testing::TestParamInfo<CountCase>& paramInfo) { return paramInfo.param.label; });
 
 TEST_F(MoneyDisplayerTest, ADepositOfNothingLeavesTheLabelAndEndsAtOnce) {
     Build(100);

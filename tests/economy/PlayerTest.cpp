@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoneyCase{"WithdrawIsNotTested", 10, Change::Withdraw, 30, -20},
                       MoneyCase{"StopsAtTheTopOfTheRange", INT_MAX - 1, Change::Deposit, 5, INT_MAX},
                       MoneyCase{"StopsAtTheBottomOfTheRange", INT_MIN + 1, Change::Withdraw, 5, INT_MIN}),
-    [](const ::testing::TestParamInfo<MoneyCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<MoneyCase>& paramInfo) { return paramInfo.param.label; });
 
 TEST(PlayerTest, ReadsTheSavedBalanceBeforeItHasStartedButNotBeforeTheRecordIsLoaded) {
     ServiceSetup setup;

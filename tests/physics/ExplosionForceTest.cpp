@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceMode::Impulse,
                       {Force * 0.5f * Diagonal / Mass, Force * 0.5f * Diagonal / Mass, 0}},
         ExplosionCase{"BodyAtTheCentreGoesUp", {0, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse, {0, Force / Mass, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Forces, KinematicBodiesIgnoreThemAndBadInputIsRefused) {
     PhysicsWorld world;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, KnifeAgainstThinTarget,
                                            TargetCase{"StuckKnifeEndOnAtFiveTimesThrowSpeed", 5.0f, KnifeSize},
                                            TargetCase{
                                                "StuckKnifeAcrossAtFiveTimesThrowSpeed", 5.0f, {1.0f, 0.1f, 0.1f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 
@@ -117,7 +117,7 @@ TEST_P(KnifeThroughThinTrigger, EntersOnceAndFliesOnUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Speeds, KnifeThroughThinTrigger,
                          ::testing::Values(CrossingCase{"ThrowSpeed", 1.0f}, CrossingCase{"FiveTimesThrowSpeed", 5.0f},
                                            CrossingCase{"ContinuousBallAtFiveTimesThrowSpeed", 5.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape) {
     PhysicsWorld world;

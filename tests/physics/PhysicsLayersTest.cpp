@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                                            DropCase{"ObstacleOnBounced", "Obstacle", "Bounced", false},
                                            DropCase{"BouncedOnDefault", "Bounced", "Default", true},
                                            DropCase{"ObstacleOnObstacle", "Obstacle", "Obstacle", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(LayerChange, TakesEffectInTheNextStep) {
     PhysicsLayers layers;

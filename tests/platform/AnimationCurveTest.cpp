@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CurveCase{"SingleKeyIsConstant", {{0.3f, 4, 1, 1}}, 0.9f, 4.0f},
                     CurveCase{"EqualTimesJump", {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}, 1.0f, 5.0f},
                     CurveCase{"NoKeysIsIdentity", {}, 0.3f, 0.3f}),
-    [](const testing::TestParamInfo<CurveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CurveCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(AnimationCurveFactories, LinearEaseInOutAndConstant) {
     struct FactoryCase {

@@ -96,7 +96,7 @@ TEST_F(InputRouterTest, PressAndReleaseOnDifferentWidgetsIsNoClickAndDragsReachD
 
     const Vec2 start = drag->Bounds().Center();
     router.PointerDown(start);
-    for (int i = 1; i <= 4; ++i) router.PointerMove(start + Vec2(-50.0f * i, 0));
+    for (int i = 1; i <= 4; ++i) router.PointerMove(start + Vec2(-50.0f * float(i), 0));
     router.PointerUp(start + Vec2(-200, 0));
     EXPECT_FLOAT_EQ(total, -200);
     EXPECT_FLOAT_EQ(moved, -200);

@@ -301,11 +301,11 @@ TEST_P(RecordReplayTest, APlayersWindowSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_TRUE(played == replayed) << "window trace:\n" << played << "\nreplayed trace:\n" << replayed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, RecordReplayTest,
-                         testing::Values(SessionCase{"FirstPlayAutoAds", "auto", 1, nullptr},
-                                         SessionCase{"ReturningPlayerFlakyAds", "flaky", 6,
-                                                     "e2e/shop/shop_page_select_buy.save.json"}),
-                         [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, RecordReplayTest,
+    testing::Values(SessionCase{"FirstPlayAutoAds", "auto", 1, nullptr},
+                    SessionCase{"ReturningPlayerFlakyAds", "flaky", 6, "e2e/shop/shop_page_select_buy.save.json"}),
+    [](const testing::TestParamInfo<SessionCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 class RecordProcessTest : public testing::Test {
 protected:

@@ -119,8 +119,8 @@ TEST_P(OwnedKnifeGiftTest, AKnifeGiftAlreadyOwnedPaysTheShopPriceShownOnTheGift)
 }
 
 INSTANTIATE_TEST_SUITE_P(WhenOwned, OwnedKnifeGiftTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "BeforeTheScreenWasBuilt" : "WhileTheScreenWasClosed";
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? "BeforeTheScreenWasBuilt" : "WhileTheScreenWasClosed";
                          });
 
 // Two counters cannot say that a later gift was claimed and an earlier one was not, so gifts are claimed in order:

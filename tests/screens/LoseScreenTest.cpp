@@ -129,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         AttemptCase{"NothingLoaded", Attempt::NothingLoaded, {"analytics:btn_repeat"}},
         AttemptCase{"FailedToShow", Attempt::FailedToShow, {"analytics:btn_repeat", "analytics:ad_rew_start"}},
         AttemptCase{"ClosedEarly", Attempt::ClosedEarly, {"analytics:btn_repeat", "analytics:ad_rew_start"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

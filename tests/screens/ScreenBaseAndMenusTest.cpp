@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"HalfSoundShowsOnAndGoesOff", 0.5f, 1, "SoundToggle", "sound", 0, "sound-off", 0},
                       ToggleCase{"MusicOffStillClicksWithSoundOn", 1, 1, "MusicToggle", "music", 0, "music-off", 1},
                       ToggleCase{"MusicOnClicksSilentlyWithSoundOff", 0, 0, "MusicToggle", "music-off", 1, "music", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct GiftMarkerCase {
     const char* name;
@@ -170,6 +170,6 @@ TEST_P(GiftMarkerTest, TheStartScreenShowsTheMarkerOnlyWhileGiftsWait) {
 INSTANTIATE_TEST_SUITE_P(Gifts, GiftMarkerTest,
                          ::testing::Values(GiftMarkerCase{"MoreUnlockedThanPicked", 3, 2, true},
                                            GiftMarkerCase{"AllPicked", 2, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinRewardTextTest,
                                            WinRewardCase{"FlatLastShowsItsOwn", 2, 1, "70"},
                                            // A hand-edited mode outside the three: no advance, the Mark level's coins.
                                            WinRewardCase{"UnknownModeReadsMark", 7, 1, "20"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct RollCase {
     const char* name;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Rolls, DoubleRewardRollTest,
                          ::testing::Values(RollCase{"Nineteen", 19, "Watch X5", 4},
                                            RollCase{"Twenty", 20, "Watch X2", 1}, RollCase{"Zero", 0, "Watch X5", 4},
                                            RollCase{"NinetyNine", 99, "Watch X2", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ScreensTest, TheMultiplierIsDrawnFromTheGamesGeneratorWhenTheButtonIsEnabled) {
     Build();
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwatchedCase{
                           "FailedToShow", AdOutcome::FailedToShow, {"analytics:ad_rew_start", "analytics:ev_rew_fail"}},
                       UnwatchedCase{"ClosedEarly", AdOutcome::ClosedEarly, {"analytics:ad_rew_start"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ScreensTest, TheRewardScreenShowsOnePreviewAndClosingRemovesIt) {
     Build();

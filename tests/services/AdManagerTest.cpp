@@ -175,10 +175,10 @@ TEST_F(AdManagerTest, TheWaitersOfAnInterstitialRunExactlyOnceHoweverItEnds) {
         if (c.before) network->Script("interstitial", c.before);
         ASSERT_TRUE(waiter.ShowAndWait());
         setup.Frames(1);
-        setup.Frames(std::lround(c.waitSeconds * 60));
+        setup.Frames(int(std::lround(c.waitSeconds * 60)));
         EXPECT_EQ(waiter.closes, c.closesAfterWait);
         if (c.after) network->Script("interstitial", c.after);
-        setup.Frames(std::lround((timeout + 1) * 60));
+        setup.Frames(int(std::lround((timeout + 1) * 60)));
         EXPECT_EQ(waiter.closes, 1);
         // A close that comes late, after the waiters were released, runs none of them again.
         if (network->AdOnScreen()) {

@@ -209,7 +209,8 @@ TEST_F(SoundSynthTest, MusicLoopsWithoutAClickOrAGap) {
         for (std::size_t index = start; index < start + window; ++index) {
             squares += at(index) * at(index);
         }
-        EXPECT_GT(std::sqrt(squares / window) / FullScale, 0.03) << "quiet from " << start / double(Rate) << " s";
+        EXPECT_GT(std::sqrt(squares / window) / FullScale, 0.03)
+            << "quiet from " << double(start) / double(Rate) << " s";
     }
 }
 

@@ -393,8 +393,8 @@ std::vector<Cell> AllCells() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlaceAndOutcome, AdFaultMatrixTest, ::testing::ValuesIn(AllCells()),
-                         [](const auto& info) {
-                             return std::string(Name(info.param.place)) + "_" + Name(info.param.outcome);
+                         [](const auto& paramInfo) {
+                             return std::string(Name(paramInfo.param.place)) + "_" + Name(paramInfo.param.outcome);
                          });
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST_P(ShopGivenKnifeTest, AKnifeGivenByAGiftIsShownOwnedAndInUseAndIsNeverSoldA
 INSTANTIATE_TEST_SUITE_P(Gifts, ShopGivenKnifeTest,
                          ::testing::Values(GivenKnifeCase{"WhileTheShopIsClosed", true},
                                            GivenKnifeCase{"WhileTheShopIsShown", false}),
-                         [](const ::testing::TestParamInfo<GivenKnifeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GivenKnifeCase>& paramInfo) {
+                             return paramInfo.param.name;
+                         });
 
 TEST_F(ShopTest, AKnifeGivenWhileTheShopIsClosedLeavesNothingToBuyOnAPageItCompletes) {
     DataManager::GameData.PlayerData.Money = 500;
@@ -166,7 +168,7 @@ TEST_P(ShopCoinLabelTest, TheCoinLabelShowsTheBalanceAtEveryOpening) {
 INSTANTIATE_TEST_SUITE_P(Changes, ShopCoinLabelTest,
                          ::testing::Values(CoinLabelCase{"ClosedDuringTheCount", 3},
                                            CoinLabelCase{"ChangedWhileClosed", -1}),
-                         [](const ::testing::TestParamInfo<CoinLabelCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CoinLabelCase>& paramInfo) { return paramInfo.param.name; });
 
 // 200 coins, price 250, and a daily gift of 50 while the shop is closed: the price is there at the next opening.
 TEST_F(ShopTest, TheBuyButtonTurnsOnForCoinsThatArrivedWhileTheShopWasClosed) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, ShopDragTest,
                              DragCase{"ARightFlickGoesBack", {12, 3}, 1, 0},
                              DragCase{"AFlickPastTheLastPageStays", {-40, -40}, 2, 2},
                              DragCase{"AFlickBeforeTheFirstPageStays", {40, 40}, 0, 0}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DragCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(ShopTest, TheStripFollowsTheFingerWhileItDrags) {
     Build();

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     const auto [resident, peak] = MemoryMegabytes();
     const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 3600;
     std::cout << "soak: " << runs << " runs (seeds up to " << seed - 1 << "), " << sessions << " sessions, " << frames
-              << " frames (" << frames / 60.0 / 3600 << " h of play) in " << hours << " h; " << stuck
+              << " frames (" << double(frames) / 60.0 / 3600 << " h of play) in " << hours << " h; " << stuck
               << " stuck states, " << errors << " error lines; resident memory after the first seed "
               << firstMemory.first << " MB, at the end " << resident << " MB (peak " << peak << " MB)\n";
     return stuck == 0 && errors == 0 ? 0 : 1;
