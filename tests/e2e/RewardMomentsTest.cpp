@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(OutsidePlay, KnifeRevealTest,
                                            RevealCase{"KnifeGift", "dailygifts", "reveal-gift", 6, "DailyGiftClose",
                                                       "DailyGiftScreen"},
                                            RevealCase{"CoinGift", "", "dailygifts-claimed", std::nullopt, "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(RewardScreenKnife, NamedAndTurningInItsLight) {
     Game game("reward");

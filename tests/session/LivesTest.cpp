@@ -64,7 +64,7 @@ TEST_F(LivesTest, ABounceSavedByALifeShowsItsMomentAndNoRedWhileALostOneFlashesR
         if (c.saved) {
             EXPECT_EQ(Flash().Strength(), 0) << "a saved attempt is not a miss";
             EXPECT_EQ(Count(), "1") << "the life is spent";
-            EXPECT_NE(Find<platform::Image>("LivesIcon").color, platform::Color(1, 1, 1, 1))
+            EXPECT_NE(Find<platform::Image>("LivesIcon").color, (platform::Color{1, 1, 1, 1}))
                 << "no more can be spent in this level";
             Wait(LivesDisplayer::BannerSeconds + 0.1);
             EXPECT_FALSE(Lives().IsBannerShown());
