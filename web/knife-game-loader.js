@@ -165,7 +165,7 @@
     const taken = new Promise((resolve) => {
       navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true), { once: true });
       // Activation is quick; a busy phone gets a while before the old build plays on instead.
-      setTimeout(() => resolve(false), 8000);
+      setTimeout(() => resolve(false), 3000);
     });
     registration.waiting.postMessage("take-over");
     if (!(await taken)) return false;
