@@ -150,9 +150,11 @@ async function setHidden(page, hidden) {
 }
 
 async function closeDailyGifts(page) {
-  if ((await state(page)).screens.includes('DailyGiftScreen')) {
+  // A tap while the screen still settles lands on nothing, as a player's would: tap again, as they would.
+  for (let tries = 0; tries < 5 && (await state(page)).screens.includes('DailyGiftScreen'); ++tries) {
     await page.waitForTimeout(500);  // the screen's entrance
     await tapWidget(page, 'DailyGiftClose');
+    await page.waitForTimeout(500);
   }
   return waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');
 }
