@@ -152,7 +152,9 @@
     document.body.appendChild(tag);
   }
 
-  // A build that installed since the last start takes over before this page loads anything of the old one.
+  // A build that installed since the last start takes over before this page loads anything of the old one. The old
+  // build's worker hands over at the navigation already (sw.js); this catches a build that finished installing
+  // between that and here, and workers of builds from before that hand-over.
   async function takeWaitingBuild() {
     if (!("serviceWorker" in navigator)) return false;
     let registration = null;

@@ -63,6 +63,12 @@
     return options;
   }
 
+  // One of the game's exported functions, or undefined (what a call gives) until its runtime has started: before
+  // then emscripten's stand-ins throw, and a page hidden or left while loading must not.
+  function callGame(name, ...args) {
+    return Module.calledRun && Module[name] ? Module[name](...args) : undefined;
+  }
+
   // What tests and measurements read.
   const knife = {
     loadStarted: performance.now(),
@@ -71,10 +77,10 @@
     mainSceneAt: null,
     ended: null,
     failed: null,
-    mainSceneUp: () => !!(Module._knife_web_main_scene_up && Module._knife_web_main_scene_up()),
+    mainSceneUp: () => !!callGame("_knife_web_main_scene_up"),
     // Milliseconds between the game's buffer swaps, one a frame drawn since the start.
     frameTimes() {
-      const count = Module._knife_web_frame_count ? Module._knife_web_frame_count() : 0;
+      const count = callGame("_knife_web_frame_count") || 0;
       const times = new Array(count);
       for (let i = 0; i < count; ++i) times[i] = Module._knife_web_frame_time(i);
       return times;
@@ -102,8 +108,8 @@
     // css: [w, h], samples, paused, contextLost, restorations}; {} before the game runs and after it ended.
     display: () => (Module.knifeDisplay ? Module.knifeDisplay() : {}),
     // Holds the density (0 lets it adapt again); judges frames by another budget in milliseconds.
-    holdDensity: (density) => Module._knife_web_hold_density && Module._knife_web_hold_density(density),
-    setFrameBudget: (milliseconds) => Module._knife_web_set_frame_budget && Module._knife_web_set_frame_budget(milliseconds),
+    holdDensity: (density) => callGame("_knife_web_hold_density", density),
+    setFrameBudget: (milliseconds) => callGame("_knife_web_set_frame_budget", milliseconds),
     // Times the graphics context was lost, and whether the player is asked to turn the phone.
     contextLosses: 0,
     askedToTurn: () => turnQuery.matches,
@@ -126,12 +132,12 @@
   // asked to turn upright, and the game waits under that request as it does when hidden.
   const turnQuery = window.matchMedia("(orientation: landscape) and (max-height: 540px) and (pointer: coarse)");
   function outOfSight() {
-    if (Module._knife_web_set_hidden) Module._knife_web_set_hidden(document.hidden || turnQuery.matches ? 1 : 0);
+    callGame("_knife_web_set_hidden", document.hidden || turnQuery.matches ? 1 : 0);
   }
   document.addEventListener("visibilitychange", outOfSight);
   turnQuery.addEventListener("change", outOfSight);
   // Leaving or closing the page: the quit notification, which saves.
-  const quit = () => Module._knife_web_quit && Module._knife_web_quit();
+  const quit = () => callGame("_knife_web_quit");
   window.addEventListener("pagehide", quit);
   window.addEventListener("beforeunload", quit);
   // A page restored from the browser's history comes back visible.
@@ -148,7 +154,7 @@
   // The page's bar goes when the game has drawn (its loading scene has a bar of its own).
   function waitForFirstFrame() {
     if (knife.failed || knife.ended !== null) return;
-    if (!(Module._knife_web_frame_count && Module._knife_web_frame_count() > 0)) {
+    if (!(callGame("_knife_web_frame_count") > 0)) {
       requestAnimationFrame(waitForFirstFrame);
       return;
     }

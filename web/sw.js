@@ -3,8 +3,12 @@
 // One worker belongs to one build: the packaging step (scripts/web-package.py) writes the build's id and the
 // SHA-256 of every file of that build into it. Installing fetches exactly those files and checks each against its
 // hash, so a cache never holds files of two builds (a server that changed between two requests makes the install
-// fail, and the next visit tries again). A new build's worker waits until the next start of the game, when the page
-// asks it to take over before it loads anything; activating deletes every other build's cache.
+// fail, and the next visit tries again). A new build's worker waits until the next start of the game; activating
+// deletes every other build's cache.
+//
+// The hand-over happens at that start's navigation, in the old worker: a worker still answering requests of a page
+// (the preloads of the old build, say) cannot hand over, so the start gets a blank page of the game's colour instead,
+// with nothing in flight; the new build takes over and that page loads the game again, now from the new build.
 "use strict";
 
 const BUILD = "@BUILD@";
@@ -57,9 +61,38 @@ self.addEventListener("install", (event) => {
 });
 
 self.addEventListener("message", (event) => {
-  // The page at its start, before it has loaded any file of the game.
+  // From the old build's worker at the game's next start, or from a page before it has loaded any file of the game.
   if (event.data === "take-over") self.skipWaiting();
 });
+
+// Loads the game again once the new build controls this page (or has taken over already), or after a while if it
+// never does: the old build then plays whole (see takeOverAskedAt).
+const HandOverPage = `<!doctype html>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html { background: #1a1f33; }</style>
+<script>
+  const again = () => location.reload();
+  navigator.serviceWorker.addEventListener("controllerchange", again);
+  navigator.serviceWorker.getRegistration().then((r) => { if (!r || !r.waiting) again(); }, again);
+  setTimeout(again, 4000);
+</script>`;
+
+// When this worker last asked a waiting build to take over: a start within a while of that plays this build, so a
+// hand-over that does not happen cannot send the page round in circles.
+let takeOverAskedAt = -Infinity;
+const TakeOverRetryMs = 15000;
+
+async function handOver(request) {
+  const waiting = self.registration.waiting;
+  if (request.mode !== "navigate" || !waiting) return null;
+  if (Date.now() - takeOverAskedAt < TakeOverRetryMs) return null;
+  // The tab that navigates may still hold the page it leaves; any other page of the game keeps this build.
+  const pages = await self.clients.matchAll({ type: "window" });
+  if (pages.length > 1) return null;
+  takeOverAskedAt = Date.now();
+  waiting.postMessage("take-over");
+  return new Response(HandOverPage, { headers: { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" } });
+}
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(
@@ -83,6 +116,8 @@ self.addEventListener("fetch", (event) => {
   if (!(name in FILES)) return;
   event.respondWith(
     (async () => {
+      const handing = await handOver(request);
+      if (handing) return handing;
       // Looked up in this build's cache only (opening it would make an empty one if it was deleted).
       const cached = await caches.match(urlOf(name), { cacheName: CACHE });
       return cached || fetch(request);

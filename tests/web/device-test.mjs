@@ -7,7 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, root, startServer, webDir } from './harness.mjs';
+import { launchBrowser, root, startServer, tapUntilClosed, webDir } from './harness.mjs';
 
 const screenshotDir = path.resolve(root, process.env.DEVICE_SCREENSHOTS || path.join('build', 'web-test'));
 const Reference = { w: 540, h: 960 };
@@ -150,12 +150,8 @@ async function setHidden(page, hidden) {
 }
 
 async function closeDailyGifts(page) {
-  // A tap while the screen still settles lands on nothing, as a player's would: tap again, as they would.
-  for (let tries = 0; tries < 5 && (await state(page)).screens.includes('DailyGiftScreen'); ++tries) {
-    await page.waitForTimeout(500);  // the screen's entrance
-    await tapWidget(page, 'DailyGiftClose');
-    await page.waitForTimeout(500);
-  }
+  await tapUntilClosed(page, () => tapWidget(page, 'DailyGiftClose'),
+                       async () => (await state(page)).screens.includes('DailyGiftScreen'));
   return waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');
 }
 

@@ -132,3 +132,13 @@ export function launchBrowser() {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
 }
+
+// A tap while a screen still settles lands on nothing, as a player's would: taps again, as they would, while the
+// screen is still open (`isOpen`), a few times at most.
+export async function tapUntilClosed(page, tap, isOpen, tries = 5) {
+  for (let i = 0; i < tries && (await isOpen()); ++i) {
+    await page.waitForTimeout(500);  // the screen's entrance
+    await tap();
+    await page.waitForTimeout(500);
+  }
+}

@@ -15,7 +15,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  here, launchBrowser, PhoneNetwork, PhoneProfile, recordLoadingBar, root, startLink, startServer, webDir,
+  here, launchBrowser, PhoneNetwork, PhoneProfile, recordLoadingBar, root, startLink, startServer, tapUntilClosed, webDir,
 } from './harness.mjs';
 
 const screenshotPath = path.resolve(root, process.env.WEB_SCREENSHOT || path.join('build', 'web-test', 'web.png'));
@@ -283,7 +283,8 @@ async function playAndReload(browser, url) {
     await page.waitForTimeout(500);  // the screen's entrance
     if (!(await tapWidget(page, 'DailyGift1'))) return;
     if (!(await waitForState(page, 's.coins > 0 && s.dailyGifts.picked === 1', 'the claimed gift\'s coins'))) return;
-    await tapWidget(page, 'DailyGiftClose');
+    await tapUntilClosed(page, () => tapWidget(page, 'DailyGiftClose'),
+                         async () => (await state(page)).screens.includes('DailyGiftScreen'));
     await waitForState(page, '!s.screens.includes("DailyGiftScreen")', 'the daily gifts closed');
 
     const before = await state(page);
@@ -389,6 +390,15 @@ async function brokenSaveKeptAside(browser, url) {
   }
 }
 
+// The text of the page's note on storage when it appears (in the page, before any of its scripts).
+function recordStorageNote() {
+  window.knifeTestStorageNote = null;
+  new MutationObserver(() => {
+    const note = document.getElementById('knife-storage-note');
+    if (note && window.knifeTestStorageNote === null) window.knifeTestStorageNote = note.textContent;
+  }).observe(document, { childList: true, subtree: true });
+}
+
 // Browsers that keep nothing: no IndexedDB at all, or one that refuses to open.
 const NoStorage = [
   {
@@ -407,15 +417,16 @@ const NoStorage = [
 
 async function playsWithoutStorage(browser, url, variant) {
   currentCase = variant.name;
-  const { context, page, consoleLines } = await newPage(browser, { initScripts: [variant.script] });
+  const { context, page, consoleLines } = await newPage(browser, { initScripts: [variant.script, recordStorageNote] });
   try {
     await openGame(page, url);
-    const note = await page.locator('#knife-storage-note').textContent({ timeout: 2000 }).catch(() => null);
+    // Shown as the game starts loading and faded out a few seconds later: a busy machine may be past that by now.
+    const note = await page.evaluate(() => window.knifeTestStorageNote);
     check(note && note.includes('progress ends with the page'), `the player is told progress is not kept: ${note}`);
     check(consoleLines.filter((line) => line.includes('progress ends with the page')).length === 1,
           'said once in the console');
-    const start = await state(page);
-    if (start.screens.includes('DailyGiftScreen')) await tapWidget(page, 'DailyGiftClose');
+    await tapUntilClosed(page, () => tapWidget(page, 'DailyGiftClose'),
+                         async () => (await state(page)).screens.includes('DailyGiftScreen'));
     await waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');
     const before = await state(page);
     await tapWidget(page, 'PlayArea');
