@@ -73,7 +73,10 @@ async function waitFor(page, predicate, argument, what, timeout = 15000) {
     await page.waitForFunction(predicate, argument, { polling: 100, timeout });
     return true;
   } catch {
-    check(false, `${what}: not seen within ${timeout / 1000} s (display ${JSON.stringify(await display(page))})`);
+    const shown = await state(page).catch(() => null);
+    const screens = shown && { screens: shown.screens, throwAllowed: shown.throwAllowed, knifeCount: shown.knifeCount };
+    check(false, `${what}: not seen within ${timeout / 1000} s (state ${JSON.stringify(screens)}, ` +
+                 `display ${JSON.stringify(await display(page))})`);
     return false;
   }
 }
