@@ -36,10 +36,7 @@ protected:
         content.SnapDuration = 0.25f;
         content.Pages = {{{{0, 1, 2, 3}, {4, 5, 6}}, {{7}}, {{8}}}};
     }
-    ~ShopTest() override {
-        KnifeStorage::IsKnifeChanged.Remove(_knifeChanged);
-        platform::Services::SetInput(nullptr);
-    }
+    ~ShopTest() override { platform::Services::SetInput(nullptr); }
 
     // Change DataManager::GameData or `content` before this for a returning player or another shop.
     void Build() {
@@ -53,7 +50,7 @@ protected:
                      grip->material = platform::Material::Wood;
                      grip->color = PreviewColour(i) * 0.5f;
                  }).player;
-        _knifeChanged = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] { ++knifeChanges; });
+        _knifeChanged = KnifeStorage::IsKnifeChanged.Subscribe([this] { ++knifeChanges; });
 
         platform::GameObject& canvas = setup.engine.CreateObject("ScreensCanvas");
         canvas.AddComponent<platform::Canvas>()->sortOrder = 100;
@@ -132,5 +129,6 @@ protected:
     int knifeChanges = 0;
 
 private:
-    platform::Connection _knifeChanged;
+    // The event is static: the handler ends with the fixture.
+    platform::Subscription _knifeChanged;
 };
