@@ -38,7 +38,7 @@ public:
     std::string _ownedKnifeSprite;
 
     // Raised when the gift is claimed: (false, coins) or (true, knife index).
-    platform::Event<bool, int> IsGotReward;
+    platform::Event<DailyGift, bool, int> IsGotReward;
 
     // Remembers the authored look, which the locked, waiting and claimable states show.
     void Awake() override;

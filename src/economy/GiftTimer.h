@@ -29,7 +29,7 @@ public:
     platform::Clock::TimePoint _lastDate{};
 
     // Raised once for each expiry of the countdown, also for every expiry that fell into time caught up.
-    platform::Event<> CanGiveGift;
+    platform::Event<GiftTimer> CanGiveGift;
 
     void Start() override { LoadTimer(); }
     void Update() override {

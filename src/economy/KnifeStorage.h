@@ -26,7 +26,7 @@ public:
     static inline std::vector<platform::Ref<platform::GameObject>> KnifePreviews;
     static inline std::vector<std::string> KnifeNames;
     // Raised after the knife in use has changed and been saved.
-    static inline platform::Event<> IsKnifeChanged;
+    static inline platform::Event<KnifeStorage> IsKnifeChanged;
 
     // Publishes the lists, then brings a saved knife in use that is outside them back to knife 0, saving and
     // logging it once.

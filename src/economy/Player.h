@@ -8,7 +8,7 @@
 class Player : public platform::Cloneable<Player> {
 public:
     // Raised after every deposit or withdrawal, once the new balance is saved.
-    platform::Event<> IsMoneyChanged;
+    platform::Event<Player> IsMoneyChanged;
 
     void Start() override { LoadMoney(); }
 

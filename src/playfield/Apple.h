@@ -13,7 +13,7 @@ public:
     platform::Ref<platform::GameObject> _sliceEffect;
 
     // Raised once, when the apple has been cut.
-    platform::Event<> IsSliced;
+    platform::Event<Apple> IsSliced;
 
     // How long the cut apple stays, in seconds of game time.
     static constexpr float SlicedLifetime = 2;

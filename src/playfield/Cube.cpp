@@ -31,7 +31,7 @@ void Cube::BreakTarget() {
     }
     SetNextEdge();
     SoundManager::PlaySound(SoundNames::FaceTurn);
-    IsEdgePass().Raise(ExpReward, _maxEdgeCount - EdgeCount);
+    RaiseEdgePass(ExpReward, _maxEdgeCount - EdgeCount);
 }
 
 void Cube::SetNextEdge() {

@@ -6,8 +6,8 @@
 class Cube : public platform::Cloneable<Cube, Target> {
 public:
     void Awake() override;
-    platform::Event<int>& IsTargetBreak() override { return _isTargetBreak; }
-    platform::Event<int, int>& IsEdgePass() override { return _isEdgePass; }
+    platform::Event<Target, int>& IsTargetBreak() override { return _isTargetBreak; }
+    platform::Event<Target, int, int>& IsEdgePass() override { return _isEdgePass; }
     void BreakTarget() override;
     void SpawnTargetBase(const MarkConfig* markConfig, const CubeLevel* level, const FlatConfig* flatConfig) override;
 
@@ -18,6 +18,6 @@ private:
     const platform::Vec3 _explosionPosition{0, 3, 10};
     const int _maxEdgeCount = 6;
     CubeLevel _currentCubeLevel;
-    platform::Event<int> _isTargetBreak;
-    platform::Event<int, int> _isEdgePass;
+    platform::Event<Target, int> _isTargetBreak;
+    platform::Event<Target, int, int> _isEdgePass;
 };

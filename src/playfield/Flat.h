@@ -6,12 +6,12 @@
 class Flat : public platform::Cloneable<Flat, Target> {
 public:
     void Awake() override;
-    platform::Event<int>& IsTargetBreak() override { return _isTargetBreak; }
+    platform::Event<Target, int>& IsTargetBreak() override { return _isTargetBreak; }
     void BreakTarget() override;
     void SpawnTargetBase(const MarkConfig* markConfig, const CubeLevel* level, const FlatConfig* flatConfig) override;
 
 private:
     const float _explosionForce = 700;
     const platform::Vec3 _explosionPosition{0, 0.65f, 10};
-    platform::Event<int> _isTargetBreak;
+    platform::Event<Target, int> _isTargetBreak;
 };

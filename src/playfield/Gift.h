@@ -17,7 +17,7 @@ public:
     platform::Ref<platform::GameObject> _sliceEffect;
 
     // Raised once, when the box has been cut.
-    platform::Event<> IsSliced;
+    platform::Event<Gift> IsSliced;
 
     // How long the cut box stays, in seconds of game time.
     static constexpr float SlicedLifetime = 2;

@@ -6,7 +6,7 @@
 // A part of a gift box that a thrown knife cuts on its way through.
 class GiftPiece : public platform::Cloneable<GiftPiece> {
 public:
-    platform::Event<> IsSliced;
+    platform::Event<GiftPiece> IsSliced;
 
     // Called by a knife entering the piece. A piece is cut once, and none once its box has been cut: one knife
     // through two pieces makes one sound.

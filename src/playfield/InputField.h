@@ -7,8 +7,8 @@
 // is a tap.
 class InputField : public platform::Cloneable<InputField, platform::Widget> {
 public:
-    platform::Event<> IsTapped;
-    platform::Event<> IsSessionStart;
+    platform::Event<InputField> IsTapped;
+    platform::Event<InputField> IsSessionStart;
 
     InputField() { raycastTarget = true; }
     bool OnPointerDown(const platform::PointerEvent& event) override;

@@ -23,10 +23,10 @@ public:
     platform::Ref<platform::GameObject> _stuckEffect;
     platform::Vec3 _obstacleRotation{0, 0, 0};
 
-    platform::Event<> IsStuck;
-    platform::Event<> IsBounced;
+    platform::Event<Knife> IsStuck;
+    platform::Event<Knife> IsBounced;
     // Any thrown knife of the scene knocked away, for what shows the miss beyond the knife.
-    static inline platform::Event<> AnyBounced;
+    static inline platform::Event<Knife> AnyBounced;
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;

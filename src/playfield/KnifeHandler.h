@@ -22,9 +22,9 @@ public:
     platform::Ref<InputField> _inputField;
     platform::Ref<KnifeSpawner> _knifeSpawner;
 
-    platform::Event<> IsLevelFailed;
+    platform::Event<KnifeHandler> IsLevelFailed;
     // Raised when a bounce spent a stored second life and the attempt goes on, after the save.
-    platform::Event<> IsLifeSpent;
+    platform::Event<KnifeHandler> IsLifeSpent;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -19,7 +19,7 @@ public:
     // Knives the wheel still takes before the list is due.
     int HitToBreak = 3;
 
-    platform::Event<RewardName> IsRewardTook;
+    platform::Event<Lottery, RewardName> IsRewardTook;
 
     void Awake() override;
     void OnEnable() override;

@@ -11,7 +11,7 @@ public:
     // Set in the scene.
     RewardName _name = RewardName::TenCoins;
 
-    platform::Event<RewardName> IsRewardTook;
+    platform::Event<LotterySection, RewardName> IsRewardTook;
 
     // Called by a knife that sticks in the section.
     void TakeReward();

@@ -8,5 +8,9 @@
 // session's; the play field depends on this much of it only.
 class ModeSelector : public platform::Component {
 public:
-    platform::Event<> IsModChanged;
+    platform::Event<ModeSelector> IsModChanged;
+
+protected:
+    // For the selector, once the chosen mode is saved.
+    void RaiseModChanged() { IsModChanged.Raise(); }
 };

@@ -19,9 +19,9 @@ public:
     platform::Ref<TargetBase> Base() const { return _base; }
 
     // Raised once when the target breaks, with the experience reward.
-    virtual platform::Event<int>& IsTargetBreak() { return _isTargetBreak; }
+    virtual platform::Event<Target, int>& IsTargetBreak() { return _isTargetBreak; }
     // Raised by a cube passing to its next face: experience reward, number of the face now current.
-    virtual platform::Event<int, int>& IsEdgePass() { return _isEdgePass; }
+    virtual platform::Event<Target, int, int>& IsEdgePass() { return _isEdgePass; }
 
     virtual void BreakTarget() = 0;
     // Each kind uses its own argument; spawners pass null for the others.
@@ -39,6 +39,8 @@ protected:
     void SetHitToBreak(int value) { _hitToBreak = value; }
     std::array<int, 6>& MutableObstacleCount() { return _obstacleCount; }
     void SetBase(platform::Ref<TargetBase> base) { _base = base; }
+    // Raises IsEdgePass for a kind that passes faces; the target family's events are raised by Target alone.
+    void RaiseEdgePass(int expReward, int face) { IsEdgePass().Raise(expReward, face); }
 
     platform::Ref<TargetRotator> Rotator;
     int EdgeCount = 0;
@@ -48,6 +50,6 @@ private:
     int _hitToBreak = 0;
     std::array<int, 6> _obstacleCount{};
     platform::Ref<TargetBase> _base;
-    platform::Event<int> _isTargetBreak;
-    platform::Event<int, int> _isEdgePass;
+    platform::Event<Target, int> _isTargetBreak;
+    platform::Event<Target, int, int> _isEdgePass;
 };

@@ -31,11 +31,11 @@ public:
     // Indexed by game mode: Mark, Cube, Flat.
     std::vector<platform::Ref<TargetSpawner>> _spawners;
 
-    platform::Event<> IsLevelSpawned;
-    platform::Event<> IsLevelComplete;
+    platform::Event<TargetHandler> IsLevelSpawned;
+    platform::Event<TargetHandler> IsLevelComplete;
     // The boss (the last target, or a cube's last face) has come up after the targets before it and is current;
     // a level that starts on its only target raises nothing.
-    platform::Event<> IsBossArrived;
+    platform::Event<TargetHandler> IsBossArrived;
 
     platform::Ref<Target> CurrentTarget() const { return _currentTarget; }
     // The remaining hits of the current target; once the last target has broken (and its

@@ -19,7 +19,7 @@ public:
 
     // Scene data: the body's local Euler angles that show face n (entries 1 to 5 are used).
     std::vector<platform::Vec3> _cubeRotatePoints;
-    platform::Event<> IsTargetChanged;
+    platform::Event<TargetMover> IsTargetChanged;
 
     void MoveTargets(const std::vector<platform::Ref<Target>>& targets);
     void RotateCube(TargetBase& cubeBase, int edgeNumber);

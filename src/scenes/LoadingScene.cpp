@@ -7,13 +7,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/SceneServices.h"
 #include "services/AdManager.h"
 #include "services/GameLoader.h"
 #include "services/MetricaManager.h"
 #include "services/PersistentObject.h"
 #include "services/Rotation.h"
 #include "services/SoundLibrary.h"
-#include "services/SoundManager.h"
 
 namespace scenes {
 
@@ -42,17 +42,8 @@ void BuildLoadingScene(Scene& scene) {
     services.AddComponent<MetricaManager>();
     services.AddComponent<DataManager>();
     services.AddComponent<AdManager>();
-    GameObject& soundPlayer = scene.CreateObject("SoundPlayer", &services);
-    auto* effects = soundPlayer.AddComponent<AudioSource>();
-    GameObject& musicPlayer = scene.CreateObject("MusicPlayer", &services);
-    auto* music = musicPlayer.AddComponent<AudioSource>();
-    // Its clip is made by the first stage of the main scene's load (StartMusic), behind the bar.
-    music->loop = true;
-    music->playOnEnable = true;
-    auto* soundManager = services.AddComponent<SoundManager>();
-    soundManager->_soundPlayer = Ref<AudioSource>(effects);
-    soundManager->_musicPlayer = Ref<AudioSource>(music);
-    soundManager->_audioClips = SoundLibrary::Effects();
+    // The music's clip is made by the first stage of the main scene's load (StartMusic), behind the bar.
+    AddSound(scene, services, SoundLibrary::Effects());
 
     GameObject& loaderObject = scene.CreateObject("GameLoader");
     auto* loader = loaderObject.AddComponent<GameLoader>();

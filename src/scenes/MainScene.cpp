@@ -6,7 +6,6 @@
 #include "content/PlayfieldLayout.h"
 #include "content/TemplateBuilder.h"
 #include "economy/DataManager.h"
-#include "economy/KnifeStorage.h"
 #include "economy/MoneyDisplayer.h"
 #include "economy/Player.h"
 #include "platform/Engine.h"
@@ -34,7 +33,6 @@
 #include "playfield/InputField.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/KnifeSpawner.h"
-#include "playfield/LevelManager.h"
 #include "playfield/LevelProgressDisplayer.h"
 #include "playfield/Mark.h"
 #include "playfield/MarkSpawner.h"
@@ -48,6 +46,7 @@
 #include "scenes/GiftScreenBuilder.h"
 #include "scenes/LotteryBuilder.h"
 #include "scenes/RewardMoments.h"
+#include "scenes/SceneServices.h"
 #include "scenes/ScreensBuilder.h"
 #include "scenes/ShopBuilder.h"
 #include "scenes/WidgetBuilding.h"
@@ -85,8 +84,8 @@ const Color ModeBlue{0.2f, 0.45f, 0.85f, 1};
 const Color PointGrey{0.45f, 0.45f, 0.5f, 1};
 const Color BossRed{1.0f, 0.27f, 0.18f, 1};
 
-// What the steps below hand on to the later ones.
-struct SceneServices {
+// What the first step hands on to the later ones.
+struct Foundation {
     GameObject* templatesHolder;
     PlayfieldTemplates templates;
     Player* player;
@@ -115,23 +114,16 @@ struct Handlers {
     KnifeHandler* knives;
 };
 
-// This scene's own services; the save record, analytics, advertising and sound live on the
-// loading scene's object that survives loads. The knife collection and the level catalogue
-// come first, so the selected knife and the current levels are known before anything starts.
-SceneServices BuildServices(Scene& scene, const ContentData& content) {
+// This scene's own services (AddSceneServices), and the holder of the templates built from the content that they
+// and the later steps use.
+Foundation BuildServices(Scene& scene, const ContentData& content) {
     GameObject& services = scene.CreateObject("SceneServices");
     GameObject& templatesHolder = scene.CreateObject("Templates");
     templatesHolder.SetActive(false);
-    SceneServices built{&templatesHolder, BuildPlayfieldTemplates(content, scene, templatesHolder), nullptr};
-    auto* knifeStorage = services.AddComponent<KnifeStorage>();
-    knifeStorage->_knives = built.templates.knives;
-    knifeStorage->_knifePreviews = built.templates.knifePreviews;
-    for (const KnifeLook& knife : content.Knives) knifeStorage->_knifeNames.push_back(knife.Name);
-    auto* levels = services.AddComponent<LevelManager>();
-    levels->_markLevels = built.templates.markLevels;
-    levels->_cubeLevels = built.templates.cubeLevels;
-    levels->_flatLevels = built.templates.flatLevels;
-    built.player = services.AddComponent<Player>();
+    Foundation built{&templatesHolder, BuildPlayfieldTemplates(content, scene, templatesHolder), nullptr};
+    std::vector<std::string> knifeNames;
+    for (const KnifeLook& knife : content.Knives) knifeNames.push_back(knife.Name);
+    built.player = AddSceneServices(services, built.templates, std::move(knifeNames)).player;
     return built;
 }
 
@@ -402,7 +394,7 @@ Handlers BuildHandlers(Scene& scene, const Field& field, const Hud& hud, Gamemod
 }
 
 // The screens over the play field, and the session that leads from one to the next.
-void BuildSession(Scene& scene, const SceneServices& services, const ContentData& content, const Field& field,
+void BuildSession(Scene& scene, const Foundation& services, const ContentData& content, const Field& field,
                   const Hud& hud, const Handlers& handlers, GamemodHandler& gamemod) {
     Player& player = *services.player;
     const ScreenHandles screens = BuildScreens(scene, player, *handlers.knives);
@@ -462,7 +454,7 @@ void BuildSession(Scene& scene, const SceneServices& services, const ContentData
 
 void BuildMainScene(Scene& scene, const ContentData& content) {
     // Objects are made in the order their components must wake and start (scene order).
-    const SceneServices services = BuildServices(scene, content);
+    const Foundation services = BuildServices(scene, content);
     Animator& camera = BuildCamera(scene);
     const TargetTemplates targets = BuildTargetTemplates(scene, *services.templatesHolder);
     const Field field = BuildField(scene, targets, services.templates);

@@ -38,12 +38,9 @@ void DailyGiftScreen::OnEnable() {
     if (GiftTimer* timer = _giftTimer.Get()) timer->CanGiveGift.Add(this, &DailyGiftScreen::UnlockNextGift);
     for (int position = 0; position < GiftCount(); ++position) {
         DailyGift* gift = _gifts[static_cast<std::size_t>(position)].Get();
-        if (!gift) {
-            _rewardConnections.emplace_back();  // keeps the connections at their gifts' positions
-            continue;
-        }
-        _rewardConnections.push_back(gift->IsGotReward.Add(
-            this, [this, position](bool isKnife, int value) { GotReward(position, isKnife, value); }));
+        if (!gift) continue;
+        _rewardSubscriptions.emplace_back(gift->IsGotReward.Subscribe(
+            *this, [this, position](bool isKnife, int value) { GotReward(position, isKnife, value); }));
     }
     _subscribed = true;
 }
@@ -51,10 +48,7 @@ void DailyGiftScreen::OnEnable() {
 void DailyGiftScreen::OnDisable() {
     if (!_subscribed) return;
     if (GiftTimer* timer = _giftTimer.Get()) timer->CanGiveGift.Remove(this, &DailyGiftScreen::UnlockNextGift);
-    for (std::size_t position = 0; position < _rewardConnections.size(); ++position) {
-        if (DailyGift* gift = _gifts[position].Get()) gift->IsGotReward.Remove(_rewardConnections[position]);
-    }
-    _rewardConnections.clear();
+    _rewardSubscriptions.clear();
     _subscribed = false;
 }
 

@@ -50,6 +50,6 @@ private:
     void HoldCountersToTheSeries();
     void ShowNotification(bool shown);
 
-    std::vector<platform::Connection> _rewardConnections;
+    std::vector<platform::HeldSubscription> _rewardSubscriptions;
     bool _subscribed = false;
 };

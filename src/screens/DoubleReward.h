@@ -16,7 +16,7 @@ public:
     platform::Ref<platform::Text> _text;
 
     // Raised after the coins of a watched advertisement have been paid.
-    platform::Event<> IsWatchedReward;
+    platform::Event<DoubleReward> IsWatchedReward;
 
     // Draws the multiplier, in place of following the advertisement's loaded state.
     void OnEnable() override;

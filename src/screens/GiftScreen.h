@@ -18,9 +18,9 @@ public:
     platform::Ref<platform::Button> _continue;
 
     // Raised after the screen has been hidden through the continue button.
-    platform::Event<> IsScreenDisabled;
+    platform::Event<GiftScreen> IsScreenDisabled;
     // Raised when the advertisement has paid out, before the screen hides.
-    platform::Event<> IsGiftOpened;
+    platform::Event<GiftScreen> IsGiftOpened;
 
     static constexpr float ContinueDelay = 1;
 

@@ -27,7 +27,7 @@ public:
     platform::Ref<Project::Scripts::Handlers::TargetHandler> _targetHandler;
 
     // Raised, always with false, when the player leaves through the restart button.
-    platform::Event<bool> IsScreenDisabled;
+    platform::Event<LoseScreen, bool> IsScreenDisabled;
 
     // Collects the cup's pieces, inactive ones included, then looks up the panel.
     void Awake() override;

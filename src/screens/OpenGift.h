@@ -14,7 +14,7 @@
 class OpenGift : public platform::Cloneable<OpenGift> {
 public:
     // Raised when the advertisement a press showed has paid out.
-    platform::Event<> IsGiftOpened;
+    platform::Event<OpenGift> IsGiftOpened;
 
     void Awake() override;
     void OnEnable() override;

@@ -19,7 +19,7 @@ public:
     platform::Ref<platform::Text> _name;
 
     // Raised when the screen is hidden.
-    platform::Event<> IsScreenDisabled;
+    platform::Event<RewardScreen> IsScreenDisabled;
 
     void Awake() override;
 

@@ -17,7 +17,7 @@ public:
     platform::Ref<DoubleReward> _doubleReward;
 
     // Raised when the screen is hidden; true once the double-reward advertisement has paid in this scene.
-    platform::Event<bool> IsScreenDisabled;
+    platform::Event<WinScreen, bool> IsScreenDisabled;
 
     void Awake() override { LookUpPanel(); }
     void OnEnable() override;

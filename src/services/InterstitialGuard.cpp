@@ -21,10 +21,6 @@ void InterstitialGuard::Watch(const std::shared_ptr<platform::InterstitialAd>& a
 
 void InterstitialGuard::Reset() {
     if (InterstitialGuard* guard = _instance.Get()) {
-        for (Watched& watched : guard->_watched) {
-            watched.ad->OnAdFailedToShow.Remove(watched.failedToShow);
-            watched.ad->OnAdClosed.Remove(watched.closed);
-        }
         guard->_watched.clear();
     }
 }
@@ -33,8 +29,8 @@ void InterstitialGuard::Add(const std::shared_ptr<platform::InterstitialAd>& ad,
     const platform::InterstitialAd* key = ad.get();
     Watched watched{ad, timeoutSeconds, {}, {}};
     watched.failedToShow =
-        ad->OnAdFailedToShow.Add(this, [this, key](const platform::AdError&) { Finish(key, "failed to show"); });
-    watched.closed = ad->OnAdClosed.Add(this, [this, key] { Finish(key, nullptr); });
+        ad->OnAdFailedToShow.Subscribe(*this, [this, key](const platform::AdError&) { Finish(key, "failed to show"); });
+    watched.closed = ad->OnAdClosed.Subscribe(*this, [this, key] { Finish(key, nullptr); });
     _watched.push_back(std::move(watched));
 }
 
@@ -53,10 +49,9 @@ void InterstitialGuard::Finish(const platform::InterstitialAd* ad, const char* r
     if (it == _watched.end()) return;
     Watched watched = std::move(*it);
     _watched.erase(it);
-    watched.ad->OnAdFailedToShow.Remove(watched.failedToShow);
-    watched.ad->OnAdClosed.Remove(watched.closed);
+    watched.failedToShow.End();
+    watched.closed.End();
     if (!reason) return;
     platform::Engine::Current().Log(std::string("advertising: the interstitial ") + reason + "; the game goes on");
-    watched.ad->OnAdClosed.Raise();
-    watched.ad->OnAdClosed.Clear();
+    watched.ad->ForceClosed();
 }

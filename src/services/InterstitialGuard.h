@@ -8,8 +8,8 @@
 #include "platform/ads/InterstitialAd.h"
 
 // Sees that a shown interstitial always ends for the game: when it fails to show, or has not reported closed
-// within its timeout (real time), the guard raises its closed notification itself and then drops every handler
-// of it, so the waiters run exactly once and a late close runs none. Lives on an object of its own in the scene
+// within its timeout (real time), the guard has it report closed at once and drop every closed handler
+// (ForceClosed), so the waiters run exactly once and a late close runs none. Lives on an object of its own in the scene
 // that survives loads, since the interstitial outlasts the scene that showed it.
 class InterstitialGuard : public platform::Cloneable<InterstitialGuard> {
 public:
@@ -24,8 +24,8 @@ private:
     struct Watched {
         std::shared_ptr<platform::InterstitialAd> ad;
         double secondsLeft = 0;
-        platform::Connection failedToShow;
-        platform::Connection closed;
+        platform::HeldSubscription failedToShow;
+        platform::HeldSubscription closed;
     };
 
     void Add(const std::shared_ptr<platform::InterstitialAd>& ad, double timeoutSeconds);

@@ -26,7 +26,7 @@ void GamemodHandler::SelectMod(int index) {
     ScaleButtons(index, _duration);
     // The new mode's target and backdrop fade in over the old ones.
     CrossFade::Request();
-    IsModChanged.Raise();
+    RaiseModChanged();
 }
 
 void GamemodHandler::ScaleButtons(int index, float duration) {

@@ -15,7 +15,7 @@ public:
     static constexpr int LastLotteryKnife = 62;
 
     platform::Ref<RewardScreen> _rewardScreen;
-    platform::Event<> IsRewardGiven;
+    platform::Event<RewardHandler> IsRewardGiven;
 
     void OnEnable() override;
     void OnDisable() override;

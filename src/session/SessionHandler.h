@@ -40,8 +40,8 @@ public:
     platform::Ref<LoseScreen> _loseScreen;
     platform::Ref<WinScreen> _winScreen;
 
-    platform::Event<> IsSessionStarted;
-    platform::Event<> IsLotteryStarted;
+    platform::Event<SessionHandler> IsSessionStarted;
+    platform::Event<SessionHandler> IsLotteryStarted;
 
     int Gamemod() const;
     void OnEnable() override;

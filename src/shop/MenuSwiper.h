@@ -21,7 +21,7 @@ public:
     platform::Ref<platform::HorizontalLayout> _content;
 
     // Raised at the end of every drag, also when the page stays.
-    platform::Event<> IsPageChanged;
+    platform::Event<MenuSwiper> IsPageChanged;
 
     int CurrentPage() const { return _currentPage; }
     int PageCount() const { return int(_menuItems.size()); }

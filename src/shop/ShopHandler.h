@@ -7,7 +7,7 @@
 class ShopHandler : public platform::Cloneable<ShopHandler> {
 public:
     // Raised after the knife in use was changed through this handler and saved.
-    platform::Event<> IsKnifeChanged;
+    platform::Event<ShopHandler> IsKnifeChanged;
 
     // Makes the knife the one in use and saves.
     void ChangeKnife(int index);

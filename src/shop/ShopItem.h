@@ -26,7 +26,7 @@ public:
     glm::vec4 _silhouetteColor{0.03f, 0.035f, 0.06f, 1};
 
     // Raised when the player taps an unlocked item.
-    platform::Event<ShopItem&> IsKnifeSelected;
+    platform::Event<ShopItem, ShopItem&> IsKnifeSelected;
 
     int Index() const { return _index; }
     bool IsUnlock() const { return _isUnlock; }

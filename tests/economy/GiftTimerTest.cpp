@@ -51,7 +51,7 @@ private:
         platform::GameObject& object = setup.engine.CreateObject("Timer" + std::to_string(++_games));
         if (activity == Activity::Asleep) object.SetActive(false);
         timer = object.AddComponent<GiftTimer>();
-        timer->CanGiveGift.Add(nullptr, [this] {
+        timer->CanGiveGift.Add(timer, [this] {
             ++unlocks;
             if (DataManager::GameData.DailyGiftsData.UnlockedGifts >= 7) return;
             DataManager::GameData.DailyGiftsData.UnlockedGifts += 1;

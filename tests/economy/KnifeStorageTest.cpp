@@ -15,18 +15,16 @@ protected:
         data.ShopData = {29, {0, 29}};
         setup.folder.Put("GameData.json", SerializeGameData(data));
         setup.CreateDataManager();
-        // The event is static: a handler left behind would run in later tests.
-        _connection = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] {
-            seenOnDisk.push_back(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData);
-        });
+        // The event is static: a handler left behind would run in later tests, so it ends with the fixture.
+        _knifeChanged = KnifeStorage::IsKnifeChanged.Subscribe(
+            [this] { seenOnDisk.push_back(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData); });
     }
-    void TearDown() override { KnifeStorage::IsKnifeChanged.Remove(_connection); }
 
     ServiceSetup setup;
     std::vector<ShopData> seenOnDisk;
 
 private:
-    platform::Connection _connection;
+    platform::Subscription _knifeChanged;
 };
 
 TEST_F(KnifeStorageTest, AddingAnOwnedKnifeGrowsTheListMakesItTheKnifeInUseAndRaisesOnce) {

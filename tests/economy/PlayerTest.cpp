@@ -47,7 +47,8 @@ TEST_P(PlayerMoneyTest, SavesTheNewBalanceThenRaisesIsMoneyChangedOnce) {
     ASSERT_EQ(player.Money(), example.start);
 
     std::vector<int> seenOnDisk;
-    player.IsMoneyChanged.Add(nullptr, [&] { seenOnDisk.push_back(MoneyOnDisk(setup)); });
+    const platform::Subscription seen =
+        player.IsMoneyChanged.Subscribe([&] { seenOnDisk.push_back(MoneyOnDisk(setup)); });
     if (example.change == Change::Deposit)
         player.DepositMoney(example.count);
     else

@@ -24,7 +24,7 @@ protected:
         GameObject& object = engine.CreateObject(name, &parent);
         auto* button = object.AddComponent<Button>();
         button->size = {200, 100};
-        button->OnClick.Add(nullptr, [&clicks] { ++clicks; });
+        button->OnClick.Add(button, [&clicks] { ++clicks; });
         return *button;
     }
     Vec2 Center() const { return {ReferenceWidth / 2, ReferenceHeight / 2}; }
@@ -87,8 +87,8 @@ TEST_F(InputRouterTest, PressAndReleaseOnDifferentWidgetsIsNoClickAndDragsReachD
     drag->size = {540, 300};
     drag->position = {0, 200};
     float moved = 0, total = 0;
-    drag->OnDragged.Add(nullptr, [&](Vec2 d) { moved += d.x; });
-    drag->OnDragEnded.Add(nullptr, [&](Vec2 d) { total = d.x; });
+    const Subscription moving = drag->OnDragged.Subscribe([&](Vec2 d) { moved += d.x; });
+    const Subscription ending = drag->OnDragEnded.Subscribe([&](Vec2 d) { total = d.x; });
 
     router.PointerDown(button.Bounds().Center());
     router.PointerUp(drag->Bounds().Center());

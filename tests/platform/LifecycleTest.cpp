@@ -17,7 +17,8 @@ public:
     std::string tag;
     int value = 0;
     Ref<GameObject> friendObject;
-    Event<> IsPoked;
+    Event<Probe> IsPoked;
+    void Poke() { IsPoked.Raise(); }
     explicit Probe(std::string t = "") : tag(std::move(t)) {}
     void Awake() override { g_log.push_back(tag + ".created"); }
     void OnEnable() override { g_log.push_back(tag + ".enabled"); }
@@ -121,7 +122,7 @@ TEST_F(LifecycleTest, CloneDeepCopiesFieldsRemapsInnerReferencesAndRunsItsLifecy
     auto* partProbe = part.AddComponent<Probe>("part");
     partProbe->friendObject = Ref<GameObject>(outsider);
     int pokes = 0;
-    probe->IsPoked.Add(nullptr, [&] { ++pokes; });
+    const Subscription poked = probe->IsPoked.Subscribe([&] { ++pokes; });
     ASSERT_TRUE(g_log.empty());
 
     GameObject& copy = engine.Instantiate(original, Vec3(0, 0, 10), Quat(1, 0, 0, 0));
@@ -134,7 +135,7 @@ TEST_F(LifecycleTest, CloneDeepCopiesFieldsRemapsInnerReferencesAndRunsItsLifecy
     EXPECT_EQ(copied->friendObject.Get(), copiedPart);  // inner reference points into the copy
     EXPECT_EQ(copiedPart->GetComponent<Probe>()->friendObject.Get(), &outsider);  // outer one kept
     EXPECT_FLOAT_EQ(copiedPart->Position().z, 13);
-    copied->IsPoked.Raise();
+    copied->Poke();
     EXPECT_EQ(pokes, 0);  // subscribers are not copied
     EXPECT_EQ(g_log, (std::vector<std::string>{"clone.created", "clone.enabled", "part.created", "part.enabled"}));
 

@@ -57,7 +57,7 @@ protected:
         auto* button = object.AddComponent<Button>();
         button->size = {200, 100};
         button->position = position;
-        button->OnClick.Add(nullptr, [this, name] { clicked.push_back(name); });
+        button->OnClick.Add(button, [this, name] { clicked.push_back(name); });
     }
     Engine engine;
     InputRouter router{engine};

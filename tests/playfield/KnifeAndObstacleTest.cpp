@@ -34,8 +34,8 @@ protected:
 TEST_F(KnifeAndObstacleTest, KnifeSticksLightsItsMarkBeforeTheTargetCountsTheHit) {
     StartStill(1, 0);
     int litWhenBroken = -1;
-    Targets().CurrentTarget()->IsTargetBreak().Add(
-        nullptr, [&](int) { litWhenBroken = Find<HitScoreDisplayer>("HitScores").HitCount(); });
+    const platform::Subscription broke = Targets().CurrentTarget()->IsTargetBreak().Subscribe(
+        [&](int) { litWhenBroken = Find<HitScoreDisplayer>("HitScores").HitCount(); });
     Tap();
     Wait(0.5);
     EXPECT_EQ(litWhenBroken, 1);
@@ -93,7 +93,7 @@ TEST_F(KnifeAndObstacleTest, KnivesOfABrokenTargetFallWithItsPieces) {
 TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
     StartStill(5, 2);
     int failures = 0;
-    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    const platform::Subscription failed = Knives().IsLevelFailed.Subscribe([&] { ++failures; });
     Tap();
     Wait(0.4);
     Tap();  // strikes the knife stuck in the same place
@@ -112,7 +112,7 @@ TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
 TEST_F(KnifeAndObstacleTest, BounceWithNoSecondLifeFailsTheLevelAndSecondLifeRefillsTheKnives) {
     StartStill(3, 0);
     int failures = 0;
-    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    const platform::Subscription failed = Knives().IsLevelFailed.Subscribe([&] { ++failures; });
     Tap();
     Wait(0.4);
     Tap();
@@ -165,7 +165,7 @@ TEST_F(KnifeAndObstacleTest, ObstacleKnifeClangsOnceAndGoesOnBlocking) {
         },
         [](GameData& save) { save.PlayerData.SecondLife = 1; });
     int failures = 0;
-    Knives().IsLevelFailed.Add(nullptr, [&] { ++failures; });
+    const platform::Subscription failed = Knives().IsLevelFailed.Subscribe([&] { ++failures; });
     Knife* obstacle = Targets().CurrentTarget()->Owner().GetComponentInChildren<Knife>();
     const platform::Vec3 place = obstacle->Owner().Position();
     Tap();

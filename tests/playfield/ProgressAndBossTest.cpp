@@ -28,7 +28,7 @@ protected:
             },
             [&](GameData& save) { save.ProgressData.CurrentGamemod = mode; });
         sounds.clear();
-        Targets().IsBossArrived.Add(nullptr, [this] { ++bossArrivals; });
+        Targets().IsBossArrived.Add(&Targets(), [this] { ++bossArrivals; });
     }
     LevelProgressDisplayer& Row() { return Find<LevelProgressDisplayer>("LevelProgress"); }
     // The colours of the row's points, as lit, boss-lit or unlit.

@@ -16,8 +16,8 @@ TEST_F(TargetSequenceTest, FiveTargetMarkLevelMovesFourTimesThenCompletesOnce) {
         for (int i = 0; i < 5; ++i) content.MarkLevels[0].Marks.push_back(Config("oakMark", 0, 1, 5));
     });
     int moves = 0, completions = 0;
-    Find<TargetMover>("TargetMover").IsTargetChanged.Add(nullptr, [&] { ++moves; });
-    Targets().IsLevelComplete.Add(nullptr, [&] { ++completions; });
+    const platform::Subscription moved = Find<TargetMover>("TargetMover").IsTargetChanged.Subscribe([&] { ++moves; });
+    const platform::Subscription completed = Targets().IsLevelComplete.Subscribe([&] { ++completions; });
     ASSERT_EQ(Targets().Targets().size(), 5u);
 
     for (int broken = 1; broken <= 5; ++broken) {
@@ -75,17 +75,17 @@ TEST_F(TargetSequenceTest, CubePassesFivesFacesReportingFacesOneToFiveThenBreaks
     std::vector<int> faces;
     std::vector<int> experience;
     Target& cube = *Targets().CurrentTarget();
-    cube.IsEdgePass().Add(nullptr, [&](int exp, int face) {
+    const platform::Subscription passed = cube.IsEdgePass().Subscribe([&](int exp, int face) {
         experience.push_back(exp);
         faces.push_back(face);
     });
     int breaks = 0;
-    cube.IsTargetBreak().Add(nullptr, [&](int exp) {
+    const platform::Subscription broke = cube.IsTargetBreak().Subscribe([&](int exp) {
         experience.push_back(exp);
         ++breaks;
     });
     int completions = 0;
-    Targets().IsLevelComplete.Add(nullptr, [&] { ++completions; });
+    const platform::Subscription completed = Targets().IsLevelComplete.Subscribe([&] { ++completions; });
     EXPECT_EQ(Find<LevelProgressDisplayer>("LevelProgress").Points().size(), 6u);
     for (int face = 0; face < 6; ++face) {
         Tap();
@@ -132,7 +132,7 @@ TEST_F(TargetSequenceTest, ChoosingAModeReplacesTheLevelOnTheField) {
     });
     platform::Ref<Target> old = Targets().CurrentTarget();
     int spawned = 0;
-    Targets().IsLevelSpawned.Add(nullptr, [&] { ++spawned; });
+    const platform::Subscription spawns = Targets().IsLevelSpawned.Subscribe([&] { ++spawned; });
     Find<GamemodHandler>("Modes").SelectMod(2);
     Frames(1);
     EXPECT_FALSE(old);  // destroyed with its level

@@ -29,7 +29,7 @@ TEST_F(LoseScreenTest, AFailedLevelOffersTheSecondChanceThenDeclineBreaksTheCupA
     ASSERT_GE(pieces, 3u);  // staves, stem and base
     EXPECT_EQ(KinematicPieces(), int(pieces));
     std::vector<bool> left;
-    screen.IsScreenDisabled.Add(nullptr, [&](bool isAdShowed) {
+    const platform::Subscription leaving = screen.IsScreenDisabled.Subscribe([&](bool isAdShowed) {
         EXPECT_FALSE(screen.IsShown());  // hidden before it says so
         left.push_back(isAdShowed);
     });
@@ -100,7 +100,7 @@ TEST_P(SecondLifeAttemptTest, AnAdvertisementThatDidNotPayLeavesTheScreenAndTheD
     if (c.attempt == Attempt::FailedToShow) network->Script("rewarded", "failed-to-show");
     LoseScreen& screen = Lose();
     bool left = false;
-    screen.IsScreenDisabled.Add(nullptr, [&](bool) { left = true; });
+    const platform::Subscription leaving = screen.IsScreenDisabled.Subscribe([&](bool) { left = true; });
     screen.Lose();
     setup.Frames(65);
     const std::size_t before = Records({"analytics"}).size();

@@ -9,7 +9,6 @@
 #include "content/TemplateBuilder.h"
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
-#include "economy/ServiceSetup.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/InputRouter.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/LevelManager.h"
+#include "scenes/SceneServicesSetup.h"
 #include "scenes/ScreensBuilder.h"
 #include "screens/DoubleReward.h"
 #include "screens/LoseScreen.h"
@@ -27,7 +27,6 @@
 #include "screens/WinScreen.h"
 #include "services/AdManager.h"
 #include "services/InterstitialGuard.h"
-#include "services/SoundManager.h"
 
 // Keeps the volume of every effect the game started.
 class VolumeRecordingDevice final : public platform::AudioDevice {
@@ -40,11 +39,6 @@ protected:
     void StartOneShot(const platform::AudioClip&, float volume) override { effectVolumes.push_back(volume); }
     void ApplyMusicVolume(float) override {}
 };
-
-// Level rewards of a small catalogue: three Mark levels, two Cube levels, two Flat levels.
-inline const std::vector<int> MarkRewards{10, 20, 30};
-inline const std::vector<int> CubeRewards{40, 50};
-inline const std::vector<int> FlatRewards{60, 70};
 
 // A small scene with what the screens lean on: the save record, the analytics sender, the two sound players and
 // the sound manager, a level catalogue, three knife previews, the wallet, the advertisements on a scripted
@@ -72,33 +66,7 @@ protected:
 
     // Change DataManager::GameData before this to play a returning player's save.
     void Build() {
-        // Made inactive and woken once set, as a scene is activated after it is built.
-        platform::GameObject& services = setup.engine.CreateObject("SceneServices");
-        services.SetActive(false);
-        platform::GameObject& effectsObject = setup.engine.CreateObject("SoundPlayer", &services);
-        platform::GameObject& musicObject = setup.engine.CreateObject("MusicPlayer", &services);
-        auto* sounds = services.AddComponent<SoundManager>();
-        sounds->_soundPlayer =
-            platform::Ref<platform::AudioSource>(effectsObject.AddComponent<platform::AudioSource>());
-        sounds->_musicPlayer = platform::Ref<platform::AudioSource>(musicObject.AddComponent<platform::AudioSource>());
-        std::vector<platform::AudioClip> clips;
-        for (int i = 0; i < SoundNamesCount; ++i)
-            clips.emplace_back("clip" + std::to_string(i), 8000, 1, std::vector<std::int16_t>(8, 0));
-        sounds->_audioClips = std::make_shared<const std::vector<platform::AudioClip>>(std::move(clips));
-
-        platform::GameObject& templates = setup.engine.CreateObject("Templates");
-        templates.SetActive(false);
-        auto* storage = services.AddComponent<KnifeStorage>();
-        for (int i = 0; i < 3; ++i)
-            storage->_knifePreviews.emplace_back(
-                setup.engine.CreateObject("KnifePreview" + std::to_string(i), &templates));
-
-        auto* levels = services.AddComponent<LevelManager>();
-        for (int reward : MarkRewards) levels->_markLevels->push_back(MarkLevel{reward, 0, {}});
-        for (int reward : CubeRewards) levels->_cubeLevels->push_back(CubeLevel{reward, 0, {}, {}});
-        for (int reward : FlatRewards) levels->_flatLevels->push_back(FlatLevel{reward, 0, {}});
-        player = services.AddComponent<Player>();
-        services.SetActive(true);
+        player = BuildSceneServices(setup, 3).player;
         setup.engine.CreateObject("Ads").AddComponent<AdManager>();
 
         platform::GameObject& asleep = setup.engine.CreateObject("Asleep");

@@ -70,8 +70,9 @@ TEST_P(DoubleRewardRollTest, AWatchedAdvertisementPaysTheLevelCoinsTimesTheRolle
     EXPECT_EQ(Object("DoubleRewardText").GetComponent<platform::Text>()->text, c.caption);
     bool heard = false;
     std::vector<bool> left;
-    screens.winScreen->IsScreenDisabled.Add(nullptr, [&](bool isAdShowed) { left.push_back(isAdShowed); });
-    screens.doubleReward->IsWatchedReward.Add(nullptr, [&] {
+    const platform::Subscription leaving =
+        screens.winScreen->IsScreenDisabled.Subscribe([&](bool isAdShowed) { left.push_back(isAdShowed); });
+    const platform::Subscription watched = screens.doubleReward->IsWatchedReward.Subscribe([&] {
         heard = true;
         EXPECT_EQ(player->Money(), 20 * c.coefficient);  // paid before it is told
     });
@@ -139,7 +140,8 @@ TEST_P(UnwatchedDoubleRewardTest, WithoutAPaidAdvertisementNothingIsPaidAndLeavi
     if (c.outcome != AdOutcome::NothingLoaded) LoadRewarded();
     if (c.outcome == AdOutcome::FailedToShow) network->Script("rewarded", "failed-to-show");
     std::vector<bool> left;
-    screens.winScreen->IsScreenDisabled.Add(nullptr, [&](bool isAdShowed) { left.push_back(isAdShowed); });
+    const platform::Subscription leaving =
+        screens.winScreen->IsScreenDisabled.Subscribe([&](bool isAdShowed) { left.push_back(isAdShowed); });
     screens.winScreen->Win();
     WaitForSettle(*screens.winScreen);
     const std::size_t before = Records({"analytics"}).size();
@@ -171,7 +173,7 @@ TEST_F(ScreensTest, TheRewardScreenShowsOnePreviewAndClosingRemovesIt) {
     RewardScreen& screen = *screens.rewardScreen;
     platform::GameObject& place = Object("RewardPreview");
     int closed = 0;
-    screen.IsScreenDisabled.Add(nullptr, [&] { ++closed; });
+    const platform::Subscription closing = screen.IsScreenDisabled.Subscribe([&] { ++closed; });
     const auto fired = [&] { return screen.Owner().GetComponent<platform::Animator>()->fired; };
 
     screen.ShowReward(1);
@@ -232,7 +234,7 @@ TEST_F(ScreensTest, ARewardIndexOutsideThePreviewsIsLoggedAndTheScreenCanStillBe
     Build();
     RewardScreen& screen = *screens.rewardScreen;
     int closed = 0;
-    screen.IsScreenDisabled.Add(nullptr, [&] { ++closed; });
+    const platform::Subscription closing = screen.IsScreenDisabled.Subscribe([&] { ++closed; });
     for (int index : {-1, 3}) {
         setup.logs.clear();
         screen.ShowReward(index);

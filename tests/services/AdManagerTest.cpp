@@ -6,6 +6,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "scenes/SceneServices.h"
 #include "screens/WatchAdForReward.h"
 #include "services/AdButton.h"
 #include "services/InterstitialGuard.h"
@@ -50,10 +51,7 @@ protected:
         Services::SetAudio(std::make_shared<NullAudioDevice>());
         GameObject& object = setup.engine.CreateObject("Sound");
         object.SetActive(false);
-        auto* sounds = object.AddComponent<SoundManager>();
-        sounds->_soundPlayer = Ref<AudioSource>(object.AddComponent<AudioSource>());
-        sounds->_musicPlayer = Ref<AudioSource>(object.AddComponent<AudioSource>());
-        sounds->_audioClips = SoundLibrary::Effects();
+        scenes::AddSound(setup.engine.ActiveScene(), object, SoundLibrary::Effects());
         object.SetActive(true);
     }
     Strings Sounds() const {

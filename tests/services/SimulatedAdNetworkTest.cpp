@@ -152,7 +152,7 @@ TEST_F(SimulatedAdNetworkTest, AnInterstitialCoversTheGameAndClosesOnlyAfterItsC
     auto* gameButton = gameButtonObject.AddComponent<Button>();
     gameButton->size = {ReferenceWidth, ReferenceHeight};  // under every widget of the overlay
     int gameClicks = 0;
-    gameButton->OnClick.Add(nullptr, [&] { ++gameClicks; });
+    const Subscription gameClicked = gameButton->OnClick.Subscribe([&] { ++gameClicks; });
 
     AdListener& listener = Listener();
     auto ad = ShownInManualMode<InterstitialAd>(listener);

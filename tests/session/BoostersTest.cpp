@@ -7,6 +7,8 @@
 #include "scenes/BoosterPanel.h"
 #include "screens/UIScreen.h"
 #include "services/AsyncLoader.h"
+#include "session/AppleHandler.h"
+#include "session/LotteryHandler.h"
 #include "session/SessionHandler.h"
 #include "session/SkipTarget.h"
 #include "session/SlowMode.h"
@@ -30,6 +32,18 @@ protected:
                 save.PlayerData.SlowMode = slowModes;
                 save.PlayerData.LevelPass = skips;
             });
+    }
+    // Three still Mark targets of one hit each, an apple in the knife's way on each: the won level opens the lottery.
+    void StartWithApples(int slowModes) {
+        Start(
+            [](ContentData& content) {
+                content.Bodies["oakMark"].AppleSlots = {{0}};
+                MarkLevelData level{10, 0, {}};
+                for (int i = 0; i < 3; ++i) level.Marks.push_back(Config("oakMark", 0, 1, 5));
+                level.AppleIndexes = std::vector<int>{0, 1, 2};
+                content.MarkLevels = {level};
+            },
+            [=](GameData& save) { save.PlayerData.SlowMode = slowModes; });
     }
     // Opens the session (the first knife sticks) and waits for the booster panel.
     void OpenSession() {
@@ -131,13 +145,27 @@ TEST_F(BoostersTest, SlowModeAlwaysPutsTheTimeScaleBack) {
     enum class Interruption { PanelHidden, SceneReloaded };
     for (Interruption interruption : {Interruption::PanelHidden, Interruption::SceneReloaded}) {
         SCOPED_TRACE(interruption == Interruption::PanelHidden ? "the lottery hides the panel" : "the scene reloads");
-        StartWith(2, 0);
+        if (interruption == Interruption::PanelHidden)
+            StartWithApples(2);
+        else
+            StartWith(2, 0);
         OpenSession();
+        if (interruption == Interruption::PanelHidden) {
+            Tap();  // the second apple and target
+            Wait(1.5);
+        }
         ASSERT_TRUE(Press(scenes::names::SlowModeButton));
         Wait(1);
         ASSERT_FLOAT_EQ(Time::TimeScale(), 0.5f);
         if (interruption == Interruption::PanelHidden) {
-            Find<SessionHandler>(scenes::names::Session).IsLotteryStarted.Raise();
+            // The last knife cuts the last apple and wins the level while the slow mode runs; going on from the win
+            // screen opens the wheel, which hides the panel.
+            Tap();
+            for (int frame = 0; frame < 240 && !Find<UIScreen>("WinScreen").IsShown(); ++frame) Frames(1);
+            ASSERT_EQ(Find<AppleHandler>(scenes::names::Session).SlicedAppleCount(), 3);
+            ASSERT_FLOAT_EQ(Time::TimeScale(), 0.5f) << "the slow mode still runs when the lottery starts";
+            ASSERT_TRUE(Press("WinContinue"));
+            ASSERT_TRUE(Find<LotteryHandler>(scenes::names::Session).IsRunning());
             EXPECT_FALSE(Active(scenes::names::Boosters));
         } else {
             AsyncLoader::PrepareScene();

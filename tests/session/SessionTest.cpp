@@ -120,13 +120,16 @@ TEST_F(SessionTest, InterstitialPolicyAfterTheWinScreen) {
 
 TEST_F(SessionTest, EndSequenceRunsOncePerEnding) {
     Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 0, 5, 5)}}}; });
+    int failures = 0;
+    const platform::Subscription failed = Knives().IsLevelFailed.Subscribe([&] { ++failures; });
     Tap();
     Wait(0.4);
-    Tap();  // bounces: the level is lost
-    Frames(3);
-    Tap();  // nothing is thrown any more, but say a knife was in flight and bounced too
-    Knives().IsLevelFailed.Raise();
+    // Two knives thrown a frame apart strike the knife stuck in the same place: the first bounce loses the level,
+    // and the second knife, already in flight, bounces too.
+    Tap();
+    Tap();
     Wait(2);
+    ASSERT_EQ(failures, 2);
     const auto events = Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "target_lvl_fail_(0)"), 1);
     EXPECT_TRUE(Shown("LoseScreen"));

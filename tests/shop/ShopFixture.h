@@ -10,13 +10,11 @@
 
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
-#include "economy/ServiceSetup.h"
 #include "platform/MeshRenderer.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputRouter.h"
+#include "scenes/SceneServicesSetup.h"
 #include "scenes/ShopBuilder.h"
-#include "services/SoundManager.h"
 #include "shop/ItemBuyer.h"
 #include "shop/MenuSwiper.h"
 #include "shop/NavigationButton.h"
@@ -26,7 +24,7 @@
 
 // The shop as the main scene builds it, on a small catalogue of nine knives: the common tab has a page of four and
 // a page of three, the reward and lottery tabs one knife each. Around it: the save record, the sound players, the
-// knife collection (previews without meshes) and the wallet.
+// knife collection (looks without blades to throw), the level catalogue and the wallet.
 class ShopTest : public ::testing::Test {
 protected:
     ShopTest() {
@@ -38,41 +36,21 @@ protected:
         content.SnapDuration = 0.25f;
         content.Pages = {{{{0, 1, 2, 3}, {4, 5, 6}}, {{7}}, {{8}}}};
     }
-    ~ShopTest() override {
-        KnifeStorage::IsKnifeChanged.Remove(_knifeChanged);
-        platform::Services::SetInput(nullptr);
-    }
+    ~ShopTest() override { platform::Services::SetInput(nullptr); }
 
     // Change DataManager::GameData or `content` before this for a returning player or another shop.
     void Build() {
-        platform::GameObject& services = setup.engine.CreateObject("SceneServices");
-        services.SetActive(false);
-        platform::GameObject& effects = setup.engine.CreateObject("SoundPlayer", &services);
-        platform::GameObject& music = setup.engine.CreateObject("MusicPlayer", &services);
-        auto* sounds = services.AddComponent<SoundManager>();
-        sounds->_soundPlayer = platform::Ref<platform::AudioSource>(effects.AddComponent<platform::AudioSource>());
-        sounds->_musicPlayer = platform::Ref<platform::AudioSource>(music.AddComponent<platform::AudioSource>());
-        std::vector<platform::AudioClip> clips;
-        for (int i = 0; i < SoundNamesCount; ++i)
-            clips.emplace_back("clip" + std::to_string(i), 8000, 1, std::vector<std::int16_t>(8, 0));
-        sounds->_audioClips = std::make_shared<const std::vector<platform::AudioClip>>(std::move(clips));
-        platform::GameObject& templates = setup.engine.CreateObject("Templates");
-        templates.SetActive(false);
-        auto* storage = services.AddComponent<KnifeStorage>();
-        for (int i = 0; i < 9; ++i) {
-            // A knife's look as the shop copies it: a metal model with its grip under it, each in its own colour.
-            platform::GameObject& preview = setup.engine.CreateObject("KnifePreview" + std::to_string(i), &templates);
-            auto* metal = preview.AddComponent<platform::MeshRenderer>();
-            metal->material = platform::Material::Metal;
-            metal->color = PreviewColour(i);
-            auto* grip = setup.engine.CreateObject("Grip", &preview).AddComponent<platform::MeshRenderer>();
-            grip->material = platform::Material::Wood;
-            grip->color = PreviewColour(i) * 0.5f;
-            storage->_knifePreviews.emplace_back(preview);
-        }
-        player = services.AddComponent<Player>();
-        services.SetActive(true);
-        _knifeChanged = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] { ++knifeChanges; });
+        player = BuildSceneServices(setup, 9, [this](platform::GameObject& look, int i) {
+                     // A knife's look as the shop copies it: a metal model with its grip under it, each in its own
+                     // colour.
+                     auto* metal = look.AddComponent<platform::MeshRenderer>();
+                     metal->material = platform::Material::Metal;
+                     metal->color = PreviewColour(i);
+                     auto* grip = setup.engine.CreateObject("Grip", &look).AddComponent<platform::MeshRenderer>();
+                     grip->material = platform::Material::Wood;
+                     grip->color = PreviewColour(i) * 0.5f;
+                 }).player;
+        _knifeChanged = KnifeStorage::IsKnifeChanged.Subscribe([this] { ++knifeChanges; });
 
         platform::GameObject& canvas = setup.engine.CreateObject("ScreensCanvas");
         canvas.AddComponent<platform::Canvas>()->sortOrder = 100;
@@ -151,5 +129,6 @@ protected:
     int knifeChanges = 0;
 
 private:
-    platform::Connection _knifeChanged;
+    // The event is static: the handler ends with the fixture.
+    platform::Subscription _knifeChanged;
 };

@@ -109,7 +109,7 @@ TEST_P(ShopDragTest, TheLastMovementDecidesAFlickAndASlowReleaseSnapsToTheNeares
     ASSERT_EQ(Swiper().CurrentPage(), drag.startPage);
     setup.Frames(30);
     int changes = 0;
-    Swiper().IsPageChanged.Add(nullptr, [&] { ++changes; });
+    const platform::Subscription changed = Swiper().IsPageChanged.Subscribe([&] { ++changes; });
     Drag(drag.moves);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Swiper().CurrentPage(), drag.expectedPage);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ads/FullScreenAd.h"
+#include "platform/ads/RewardedAd.h"
 
 namespace platform {
 
@@ -22,8 +23,14 @@ public:
     virtual void Destroy(FullScreenAd& ad) = 0;
 
 protected:
-    // Only a network moves an advertisement from state to state.
+    // Only a network moves an advertisement from state to state and reports what became of it.
     static void SetState(FullScreenAd& ad, AdState state) { ad._state = state; }
+    static void ReportLoaded(FullScreenAd& ad) { ad.ReportLoaded(); }
+    static void ReportFailedToLoad(FullScreenAd& ad, const AdError& error) { ad.ReportFailedToLoad(error); }
+    static void ReportFailedToShow(FullScreenAd& ad, const AdError& error) { ad.ReportFailedToShow(error); }
+    static void ReportOpening(FullScreenAd& ad) { ad.ReportOpening(); }
+    static void ReportClosed(FullScreenAd& ad) { ad.ReportClosed(); }
+    static void ReportEarned(RewardedAd& ad, const AdReward& reward) { ad.ReportEarned(reward); }
 };
 
 }  // namespace platform

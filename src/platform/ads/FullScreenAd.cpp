@@ -31,6 +31,11 @@ void FullScreenAd::Destroy() {
     ClearHandlers();
 }
 
+void FullScreenAd::ForceClosed() {
+    OnAdClosed.Raise();
+    OnAdClosed.Clear();
+}
+
 void FullScreenAd::ClearHandlers() {
     OnAdLoaded.Clear();
     OnAdFailedToLoad.Clear();

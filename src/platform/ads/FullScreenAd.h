@@ -16,8 +16,8 @@ class AdNetwork;
 // added to it still hear its notifications after the game has dropped its own reference; one
 // dropped while it loads is forgotten.
 //
-// Notifications are Event lists: a handler added twice runs twice, and one owned by a destroyed
-// component never runs.
+// Notifications are Event lists that only the network raises (through AdNetwork): a handler added
+// twice runs twice, and one owned by a destroyed component never runs.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
     FullScreenAd(const FullScreenAd&) = delete;
@@ -36,12 +36,16 @@ public:
     void Show();
     // Ends this object: its handlers are dropped and nothing more is reported.
     void Destroy();
+    // Ends the advertisement for the game while the network may still hold it, for a watcher that stops waiting:
+    // the closed handlers run once and are dropped, so a close the network reports later reaches none. The state
+    // and the other notifications are left as they are.
+    void ForceClosed();
 
-    Event<> OnAdLoaded;
-    Event<const AdError&> OnAdFailedToLoad;
-    Event<const AdError&> OnAdFailedToShow;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
+    Event<FullScreenAd> OnAdLoaded;
+    Event<FullScreenAd, const AdError&> OnAdFailedToLoad;
+    Event<FullScreenAd, const AdError&> OnAdFailedToShow;
+    Event<FullScreenAd> OnAdOpening;
+    Event<FullScreenAd> OnAdClosed;
 
 protected:
     FullScreenAd(AdKind kind, std::string adUnitId) : _kind(kind), _adUnitId(std::move(adUnitId)) {}
@@ -49,7 +53,14 @@ protected:
     virtual void ClearHandlers();
 
 private:
+    // The network's notifications reach the handlers through these alone.
     friend class AdNetwork;
+    void ReportLoaded() { OnAdLoaded.Raise(); }
+    void ReportFailedToLoad(const AdError& error) { OnAdFailedToLoad.Raise(error); }
+    void ReportFailedToShow(const AdError& error) { OnAdFailedToShow.Raise(error); }
+    void ReportOpening() { OnAdOpening.Raise(); }
+    void ReportClosed() { OnAdClosed.Raise(); }
+
     AdKind _kind;
     std::string _adUnitId;
     AdState _state = AdState::Idle;

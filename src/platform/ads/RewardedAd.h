@@ -11,12 +11,15 @@ public:
     static std::shared_ptr<RewardedAd> Create(std::string adUnitId);
 
     // Also cleared by Destroy.
-    Event<const AdReward&> OnUserEarnedReward;
+    Event<RewardedAd, const AdReward&> OnUserEarnedReward;
 
 protected:
     void ClearHandlers() override;
 
 private:
+    friend class AdNetwork;
+    void ReportEarned(const AdReward& reward) { OnUserEarnedReward.Raise(reward); }
+
     explicit RewardedAd(std::string adUnitId) : FullScreenAd(AdKind::Rewarded, std::move(adUnitId)) {}
 };
 

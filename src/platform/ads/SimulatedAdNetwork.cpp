@@ -184,7 +184,7 @@ void SimulatedAdNetwork::Pump(double realSeconds) {
 void SimulatedAdNetwork::FailToShow(FullScreenAd& ad, const AdError& error) {
     if (ad.State() == AdState::Showing) SetState(ad, AdState::FailedToShow);
     Trace(ad.Kind(), "failed-to-show");
-    ad.OnAdFailedToShow.Raise(error);
+    ReportFailedToShow(ad, error);
 }
 
 void SimulatedAdNetwork::Open(const std::shared_ptr<FullScreenAd>& ad) {
@@ -229,7 +229,7 @@ void SimulatedAdNetwork::Open(const std::shared_ptr<FullScreenAd>& ad) {
     _overlay.Open(ad->Kind(), [this] { RequestCloseByPlayer(); });
     _overlay.SetSecondsLeft(_onScreen->countdown);
     Trace(ad->Kind(), "shown");
-    ad->OnAdOpening.Raise();
+    ReportOpening(*ad);
 }
 
 void SimulatedAdNetwork::AdvanceLoads(double seconds) {
@@ -254,11 +254,11 @@ void SimulatedAdNetwork::AdvanceLoads(double seconds) {
         if (succeeds) {
             SetState(*ad, AdState::Loaded);
             Trace(ad->Kind(), "loaded");
-            ad->OnAdLoaded.Raise();
+            ReportLoaded(*ad);
         } else {
             SetState(*ad, AdState::FailedToLoad);
             Trace(ad->Kind(), "failed-to-load");
-            ad->OnAdFailedToLoad.Raise({AdErrorCode::NoFill, "no advertisement available"});
+            ReportFailedToLoad(*ad, {AdErrorCode::NoFill, "no advertisement available"});
         }
     }
 }
@@ -274,7 +274,7 @@ void SimulatedAdNetwork::AdvanceOnScreen(double seconds) {
             _overlay.AllowClose();
             if (auto* rewarded = dynamic_cast<RewardedAd*>(ad.get())) {
                 Trace(ad->Kind(), "earned");
-                rewarded->OnUserEarnedReward.Raise({"reward", 1});
+                ReportEarned(*rewarded, {"reward", 1});
                 // A handler may have destroyed it.
                 if (!_onScreen || _onScreen->ad != ad) return;
             }
@@ -299,7 +299,7 @@ void SimulatedAdNetwork::CloseOnScreen() {
     _overlay.Close();
     SetState(*ad, AdState::Closed);
     Trace(ad->Kind(), "closed");
-    ad->OnAdClosed.Raise();
+    ReportClosed(*ad);
 }
 
 }  // namespace platform

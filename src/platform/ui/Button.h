@@ -10,7 +10,7 @@ namespace platform {
 class Button : public Cloneable<Button, Image> {
 public:
     bool interactable = true;
-    Event<> OnClick;
+    Event<Button> OnClick;
     // Looks, for drawing.
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.8f};

@@ -9,9 +9,9 @@ namespace platform {
 // with the whole movement.
 class DragArea : public Cloneable<DragArea, Widget> {
 public:
-    Event<Vec2> OnDragBegan;
-    Event<Vec2> OnDragged;
-    Event<Vec2> OnDragEnded;
+    Event<DragArea, Vec2> OnDragBegan;
+    Event<DragArea, Vec2> OnDragged;
+    Event<DragArea, Vec2> OnDragEnded;
     DragArea() { raycastTarget = true; }
     bool OnBeginDrag(const PointerEvent& event) override {
         OnDragBegan.Raise(event.position);
