@@ -27,7 +27,7 @@ void BM_PlayLevel(benchmark::State& state) {
     int level = 0, run = 0;
     for (auto _ : state) {
         app::PlannedRun planned;
-        planned.mode = int(state.range(0));
+        planned.mode = static_cast<GameMode>(state.range(0));
         planned.level = level;
         planned.skillMs = double(state.range(1));
         planned.run = run++;

@@ -7,6 +7,7 @@
 #include "content/ContentData.h"
 #include "content/PlayfieldLayout.h"
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -42,11 +43,8 @@ constexpr double SettleSeconds = TargetBase::PunchSeconds + 0.02;
 // How often the bot looks again when no gap is in sight.
 constexpr int ReplanFrames = 10;
 
-int Mode() { return std::clamp(DataManager::GameData.ProgressData.CurrentGamemod, 0, 2); }
-
-int SavedLevel(int mode) {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
-    return mode == 0 ? progress.CurrentMarkLevel : mode == 1 ? progress.CurrentCubeLevel : progress.CurrentFlatLevel;
+GameMode Mode() {
+    return static_cast<GameMode>(std::clamp(DataManager::GameData.ProgressData.CurrentGamemod, 0, GameModeCount - 1));
 }
 
 // Separation of two boxes along the axis that separates them most (the separating-axis test):
@@ -81,11 +79,11 @@ double DistanceToSegment(const Vec3& point, const Vec3& a, const Vec3& b) {
 }
 
 // Where the thrown knife's centre stops: its front meets the face (mark, cube) or the rim (flat).
-double StopZ(const Target& target, int mode) {
+double StopZ(const Target& target, GameMode mode) {
     const double centre = target.Owner().Position().z;
     const double half = layout::KnifeColliderLength / 2;
-    if (mode == 1) return centre - layout::CubeColliderEdge / 2 - half;
-    if (mode == 2) return centre - layout::FlatColliderRadius - half;
+    if (mode == GameMode::Cube) return centre - layout::CubeColliderEdge / 2 - half;
+    if (mode == GameMode::Flat) return centre - layout::FlatColliderRadius - half;
     return centre - layout::MarkColliderDepth / 2 - half;
 }
 
@@ -145,7 +143,7 @@ bool Bot::BuildPlan(Plan& plan, int frames) {
     Target* target = handlers.targets->CurrentTarget().Get();
     Knife* knife = handlers.knives->CurrentKnife().Get();
     if (!target || !knife || !target->Base()) return false;
-    const int mode = Mode();
+    const GameMode mode = Mode();
     GameObject& owner = target->Owner();
     plan.pivot = owner.Position();
     plan.hand = knife->Owner().Position();
@@ -161,7 +159,7 @@ bool Bot::BuildPlan(Plan& plan, int frames) {
     const RotateProgramme programme = rotator ? rotator->Programme() : nullptr;
     const double delta = FrameSeconds * time.timeScale;
     if (rotator && rotator->IsTurning() && programme && !programme->empty()) {
-        const Vec3 axis = mode == 2 ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+        const Vec3 axis = mode == GameMode::Flat ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
         std::size_t index = rotator->CurrentIndex() % programme->size();
         Vec3 from = rotator->StepFrom();
         Vec3 change = rotator->StepChange();
@@ -329,8 +327,8 @@ std::string Bot::NearestKnifeLabel(const Vec3& point, Target& target) {
 
 BotResult Bot::PlayLevel(double limitSeconds) {
     BotResult result;
-    const int mode = Mode();
-    const int level = SavedLevel(mode);
+    const GameMode mode = Mode();
+    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
     _hitsPerTarget.clear();
     {
         const ContentData& content = scenes::Content();
@@ -339,9 +337,11 @@ BotResult Bot::PlayLevel(double limitSeconds) {
             const auto& chosen = levels[std::size_t(std::clamp(level, 0, int(levels.size()) - 1))];
             for (const TargetConfigData& target : chosen.*member) _hitsPerTarget.push_back(target.HitToBreak);
         };
-        if (mode == 0) collect(content.MarkLevels, &MarkLevelData::Marks);
-        if (mode == 1) collect(content.CubeLevels, &CubeLevelData::Cubes);
-        if (mode == 2) collect(content.FlatLevels, &FlatLevelData::Flats);
+        switch (mode) {
+            case GameMode::Mark: collect(content.MarkLevels, &MarkLevelData::Marks); break;
+            case GameMode::Cube: collect(content.CubeLevels, &CubeLevelData::Cubes); break;
+            case GameMode::Flat: collect(content.FlatLevels, &FlatLevelData::Flats); break;
+        }
     }
 
     const int bouncedLayer = platform::PhysicsSystem::NameToLayer("Bounced");

@@ -18,6 +18,7 @@
 #include "app/Version.h"
 #include "app/WindowedRunner.h"
 #include "content/ContentLoader.h"
+#include "economy/GameMode.h"
 #include "platform/Clock.h"
 #include "platform/Storage.h"
 #include "platform/Trace.h"
@@ -39,6 +40,12 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--seed", options.seed, "Seed of the game's random numbers");
     command.add_option("--ads", options.ads, "Simulated advertising network: auto, never, flaky or manual")
         ->check(CLI::IsMember({"auto", "never", "flaky", "manual"}));
+}
+
+std::vector<std::string> ModeKeys() {
+    std::vector<std::string> keys;
+    for (const GameModeInfo& info : GameModeTable) keys.emplace_back(info.Key);
+    return keys;
 }
 
 std::filesystem::path DefaultContentDir() {
@@ -348,7 +355,7 @@ int RunCommandLine(int argc, char** argv) {
     SimulateOptions simulateOptions;
     simulate->add_option("--content", simulateContent, "Folder of the designer content");
     simulate->add_option("--mode", simulateModes, "Mode to play: mark, cube or flat (default: all three)")
-        ->check(CLI::IsMember({"mark", "cube", "flat"}));
+        ->check(CLI::IsMember(ModeKeys()));
     simulate->add_option("--levels", simulateLevels, "Levels to play, counted from 1: A-B, A, or A- (default: all)");
     simulate->add_option("--runs", simulateOptions.runs, "Runs of each level at each skill")
         ->check(CLI::Range(1, 100000));
@@ -411,11 +418,13 @@ int RunCommandLine(int argc, char** argv) {
         simulateOptions.contentDir = !simulateContent.empty()     ? std::filesystem::path(simulateContent)
                                      : !common.contentDir.empty() ? std::filesystem::path(common.contentDir)
                                                                   : DefaultContentDir();
-        for (const std::string& mode : simulateModes) {
-            const int index = mode == "mark" ? 0 : mode == "cube" ? 1 : 2;
-            if (std::find(simulateOptions.modes.begin(), simulateOptions.modes.end(), index) ==
+        for (const std::string& key : simulateModes) {
+            const auto row = std::find_if(GameModeTable.begin(), GameModeTable.end(),
+                                          [&](const GameModeInfo& info) { return info.Key == key; });
+            if (row == GameModeTable.end()) continue;  // the option's check has refused it already
+            if (std::find(simulateOptions.modes.begin(), simulateOptions.modes.end(), row->Mode) ==
                 simulateOptions.modes.end())
-                simulateOptions.modes.push_back(index);
+                simulateOptions.modes.push_back(row->Mode);
         }
         if (!simulateLevels.empty() &&
             !ParseLevelRange(simulateLevels, simulateOptions.firstLevel, simulateOptions.lastLevel)) {

@@ -120,7 +120,7 @@ int LabelStep(int levels) {
 
 }  // namespace
 
-bool DrawDifficultyCurve(const std::vector<LevelSummary>& summaries, const std::vector<int>& modes,
+bool DrawDifficultyCurve(const std::vector<LevelSummary>& summaries, const std::vector<GameMode>& modes,
                          const std::vector<double>& skills, int width, int height, const std::filesystem::path& file,
                          std::string& error) {
     width = std::clamp(width, 200, 8000);
@@ -134,7 +134,7 @@ bool DrawDifficultyCurve(const std::vector<LevelSummary>& summaries, const std::
     const float top = float(text) * 2.2f, bottom = float(text) * 3.0f;
 
     for (int p = 0; p < panels; ++p) {
-        const int mode = modes.empty() ? 0 : modes[std::size_t(p)];
+        const GameMode mode = modes.empty() ? GameMode::Mark : modes[std::size_t(p)];
         int levels = 0;
         for (const LevelSummary& s : summaries)
             if (s.mode == mode) levels = std::max(levels, s.level + 1);

@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -43,17 +44,22 @@ std::uint64_t Mix(std::uint64_t x) {
 
 platform::Clock::TimePoint StartOfRuns() { return *platform::ParseUniversalSortable("2025-01-01 12:00:00Z"); }
 
-std::size_t LevelCount(const ContentData& content, int mode) {
-    return mode == 0 ? content.MarkLevels.size() : mode == 1 ? content.CubeLevels.size() : content.FlatLevels.size();
+std::size_t LevelCount(const ContentData& content, GameMode mode) {
+    switch (mode) {
+        case GameMode::Cube: return content.CubeLevels.size();
+        case GameMode::Flat: return content.FlatLevels.size();
+        case GameMode::Mark: break;
+    }
+    return content.MarkLevels.size();
 }
 
 bool HitAKnife(const std::string& by) {
     return by.rfind("obstacle knife", 0) == 0 || by.rfind("knife ", 0) == 0 || by == "a knife";
 }
 
-std::string TargetWord(int mode) { return mode == 1 ? "face" : "target"; }
+std::string TargetWord(GameMode mode) { return std::string(ModeInfo(mode).TargetWord); }
 
-std::string FailureText(int mode, int target, const std::string& by) {
+std::string FailureText(GameMode mode, int target, const std::string& by) {
     return TargetWord(mode) + " " + std::to_string(target + 1) + ": " + by;
 }
 
@@ -97,14 +103,11 @@ void ResetProcessState() {
 
 }  // namespace
 
-const char* ModeName(int mode) {
-    static const char* const names[] = {"mark", "cube", "flat"};
-    return names[std::clamp(mode, 0, 2)];
-}
+std::string ModeName(GameMode mode) { return std::string(ModeInfo(mode).Key); }
 
-std::uint64_t RunSeed(std::uint64_t seed, int mode, int level, double skillMs, int run) {
+std::uint64_t RunSeed(std::uint64_t seed, GameMode mode, int level, double skillMs, int run) {
     std::uint64_t h = Mix(seed);
-    h = Mix(h ^ std::uint64_t(mode));
+    h = Mix(h ^ std::uint64_t(ModeIndex(mode)));
     h = Mix(h ^ std::uint64_t(level));
     h = Mix(h ^ std::uint64_t(std::llround(skillMs * 1000)));
     h = Mix(h ^ std::uint64_t(run));
@@ -122,10 +125,9 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const Plann
         // A returning player at that level of that mode, the day's gift already taken.
         GameData save = FirstPlayRecord(StartOfRuns());
         save.DailyGiftsData.PickedGifts = save.DailyGiftsData.UnlockedGifts;
-        save.ProgressData.CurrentGamemod = planned.mode;
-        save.ProgressData.CurrentMarkLevel = planned.mode == 0 ? planned.level : 0;
-        save.ProgressData.CurrentCubeLevel = planned.mode == 1 ? planned.level : 0;
-        save.ProgressData.CurrentFlatLevel = planned.mode == 2 ? planned.level : 0;
+        save.ProgressData.CurrentGamemod = int(planned.mode);
+        for (const GameMode mode : GameModes)
+            SavedLevel(save.ProgressData, mode) = mode == planned.mode ? planned.level : 0;
         std::ofstream(scratch / std::string(SaveFile::FileName)) << SerializeGameData(save);
     }
     try {
@@ -256,7 +258,7 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
 
 std::vector<LevelSummary> Summarise(const std::vector<RunOutcome>& outcomes) {
     std::vector<LevelSummary> summaries;
-    std::map<std::tuple<int, int, long long>, std::size_t> where;
+    std::map<std::tuple<GameMode, int, long long>, std::size_t> where;
     for (const RunOutcome& outcome : outcomes) {
         const auto key =
             std::tuple{outcome.planned.mode, outcome.planned.level, std::llround(outcome.planned.skillMs * 1000)};
@@ -329,12 +331,12 @@ std::string Fixed(double value, int digits) {
 }
 
 void PrintTable(std::ostream& out, const std::vector<LevelSummary>& summaries) {
-    int mode = -1;
+    std::optional<GameMode> mode;
     for (const LevelSummary& summary : summaries) {
         if (summary.mode != mode) {
             mode = summary.mode;
             out << '\n'
-                << ModeName(mode) << "\n"
+                << ModeName(summary.mode) << "\n"
                 << "level  skill    runs   win   knives  seconds  where it failed\n";
         }
         out << std::setw(5) << summary.level + 1 << "  " << std::setw(3) << Fixed(summary.skillMs, 0) << " ms  "
@@ -417,7 +419,7 @@ public:
         for (const PlannedRun& planned : plan) _leftInMode[planned.mode] += 1;
     }
     void operator()(std::size_t done, std::size_t index) {
-        const int mode = _plan[index].mode;
+        const GameMode mode = _plan[index].mode;
         const bool modeDone = --_leftInMode[mode] == 0;
         if (_terminal) {
             const int width = 40;
@@ -437,7 +439,7 @@ private:
     std::string _command;
     std::string _unit;
     bool _terminal = false;
-    std::map<int, std::size_t> _leftInMode;
+    std::map<GameMode, std::size_t> _leftInMode;
 };
 
 }  // namespace
@@ -445,10 +447,11 @@ private:
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& errors) {
     const auto content = LoadForPlay(options.contentDir, errors);
     if (!content) return 1;
-    const std::vector<int> modes = options.modes.empty() ? std::vector<int>{0, 1, 2} : options.modes;
+    const std::vector<GameMode> modes =
+        options.modes.empty() ? std::vector<GameMode>(GameModes.begin(), GameModes.end()) : options.modes;
     const std::vector<double> skills = options.skills.empty() ? std::vector<double>{0, 60, 120} : options.skills;
     std::vector<PlannedRun> plan;
-    for (int mode : modes) {
+    for (const GameMode mode : modes) {
         const int count = int(LevelCount(*content, mode));
         const int first = std::max(1, options.firstLevel);
         const int last = options.lastLevel <= 0 ? count : std::min(count, options.lastLevel);
@@ -496,7 +499,7 @@ int RunValidateWithPlay(const fs::path& contentDir, int workers, std::ostream& o
     constexpr double OffBeatSkillMs = 60;
     constexpr int OffBeatTries = 10;
     std::vector<PlannedRun> plan;
-    for (int mode = 0; mode < 3; ++mode)
+    for (const GameMode mode : GameModes)
         for (int level = 0; level < int(LevelCount(*content, mode)); ++level)
             plan.push_back({mode, level, 0, 0, RunSeed(1, mode, level, 0, 0)});
     // The first round is the long one (a second or more a level under the sanitizers); the retries are few.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "economy/GameMode.h"
 
 struct ContentData;
 
@@ -16,7 +17,7 @@ namespace app {
 
 // One level played once by the bot at one skill.
 struct PlannedRun {
-    int mode = 0;  // 0 mark, 1 cube, 2 flat
+    GameMode mode = GameMode::Mark;
     int level = 0;
     double skillMs = 0;
     int run = 0;
@@ -28,9 +29,10 @@ struct RunOutcome {
     BotResult result;
 };
 
-const char* ModeName(int mode);
+// The mode's word in levels.json, as the reports and the command line name it.
+std::string ModeName(GameMode mode);
 // The seed of one run: depends only on what is run, never on which worker runs it.
-std::uint64_t RunSeed(std::uint64_t seed, int mode, int level, double skillMs, int run);
+std::uint64_t RunSeed(std::uint64_t seed, GameMode mode, int level, double skillMs, int run);
 
 // Plays one run in a fresh game: a save at that level of that mode, the loading scene, the level.
 // `scratch` is a folder the run may use for its save and logs; it is emptied afterwards.
@@ -45,7 +47,7 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
 
 // What the runs of one level at one skill add up to.
 struct LevelSummary {
-    int mode = 0;
+    GameMode mode = GameMode::Mark;
     int level = 0;
     double skillMs = 0;
     int runs = 0;
@@ -66,9 +68,9 @@ std::vector<LevelSummary> Summarise(const std::vector<RunOutcome>& outcomes);
 
 struct SimulateOptions {
     std::filesystem::path contentDir;
-    std::vector<int> modes;  // empty: all three
-    int firstLevel = 1;      // counted from 1, as the table shows them
-    int lastLevel = 0;       // 0: the last of the mode
+    std::vector<GameMode> modes;  // empty: all three
+    int firstLevel = 1;           // counted from 1, as the table shows them
+    int lastLevel = 0;            // 0: the last of the mode
     int runs = 20;
     std::vector<double> skills;  // empty: 0, 60, 120
     std::uint64_t seed = 1;

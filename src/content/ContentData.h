@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/GameMode.h"
 #include "platform/AnimationCurve.h"
 #include "playfield/RewardName.h"
 
@@ -162,10 +163,10 @@ struct ContentData {
     // The gift spawn point that gets the box in a level of each mode (Mark, Cube, Flat) that names none: a
     // position in the level's list of gift spawn points (one per target for Mark and Flat, every slot of the cube
     // face by face for Cube).
-    std::array<int, 3> GiftIndexes{0, 0, 0};
+    std::array<int, GameModeCount> GiftIndexes{0, 0, 0};
     // The apple spawn points that get an apple in a level of each mode that names none, counted like the gift's.
     // A file that names none places no apples.
-    std::array<std::vector<int>, 3> AppleIndexes;
+    std::array<std::vector<int>, GameModeCount> AppleIndexes;
     LotteryData Lottery = DefaultLottery();
     std::vector<KnifeLook> Knives;  // index = knife index
     ShopContent Shop;

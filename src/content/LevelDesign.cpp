@@ -1,6 +1,7 @@
 #include "content/LevelDesign.h"
 
 #include "content/LevelsFile.h"
+#include "economy/GameMode.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +15,8 @@ int MostObstacles(const std::vector<TargetConfigData>& targets) {
 }
 
 // One warning for a last level short of the hardest shape, naming what it has.
-void CheckLastLevel(const char* mode, std::size_t levels, const std::vector<TargetConfigData>& targets,
-                    bool countTargets, std::vector<ContentError>& warnings) {
+void CheckLastLevel(GameMode mode, std::size_t levels, const std::vector<TargetConfigData>& targets, bool countTargets,
+                    std::vector<ContentError>& warnings) {
     if (levels < CurveLevelCount) return;
     const int obstacles = MostObstacles(targets);
     const bool fewTargets = countTargets && targets.size() < std::size_t(MaximumTargetsPerLevel);
@@ -25,7 +26,7 @@ void CheckLastLevel(const char* mode, std::size_t levels, const std::vector<Targ
                                            : "a face with " + std::to_string(MaximumObstacleCount) + " obstacle knives";
     const std::string has = (countTargets ? std::to_string(targets.size()) + " targets and " : std::string()) +
                             "at most " + std::to_string(obstacles) + " obstacle knives";
-    warnings.push_back({"levels.json", "$." + std::string(mode) + "[" + std::to_string(levels - 1) + "]",
+    warnings.push_back({"levels.json", "$." + std::string(ModeInfo(mode).Key) + "[" + std::to_string(levels - 1) + "]",
                         "the last level is played again and again once it is won, so it should be the hardest of "
                         "its mode (" +
                             shape + "); it has " + has});
@@ -36,10 +37,10 @@ void CheckLastLevel(const char* mode, std::size_t levels, const std::vector<Targ
 std::vector<ContentError> LevelDesignWarnings(const ContentData& content) {
     std::vector<ContentError> warnings;
     if (!content.MarkLevels.empty())
-        CheckLastLevel("mark", content.MarkLevels.size(), content.MarkLevels.back().Marks, true, warnings);
+        CheckLastLevel(GameMode::Mark, content.MarkLevels.size(), content.MarkLevels.back().Marks, true, warnings);
     if (!content.CubeLevels.empty())
-        CheckLastLevel("cube", content.CubeLevels.size(), content.CubeLevels.back().Cubes, false, warnings);
+        CheckLastLevel(GameMode::Cube, content.CubeLevels.size(), content.CubeLevels.back().Cubes, false, warnings);
     if (!content.FlatLevels.empty())
-        CheckLastLevel("flat", content.FlatLevels.size(), content.FlatLevels.back().Flats, true, warnings);
+        CheckLastLevel(GameMode::Flat, content.FlatLevels.size(), content.FlatLevels.back().Flats, true, warnings);
     return warnings;
 }

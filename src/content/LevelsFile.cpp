@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 
+#include "economy/GameMode.h"
+
 using nlohmann::json;
 
 namespace {
@@ -20,7 +22,9 @@ constexpr float EasingEndTolerance = 1.0e-3f;
 constexpr float MinimumSlotSeparation = 10.0f;
 
 const std::string Root = "$";
-constexpr std::array<std::string_view, 3> KindNames = {"mark", "cube", "flat"};
+// A body's kind is named as the mode whose targets it makes, in BodyKind's order.
+constexpr std::array<std::string_view, GameModeCount> KindNames = {
+    ModeInfo(GameMode::Mark).Key, ModeInfo(GameMode::Cube).Key, ModeInfo(GameMode::Flat).Key};
 constexpr std::array<std::string_view, 4> MaterialNames = {"wood", "metal", "stone", "ice"};
 
 using Reader = JsonFieldReader;
@@ -38,12 +42,8 @@ bool IsName(const std::string& name) {
 }
 
 std::string KindName(BodyKind kind) {
-    switch (kind) {
-        case BodyKind::Mark: return "mark";
-        case BodyKind::Cube: return "cube";
-        case BodyKind::Flat: return "flat";
-    }
-    return "?";
+    const auto index = static_cast<std::size_t>(kind);
+    return index < KindNames.size() ? std::string(KindNames[index]) : "?";
 }
 
 float AngularDistance(float first, float second) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/GameMode.h"
 #include "platform/Clock.h"
 #include "platform/SafeText.h"
 

@@ -29,6 +29,7 @@ struct PlayerData {
 };
 
 struct ProgressData {
+    // A GameMode's value (economy/GameMode.h).
     int CurrentGamemod = 0;
     int CurrentMarkLevel = 0;
     int CurrentCubeLevel = 0;
@@ -83,8 +84,6 @@ std::string SerializeGameData(const GameData& data);
 
 // The record's own nesting is three levels; text nested deeper than this is refused unread.
 inline constexpr int MaximumSaveDepth = 64;
-// Game modes 0 (Mark), 1 (Cube) and 2 (Flat).
-inline constexpr int GameModeCount = 3;
 
 struct GameDataReading {
     GameData Data;

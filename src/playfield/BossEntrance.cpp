@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleBurst.h"
@@ -74,7 +75,7 @@ void BossEntrance::OnBossArrived() {
             if (pieces) _restScale = pieces->LocalScale();
         }
     if (Text* subtitle = _subtitle.Get())
-        subtitle->text = DataManager::GameData.ProgressData.CurrentGamemod == 1 ? _faceLine : _targetLine;
+        subtitle->text = CurrentMode(DataManager::GameData.ProgressData) == GameMode::Cube ? _faceLine : _targetLine;
     _age = 0;
     _landed = false;
     if (Panel* banner = _banner.Get()) banner->Owner().SetActive(true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -10,12 +11,14 @@ namespace {
 // A saved index outside its list (the lists were shortened, or the file was edited) is brought
 // back into it and saved, so the player resumes on the nearest real level.
 template <class Level>
-Level Select(const std::shared_ptr<std::vector<Level>>& levels, int& savedIndex, const char* mode) {
-    if (!levels || levels->empty()) throw std::out_of_range(std::string("the ") + mode + " level list is empty");
+Level Select(const std::shared_ptr<std::vector<Level>>& levels, GameMode gameMode) {
+    int& savedIndex = SavedLevel(DataManager::GameData.ProgressData, gameMode);
+    const std::string mode(ModeInfo(gameMode).Name);
+    if (!levels || levels->empty()) throw std::out_of_range("the " + mode + " level list is empty");
     const int count = int(levels->size());
     if (savedIndex < 0 || savedIndex >= count) {
         const int clamped = savedIndex < 0 ? 0 : count - 1;
-        platform::Engine::Current().Log("save: " + std::string(mode) + " level index " + std::to_string(savedIndex) +
+        platform::Engine::Current().Log("save: " + mode + " level index " + std::to_string(savedIndex) +
                                         " is outside the " + std::to_string(count) + " levels; using " +
                                         std::to_string(clamped));
         savedIndex = clamped;
@@ -38,10 +41,9 @@ void LevelManager::Awake() {
 void LevelManager::Start() { LoadLevel(); }
 
 void LevelManager::LoadLevel() {
-    ProgressData& progress = DataManager::GameData.ProgressData;
-    _currentMarkLevel = Select(_markLvls, progress.CurrentMarkLevel, "Mark");
-    _currentCubeLevel = Select(_cubeLvls, progress.CurrentCubeLevel, "Cube");
-    _currentFlatLevel = Select(_flatLvls, progress.CurrentFlatLevel, "Flat");
+    _currentMarkLevel = Select(_markLvls, GameMode::Mark);
+    _currentCubeLevel = Select(_cubeLvls, GameMode::Cube);
+    _currentFlatLevel = Select(_flatLvls, GameMode::Flat);
 }
 
 // On the last level the index stays: nothing is saved or reloaded and that level is played
@@ -53,6 +55,12 @@ void LevelManager::Advance(int& savedIndex, int count) {
     LoadLevel();
 }
 
-void LevelManager::NextMarkLevel() { Advance(DataManager::GameData.ProgressData.CurrentMarkLevel, _markLevelCount); }
-void LevelManager::NextCubeLevel() { Advance(DataManager::GameData.ProgressData.CurrentCubeLevel, _cubeLevelCount); }
-void LevelManager::NextFlatLevel() { Advance(DataManager::GameData.ProgressData.CurrentFlatLevel, _flatLevelCount); }
+void LevelManager::NextMarkLevel() {
+    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Mark), _markLevelCount);
+}
+void LevelManager::NextCubeLevel() {
+    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Cube), _cubeLevelCount);
+}
+void LevelManager::NextFlatLevel() {
+    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Flat), _flatLevelCount);
+}

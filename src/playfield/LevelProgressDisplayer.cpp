@@ -4,20 +4,19 @@
 #include <string>
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "platform/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "playfield/LevelManager.h"
+#include "playfield/ModeLevel.h"
 
 using namespace platform;
 
 namespace {
 
 // Targets of the current level of `mode`, faces for a cube; the row shows one point for each.
-int TargetCount(int mode) {
-    const std::size_t count = mode == 2   ? LevelManager::CurrentFlatLevel().Flats->size()
-                              : mode == 1 ? LevelManager::CurrentCubeLevel().Cubes->size()
-                                          : LevelManager::CurrentMarkLevel().Marks->size();
+int TargetCount(GameMode mode) {
+    const std::size_t count = CurrentLevelOf(mode).TargetConfigCount;
     // A level always has a target to play; the boss point stands even for an empty list.
     return std::max(1, int(count));
 }
@@ -26,10 +25,8 @@ int TargetCount(int mode) {
 
 void LevelProgressDisplayer::ShowLevelDisplay() {
     const ProgressData& progress = DataManager::GameData.ProgressData;
-    const int mode = progress.CurrentGamemod;
-    const int index = mode == 2   ? progress.CurrentFlatLevel
-                      : mode == 1 ? progress.CurrentCubeLevel
-                                  : progress.CurrentMarkLevel;
+    const GameMode mode = CurrentMode(progress);
+    const int index = CurrentSavedLevel(progress);
     _levelText->text = _levelLabel + std::to_string(index + 1);
     Engine& engine = Engine::Current();
     for (const Ref<Image>& point : _points)

@@ -9,7 +9,7 @@
 
 using platform::Ref;
 
-int ObstacleHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+GameMode ObstacleHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
 
 void ObstacleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &ObstacleHandler::OnLevelSpawned);
@@ -24,7 +24,7 @@ void ObstacleHandler::OnDisable() {
 void ObstacleHandler::OnLevelSpawned() {
     _obstacleSpawners.clear();
     const auto& targets = _targetHandler->Targets();
-    if (Gamemod() != 1) {
+    if (Gamemod() != GameMode::Cube) {
         for (const Ref<Target>& target : targets) {
             ObstacleSpawner* group = target ? target->Owner().GetComponentInChildren<ObstacleSpawner>() : nullptr;
             if (!group) throw std::out_of_range("a target has no obstacle slots");
@@ -40,7 +40,8 @@ void ObstacleHandler::OnLevelSpawned() {
 void ObstacleHandler::SpawnObstacles() {
     const auto& targets = _targetHandler->Targets();
     for (std::size_t i = 0; i < _obstacleSpawners.size(); ++i) {
-        const int count = Gamemod() == 1 ? targets.at(0)->ObstacleCount().at(i) : targets.at(i)->ObstacleCount()[0];
+        const int count =
+            Gamemod() == GameMode::Cube ? targets.at(0)->ObstacleCount().at(i) : targets.at(i)->ObstacleCount()[0];
         _obstacleSpawners[i]->SpawnObstacles(_knifeHandler->CurrentKnifeTemplate(), count);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "economy/GameMode.h"
 #include "platform/Component.h"
 
 class ObstacleSpawner;
@@ -22,7 +23,7 @@ public:
     void OnDisable() override;
 
 private:
-    int Gamemod() const;
+    GameMode Gamemod() const;
     void OnLevelSpawned();
     void SpawnObstacles();
 

@@ -15,11 +15,9 @@ namespace Project::Scripts::Handlers {
 
 using platform::Ref;
 
-int TargetHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+GameMode TargetHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
 
-const std::vector<Ref<Target>>& TargetHandler::Targets() const {
-    return _spawners.at(std::size_t(Gamemod()))->Targets();
-}
+const std::vector<Ref<Target>>& TargetHandler::Targets() const { return _spawners.at(ModeIndex(Gamemod()))->Targets(); }
 
 int TargetHandler::CurrentHitToBreak() const { return _currentTarget ? _currentTarget->HitToBreak() : _lastHitToBreak; }
 
@@ -38,11 +36,11 @@ void TargetHandler::Start() { SpawnLevel(); }
 
 void TargetHandler::SpawnLevel() {
     if (_currentSpawner) _currentSpawner->TryCleanTargets();
-    _currentSpawner = _spawners.at(std::size_t(Gamemod()));
+    _currentSpawner = _spawners.at(ModeIndex(Gamemod()));
     _currentSpawner->SpawnLevel();
     // A cube is one target whose six faces are played in turn.
     constexpr int CubeFaces = 6;
-    _levelTargetCount = Gamemod() == 1 ? CubeFaces : int(Targets().size());
+    _levelTargetCount = Gamemod() == GameMode::Cube ? CubeFaces : int(Targets().size());
     _targetNumber = 1;
     _levelProgressDisplayer->ShowLevelDisplay();
     SetCurrentTarget();
@@ -103,7 +101,7 @@ void TargetHandler::AnnounceBoss() {
 void TargetHandler::OnTargetChanged() { _knifeHandler->AllowThrow(); }
 
 void TargetHandler::ClearTargets() {
-    _spawners.at(std::size_t(Gamemod()))->TryCleanTargets();
+    _spawners.at(ModeIndex(Gamemod()))->TryCleanTargets();
     // The field is the wheel's now: no target of the level is in play.
     _targetNumber = 0;
     _levelTargetCount = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "economy/GameMode.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 
@@ -56,7 +57,7 @@ public:
     void ClearTargets();
 
 private:
-    int Gamemod() const;
+    GameMode Gamemod() const;
     void SetCurrentTarget();
     void SendHitScore();
     void OnTargetBreak(int exp);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "economy/GiftTimer.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
@@ -83,8 +84,8 @@ nlohmann::ordered_json DumpState() {
                          {"levelPass", data.PlayerData.LevelPass},
                          {"secondLife", data.PlayerData.SecondLife}};
     state["experience"] = data.PlayerData.Experience;
-    state["levels"] = {data.ProgressData.CurrentMarkLevel, data.ProgressData.CurrentCubeLevel,
-                       data.ProgressData.CurrentFlatLevel};
+    state["levels"] = nlohmann::ordered_json::array();
+    for (const GameMode mode : GameModes) state["levels"].push_back(SavedLevel(data.ProgressData, mode));
     state["mode"] = data.ProgressData.CurrentGamemod;
     state["knife"] = data.ShopData.CurrentKnifeIndex;
     state["ownedKnives"] = data.ShopData.OpenedKnives;

@@ -1,6 +1,7 @@
 #include "scenes/GiftScreenBuilder.h"
 
 #include "content/GiftModels.h"
+#include "economy/GameMode.h"
 #include "platform/MeshRenderer.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Button.h"
@@ -83,9 +84,10 @@ GiftHandler& BuildGiftHandler(Scene& scene, GameObject& templatesHolder, GameObj
     GiftModels::AddGiftSpawners(templatesHolder, gift);
     auto* handler = sessionObject.AddComponent<GiftHandler>();
     handler->_indexWhereSpawn = content.GiftIndexes;
-    for (const MarkLevelData& level : content.MarkLevels) handler->_levelIndexWhereSpawn[0].push_back(level.GiftIndex);
-    for (const CubeLevelData& level : content.CubeLevels) handler->_levelIndexWhereSpawn[1].push_back(level.GiftIndex);
-    for (const FlatLevelData& level : content.FlatLevels) handler->_levelIndexWhereSpawn[2].push_back(level.GiftIndex);
+    auto& own = handler->_levelIndexWhereSpawn;
+    for (const MarkLevelData& level : content.MarkLevels) own[ModeIndex(GameMode::Mark)].push_back(level.GiftIndex);
+    for (const CubeLevelData& level : content.CubeLevels) own[ModeIndex(GameMode::Cube)].push_back(level.GiftIndex);
+    for (const FlatLevelData& level : content.FlatLevels) own[ModeIndex(GameMode::Flat)].push_back(level.GiftIndex);
     return *handler;
 }
 

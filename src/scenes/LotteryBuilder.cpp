@@ -10,6 +10,7 @@
 #include "content/AppleModels.h"
 #include "content/LotteryModels.h"
 #include "content/PlayfieldLayout.h"
+#include "economy/GameMode.h"
 #include "economy/Player.h"
 #include "platform/Engine.h"
 #include "platform/SceneCamera.h"
@@ -166,11 +167,11 @@ AppleHandler& BuildApples(Scene& scene, GameObject& templatesHolder, GameObject&
     handler->_appleCounter = Ref<AppleCounter>(counter);
     handler->_indexesWhereSpawn = content.AppleIndexes;
     for (const MarkLevelData& level : content.MarkLevels)
-        handler->_levelIndexesWhereSpawn[0].push_back(level.AppleIndexes);
+        handler->_levelIndexesWhereSpawn[ModeIndex(GameMode::Mark)].push_back(level.AppleIndexes);
     for (const CubeLevelData& level : content.CubeLevels)
-        handler->_levelIndexesWhereSpawn[1].push_back(level.AppleIndexes);
+        handler->_levelIndexesWhereSpawn[ModeIndex(GameMode::Cube)].push_back(level.AppleIndexes);
     for (const FlatLevelData& level : content.FlatLevels)
-        handler->_levelIndexesWhereSpawn[2].push_back(level.AppleIndexes);
+        handler->_levelIndexesWhereSpawn[ModeIndex(GameMode::Flat)].push_back(level.AppleIndexes);
     return *handler;
 }
 

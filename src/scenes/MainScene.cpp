@@ -321,8 +321,8 @@ GamemodHandler& BuildModeButtons(Scene& scene, GameObject& hud, Animator& camera
     gamemod->_backgroundSprites = {"background_mark", "background_cube", "background_flat"};
     // The chosen mode stands out a little, still clear of the screen's edge and of the target.
     gamemod->_selected = {1.08f, 1.08f, 1};
-    const char* titles[3] = {"TARGET", "CUBE", "FLAT"};
-    for (int i = 0; i < 3; ++i) {
+    const char* titles[GameModeCount] = {"TARGET", "CUBE", "FLAT"};
+    for (int i = 0; i < GameModeCount; ++i) {
         Button& button =
             MakeButton(scene, modes, names::ModeButtons[i], {0, 90.0f * float(i - 1)}, {112, 76}, ModeBlue);
         Caption(scene, button, "Title", titles[i], 22);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/ContentData.h"
+#include "economy/GameMode.h"
 #include "platform/Scene.h"
 
 namespace scenes {
@@ -15,7 +16,7 @@ void BuildMainScene(platform::Scene& scene, const ContentData& content);
 // The scene names of the widgets a script presses.
 namespace names {
 inline constexpr const char* PlayArea = "PlayArea";
-inline constexpr const char* ModeButtons[3] = {"ModeMark", "ModeCube", "ModeFlat"};
+inline constexpr const char* ModeButtons[GameModeCount] = {"ModeMark", "ModeCube", "ModeFlat"};
 // Objects the state record reads, and tests find.
 inline constexpr const char* Handlers = "Handlers";
 inline constexpr const char* HitScores = "HitScores";

@@ -1,12 +1,7 @@
 #include "screens/LevelCoinReward.h"
 
 #include "economy/DataManager.h"
-#include "playfield/LevelManager.h"
+#include "economy/GameMode.h"
+#include "playfield/ModeLevel.h"
 
-int CurrentLevelCoinReward() {
-    switch (DataManager::GameData.ProgressData.CurrentGamemod) {
-        case 2: return LevelManager::CurrentFlatLevel().Reward;
-        case 1: return LevelManager::CurrentCubeLevel().Reward;
-        default: return LevelManager::CurrentMarkLevel().Reward;
-    }
-}
+int CurrentLevelCoinReward() { return CurrentLevelOf(CurrentMode(DataManager::GameData.ProgressData)).Reward; }

@@ -1,6 +1,7 @@
 #include "screens/LoseScreen.h"
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -30,13 +31,9 @@ std::string LoseScreen::ProgressLine(bool lottery) const {
     // The targets were cleared for the wheel: whatever ended the round, it was the wheel's.
     if (lottery || (targets && targets->LevelTargetCount() == 0)) return "LOST ON THE WHEEL";
     const ProgressData& progress = DataManager::GameData.ProgressData;
-    const int mode = progress.CurrentGamemod;
-    const int index = mode == 2   ? progress.CurrentFlatLevel
-                      : mode == 1 ? progress.CurrentCubeLevel
-                                  : progress.CurrentMarkLevel;
-    std::string line = "LEVEL " + std::to_string(index + 1);
+    std::string line = "LEVEL " + std::to_string(CurrentSavedLevel(progress) + 1);
     if (targets)
-        line += std::string(" \u00b7 ") + (mode == 1 ? "FACE " : "TARGET ") +
+        line += std::string(" \u00b7 ") + (CurrentMode(progress) == GameMode::Cube ? "FACE " : "TARGET ") +
                 std::to_string(targets->CurrentTargetNumber()) + " OF " + std::to_string(targets->LevelTargetCount());
     return line;
 }

@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-int AppleHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+GameMode AppleHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
 
 void AppleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &AppleHandler::OnLevelSpawned);
@@ -29,21 +29,18 @@ void AppleHandler::OnDisable() {
 
 const std::vector<int>& AppleHandler::IndexesWhereSpawn() const {
     static const std::vector<int> none;
-    const int mode = Gamemod();
-    if (mode < 0 || mode > 2) return none;
-    const ProgressData& progress = DataManager::GameData.ProgressData;
-    const int level = mode == 0   ? progress.CurrentMarkLevel
-                      : mode == 1 ? progress.CurrentCubeLevel
-                                  : progress.CurrentFlatLevel;
-    const auto& own = _levelIndexesWhereSpawn[std::size_t(mode)];
+    const GameMode mode = Gamemod();
+    if (!IsKnownMode(mode)) return none;
+    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
+    const auto& own = _levelIndexesWhereSpawn[ModeIndex(mode)];
     if (level >= 0 && std::size_t(level) < own.size() && own[std::size_t(level)]) return *own[std::size_t(level)];
-    return _indexesWhereSpawn[std::size_t(mode)];
+    return _indexesWhereSpawn[ModeIndex(mode)];
 }
 
 void AppleHandler::OnLevelSpawned() {
     _appleSpawners.clear();
     const auto& targets = _targetHandler->Targets();
-    if (Gamemod() == 1) {
+    if (Gamemod() == GameMode::Cube) {
         if (!targets.empty() && targets[0])
             for (AppleSpawner* spawner : targets[0]->Owner().GetComponentsInChildren<AppleSpawner>())
                 _appleSpawners.emplace_back(spawner);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "economy/GameMode.h"
 #include "platform/Component.h"
 
 class Apple;
@@ -24,10 +25,10 @@ public:
     platform::Ref<AppleCounter> _appleCounter;
     // Scene data: the positions in a level's list of apple spawn points that get an apple, by mode (Mark, Cube,
     // Flat), and a level's own list where it has one (indexed by level).
-    std::array<std::vector<int>, 3> _indexesWhereSpawn;
-    std::array<std::vector<std::optional<std::vector<int>>>, 3> _levelIndexesWhereSpawn;
+    std::array<std::vector<int>, GameModeCount> _indexesWhereSpawn;
+    std::array<std::vector<std::optional<std::vector<int>>>, GameModeCount> _levelIndexesWhereSpawn;
 
-    int Gamemod() const;
+    GameMode Gamemod() const;
     int SlicedAppleCount() const { return _slicedAppleCount; }
     const std::vector<platform::Ref<Apple>>& Apples() const { return _apples; }
 

@@ -1,6 +1,7 @@
 #include "session/GamemodHandler.h"
 
 #include "economy/DataManager.h"
+#include "economy/GameMode.h"
 #include "platform/GameObject.h"
 #include "platform/render/CrossFade.h"
 #include "platform/ui/Animator.h"
@@ -12,16 +13,16 @@ using namespace platform;
 void GamemodHandler::Start() { SelectMod(DataManager::GameData.ProgressData.CurrentGamemod, 0); }
 
 void GamemodHandler::SelectMod(int index, float duration) {
-    SelectBackground(index % 3);
+    SelectBackground(index % GameModeCount);
     TryChangeCameraView(index);
     ScaleButtons(index, duration);
 }
 
 void GamemodHandler::SelectMod(int index) {
     SoundManager::PlaySound(SoundNames::ButtonClick);
-    DataManager::GameData.ProgressData.CurrentGamemod = index % 3;
+    DataManager::GameData.ProgressData.CurrentGamemod = index % GameModeCount;
     DataManager::Save();
-    SelectBackground(index % 3);
+    SelectBackground(index % GameModeCount);
     TryChangeCameraView(index);
     ScaleButtons(index, _duration);
     // The new mode's target and backdrop fade in over the old ones.
@@ -40,7 +41,8 @@ void GamemodHandler::SelectBackground(int index) {
 }
 
 void GamemodHandler::TryChangeCameraView(int index) {
-    if (index > 2) {
+    // Buttons past the modes' own show the second view.
+    if (index >= GameModeCount) {
         if (_cameraViewIndex != 2) {
             if (_cameraAnimator) _cameraAnimator->SetTrigger("EnableSecondView");
             _cameraViewIndex = 2;

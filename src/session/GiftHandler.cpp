@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-int GiftHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+GameMode GiftHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
 
 bool GiftHandler::HasGift() const { return _hasGift && RewardHandler::NextGiftKnife() >= 0; }
 
@@ -34,21 +34,18 @@ void GiftHandler::OnDisable() {
 }
 
 int GiftHandler::IndexWhereSpawn() const {
-    const int mode = Gamemod();
-    if (mode < 0 || mode > 2) return -1;
-    const ProgressData& progress = DataManager::GameData.ProgressData;
-    const int level = mode == 0   ? progress.CurrentMarkLevel
-                      : mode == 1 ? progress.CurrentCubeLevel
-                                  : progress.CurrentFlatLevel;
-    const std::vector<int>& own = _levelIndexWhereSpawn[std::size_t(mode)];
+    const GameMode mode = Gamemod();
+    if (!IsKnownMode(mode)) return -1;
+    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
+    const std::vector<int>& own = _levelIndexWhereSpawn[ModeIndex(mode)];
     if (level >= 0 && std::size_t(level) < own.size() && own[std::size_t(level)] >= 0) return own[std::size_t(level)];
-    return _indexWhereSpawn[std::size_t(mode)];
+    return _indexWhereSpawn[ModeIndex(mode)];
 }
 
 void GiftHandler::OnLevelSpawned() {
     _giftSpawners.clear();
     const auto& targets = _targetHandler->Targets();
-    if (Gamemod() == 1) {
+    if (Gamemod() == GameMode::Cube) {
         if (!targets.empty() && targets[0])
             for (GiftSpawner* spawner : targets[0]->Owner().GetComponentsInChildren<GiftSpawner>())
                 _giftSpawners.emplace_back(spawner);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "economy/GameMode.h"
 #include "platform/Component.h"
 
 class Gift;
@@ -26,10 +27,10 @@ public:
     platform::Ref<GiftScreen> _giftScreen;
     // Scene data: the position in a level's list of gift spawn points that gets the box, by mode (Mark, Cube,
     // Flat), and a level's own choice where it makes one (indexed by level; a negative entry takes the mode's).
-    std::array<int, 3> _indexWhereSpawn{0, 0, 0};
-    std::array<std::vector<int>, 3> _levelIndexWhereSpawn;
+    std::array<int, GameModeCount> _indexWhereSpawn{0, 0, 0};
+    std::array<std::vector<int>, GameModeCount> _levelIndexWhereSpawn;
 
-    int Gamemod() const;
+    GameMode Gamemod() const;
     // The box was cut and its screen is still due. A box that has no knife left to give (every one of 29 to 44
     // owned) is not offered: its advertisement would give nothing.
     bool HasGift() const;

@@ -3,7 +3,7 @@
 #include "economy/DataManager.h"
 #include "playfield/InputField.h"
 #include "playfield/KnifeHandler.h"
-#include "playfield/LevelManager.h"
+#include "playfield/ModeLevel.h"
 #include "playfield/TargetHandler.h"
 #include "screens/LoseScreen.h"
 #include "screens/StartScreen.h"
@@ -19,16 +19,13 @@
 
 using namespace platform;
 
-int SessionHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+GameMode SessionHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
 
-std::string SessionHandler::LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
-    switch (Gamemod()) {
-        case 0: return markPrefix + std::to_string(progress.CurrentMarkLevel) + ")";
-        case 1: return cubePrefix + std::to_string(progress.CurrentCubeLevel) + ")";
-        case 2: return flatPrefix + std::to_string(progress.CurrentFlatLevel) + ")";
-        default: return {};
-    }
+std::string SessionHandler::LevelEvent(std::string_view GameModeInfo::*event) const {
+    const GameMode mode = Gamemod();
+    if (!IsKnownMode(mode)) return {};
+    return std::string(ModeInfo(mode).*event) + std::to_string(SavedLevel(DataManager::GameData.ProgressData, mode)) +
+           ")";
 }
 
 void SessionHandler::OnEnable() {
@@ -49,9 +46,7 @@ void SessionHandler::OnDisable() {
 
 void SessionHandler::OnSessionStart() {
     _startScreen->Disable();
-    if (const std::string name = LevelEvent("target_lvl_start_(", "cube_lvl_start_(", "flat_lvl_start_(");
-        !name.empty())
-        MetricaManager::SendEvent(name);
+    if (const std::string name = LevelEvent(&GameModeInfo::StartEvent); !name.empty()) MetricaManager::SendEvent(name);
     IsSessionStarted.Raise();
 }
 
@@ -97,25 +92,14 @@ Routine SessionHandler::EnableEndScreen(bool isLevelComplete) {
 void SessionHandler::WinGame() {
     // The next level and the level's knife in one write.
     DataManager::SaveGroup win;
-    int knifeIndex = 0;
-    switch (Gamemod()) {
-        case 2:
-            MetricaManager::SendEvent(LevelEvent("", "", "flat_lvl_complete_("));
-            knifeIndex = LevelManager::CurrentFlatLevel().KnifeReward;
-            LevelManager::NextFlatLevel();
-            break;
-        case 1:
-            MetricaManager::SendEvent(LevelEvent("", "cube_lvl_complete_(", ""));
-            knifeIndex = LevelManager::CurrentCubeLevel().KnifeReward;
-            LevelManager::NextCubeLevel();
-            break;
-        case 0:
-            MetricaManager::SendEvent(LevelEvent("target_lvl_complete_(", "", ""));
-            knifeIndex = LevelManager::CurrentMarkLevel().KnifeReward;
-            LevelManager::NextMarkLevel();
-            break;
-        default: _winScreen->Win(); return;
+    const GameMode mode = Gamemod();
+    if (!IsKnownMode(mode)) {
+        _winScreen->Win();
+        return;
     }
+    MetricaManager::SendEvent(LevelEvent(&GameModeInfo::CompleteEvent));
+    const int knifeIndex = CurrentLevelOf(mode).KnifeReward;
+    NextLevelOf(mode);
     if (knifeIndex < 1) {
         _winScreen->Win();
         return;
@@ -130,8 +114,7 @@ void SessionHandler::OnRewardGiven() {
 }
 
 void SessionHandler::LoseGame() {
-    if (const std::string name = LevelEvent("target_lvl_fail_(", "cube_lvl_fail_(", "flat_lvl_fail_("); !name.empty())
-        MetricaManager::SendEvent(name);
+    if (const std::string name = LevelEvent(&GameModeInfo::FailEvent); !name.empty()) MetricaManager::SendEvent(name);
     _loseScreen->StartCoroutine(_loseScreen->LoseAnimation());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "economy/GameMode.h"
 #include "platform/Component.h"
 #include "platform/Coroutine.h"
 #include "platform/Event.h"
@@ -43,7 +45,7 @@ public:
     platform::Event<SessionHandler> IsSessionStarted;
     platform::Event<SessionHandler> IsLotteryStarted;
 
-    int Gamemod() const;
+    GameMode Gamemod() const;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -59,8 +61,9 @@ private:
     void OnRewardGiven();
     void OnScreenDisabled(bool isAdShowed);
     void HandleOnAdClosed();
-    // "prefix" + the current level index of the mode + ")", or empty for an unknown mode.
-    std::string LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const;
+    // The mode's event of that kind (start, complete, fail) + the mode's saved level index + ")", or empty for a
+    // value outside the modes.
+    std::string LevelEvent(std::string_view GameModeInfo::*event) const;
 
     // The life of the knife handler whose ending has begun, or none yet.
     int _endingLife = -1;

@@ -163,7 +163,7 @@ TEST(ValidatePlay, ALevelOnlyExactTimingWinsIsAcceptedAndLostOftenAt120Ms) {
     EXPECT_FALSE(report["levels"][1]["failures"].empty());
 }
 
-class ShippedFirstLevel : public testing::TestWithParam<int> {};
+class ShippedFirstLevel : public testing::TestWithParam<GameMode> {};
 
 TEST_P(ShippedFirstLevel, TheExactBotWinsIt) {
     const ContentLoadResult loaded = LoadContent(Shipped);
@@ -176,15 +176,15 @@ TEST_P(ShippedFirstLevel, TheExactBotWinsIt) {
     const app::BotResult result = app::PlayRun(content, planned, folder.path / "run");
     EXPECT_TRUE(result.won) << "lost at target " << result.failedTarget << ": " << result.failedBy;
     int knives = 0;
-    const auto& targets = planned.mode == 0   ? content->MarkLevels[0].Marks
-                          : planned.mode == 1 ? content->CubeLevels[0].Cubes
-                                              : content->FlatLevels[0].Flats;
+    const auto& targets = planned.mode == GameMode::Mark   ? content->MarkLevels[0].Marks
+                          : planned.mode == GameMode::Cube ? content->CubeLevels[0].Cubes
+                                                           : content->FlatLevels[0].Flats;
     for (const auto& target : targets) knives += target.HitToBreak;
     EXPECT_EQ(result.knivesThrown, knives) << "every knife thrown sticks";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMode, ShippedFirstLevel, testing::Values(0, 1, 2),
-                         [](const auto& paramInfo) { return std::string(app::ModeName(paramInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EachMode, ShippedFirstLevel, testing::ValuesIn(GameModes),
+                         [](const auto& paramInfo) { return app::ModeName(paramInfo.param); });
 
 TEST(Bot, GetsThroughTheScreensAfterAWonLevelBackToTheMainScene) {
     const ContentLoadResult loaded = LoadContent(Shipped);
