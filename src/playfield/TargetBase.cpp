@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Debris.h"
 #include "playfield/Knife.h"
 
 using namespace platform;
@@ -50,4 +51,5 @@ void TargetBase::Detonate(const Vec3& explodePoint, float explosionForce) {
         body->SetIsKinematic(false);
         body->AddExplosionForce(explosionForce, explodePoint, Radius, UpForce, ForceMode::Force);
     }
+    Owner().AddComponent<Debris>();
 }
