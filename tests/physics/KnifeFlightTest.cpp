@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -198,6 +199,37 @@ TEST(TriggerEntry, OnlyWhenOneSideIsDynamic) {
         }
         EXPECT_TRUE(recorded.contacts.empty());
     }
+}
+
+// A body that entered a trigger and was then held (kinematic) stays inside while held, wherever it is put, and
+// enters again once let go outside the trigger and flown back in.
+TEST(TriggerEntry, HeldInsideThenLetGoOutsideEntersAgain) {
+    PhysicsWorld world;
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    world.CreateBody(StillBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, ShapeRole::Trigger));
+    BodyDescription ball;
+    ball.pose.position = {0.0f, 3.0f, 0.0f};
+    ball.shapes = {ShapeDescription::Sphere(0.2f)};
+    BodyId body = world.CreateBody(ball);
+    world.SetVelocity(body, {0.0f, -6.0f, 0.0f});
+    int entries = 0;
+    const auto run = [&](int steps, const std::function<void(int)>& beforeStep = {}) {
+        entries += int(RunSteps(world, steps, beforeStep).entries.size());
+    };
+    run(30);
+    ASSERT_LT(world.GetPose(body).position.y, 0.3f);
+    EXPECT_EQ(entries, 1);
+    world.SetMotion(body, BodyMotion::Kinematic);
+    // Held: carried out of the trigger and back into it.
+    run(30, [&](int step) { world.SetPose(body, Pose{{0.0f, 0.1f * float(step % 30), 0.0f}}); });
+    EXPECT_EQ(entries, 1);
+    world.SetPose(body, Pose{{0.0f, 3.0f, 0.0f}});
+    run(2);
+    world.SetMotion(body, BodyMotion::Dynamic);
+    run(2);
+    world.SetVelocity(body, {0.0f, -6.0f, 0.0f});
+    run(25);
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(KinematicBody, TurnedByItsParentIsStruckAtItsNewPlace) {
