@@ -67,8 +67,9 @@ struct SharedKnifeMeshes {
     Material gripSurface = Material::Wood;
 };
 
-// A piece of a body: drawn, and while the target lives a kinematic trigger that lets knives
-// by; debris turns it solid and dynamic.
+// A piece of a body: drawn, and out of the physics world while the target lives (the target's
+// own collider is what knives strike, and a trigger per piece would only cost every step);
+// debris turns its collider and rigid body on, solid and dynamic.
 void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, std::shared_ptr<const MeshData> mesh, int index) {
     GameObject& piece = scene.CreateObject("Piece" + std::to_string(index), &parent);
     piece.SetLocalPosition(part.center);
@@ -82,9 +83,11 @@ void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, std::share
     collider->SetSize(extent);
     collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
     collider->SetIsTrigger(true);
+    collider->SetEnabled(false);
     auto* body = piece.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetMass(0.5f);
+    body->SetEnabled(false);
 }
 
 struct SlotPose {
