@@ -51,10 +51,14 @@ int SavedLevel(int mode) {
 
 // Separation of two boxes along the axis that separates them most (the separating-axis test):
 // above 0 they do not touch, and no box grown by less than half of it on every side would.
-double Separation(const Vec3& ac, const Vec3* aa, const Vec3& ah, const Vec3& bc, const Vec3* ba, const Vec3& bh) {
+// Stops as soon as the separation reaches `enough` (the caller keeps the least over many boxes, so a box already
+// that far away cannot change it) and then returns at least `enough`.
+double Separation(const Vec3& ac, const Vec3* aa, const Vec3& ah, const Vec3& bc, const Vec3* ba, const Vec3& bh,
+                  double enough) {
     const Vec3 t = bc - ac;
     double best = -std::numeric_limits<double>::infinity();
     auto test = [&](const Vec3& axis) {
+        if (best >= enough) return;
         const float length = glm::length(axis);
         if (length < 1e-6f) return;
         const Vec3 n = axis / length;
@@ -234,7 +238,8 @@ double Bot::Clearance(const Plan& plan, int framesAhead) const {
             // Far along the line: nothing to test.
             if (std::abs(centre.z - sweepCentre.z) > sweepHalf.z + box.half.z + 0.1f) continue;
             Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
-            clearance = std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half));
+            clearance =
+                std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half, clearance));
         }
         z = next;
     }
