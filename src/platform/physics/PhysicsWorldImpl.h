@@ -121,7 +121,7 @@ struct PhysicsWorld::Impl {
     };
 
     PhysicsLayers layers;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -140,6 +140,15 @@ struct PhysicsWorld::Impl {
     // which in a cloud of debris is crowded with solids.
     std::vector<btCollisionObject*> triggerObjects;
     bool triggersChanged = false;
+
+    // Bullet's default pools of 4,096 manifolds and collision algorithms take longer to set up than a level takes
+    // to play; a game has a few hundred at most, and Bullet allocates past a full pool by itself.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
 
     explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers)) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
