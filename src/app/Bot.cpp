@@ -214,7 +214,7 @@ bool Bot::BuildPlan(Plan& plan, int frames) {
 // A tap delivered in the frame `framesAhead` from now throws in that frame's input phase; each
 // physics step after it moves the knife one step on, against the target as the previous frame's
 // tween left it.
-double Bot::Clearance(const Plan& plan, int framesAhead) const {
+double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
     const Vec3 half(layout::KnifeColliderWidth / 2, layout::KnifeColliderThickness / 2,
                     layout::KnifeColliderLength / 2);
     Vec3 handAxis[3];
@@ -240,6 +240,7 @@ double Bot::Clearance(const Plan& plan, int framesAhead) const {
             Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
             clearance =
                 std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half, clearance));
+            if (clearance <= floor) return clearance;
         }
         z = next;
     }
@@ -420,7 +421,7 @@ BotResult Bot::PlayLevel(double limitSeconds) {
             Plan plan;
             if (BuildPlan(plan, LookAheadFrames + 64)) {
                 std::vector<double> scores(LookAheadFrames);
-                for (int j = 0; j < LookAheadFrames; ++j) scores[std::size_t(j)] = Clearance(plan, j);
+                for (int j = 0; j < LookAheadFrames; ++j) scores[std::size_t(j)] = Clearance(plan, j, MinClearance);
                 const int ahead = ChooseTapFrame(scores);
                 if (ahead >= 0) {
                     tapFrame = std::max(frame + ahead, lastTap + rateFrames);
