@@ -39,10 +39,15 @@ std::shared_ptr<const Value> Get(const std::string& key, Build build) {
     return built.emplace(key, std::move(value)).first->second;
 }
 
-// A model with one shared mesh per part, in part order.
+// A model with one shared mesh per part, in part order, and each part's bounds (walking a mesh's vertices for
+// them costs more than placing the part).
 struct SharedModel {
+    struct Bounds {
+        glm::vec3 low, high;
+    };
     platform::ModelData model;
     std::vector<std::shared_ptr<const platform::MeshData>> meshes;
+    std::vector<Bounds> bounds;
 };
 
 template <class Build>
@@ -50,8 +55,10 @@ std::shared_ptr<const SharedModel> Model(const std::string& key, Build build) {
     return Get<SharedModel>(key, [&] {
         auto shared = std::make_shared<SharedModel>();
         shared->model = build();
-        for (const platform::MeshPart& part : shared->model.parts)
+        for (const platform::MeshPart& part : shared->model.parts) {
             shared->meshes.push_back(std::make_shared<const platform::MeshData>(part.mesh));
+            shared->bounds.push_back({part.mesh.BoundsMin(), part.mesh.BoundsMax()});
+        }
         return shared;
     });
 }

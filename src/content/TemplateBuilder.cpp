@@ -70,18 +70,20 @@ struct SharedKnifeMeshes {
 // A piece of a body: drawn, and out of the physics world while the target lives (the target's
 // own collider is what knives strike, and a trigger per piece would only cost every step);
 // debris turns its collider and rigid body on, solid and dynamic.
-void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, std::shared_ptr<const MeshData> mesh, int index) {
+void AddPiece(Scene& scene, GameObject& parent, const SharedModel& model, std::size_t index) {
+    const MeshPart& part = model.model.parts[index];
+    const SharedModel::Bounds& bounds = model.bounds[index];
     GameObject& piece = scene.CreateObject("Piece" + std::to_string(index), &parent);
     piece.SetLocalPosition(part.center);
     piece.SetLayer(PhysicsSystem::NameToLayer("Debris"));
     auto* renderer = piece.AddComponent<MeshRenderer>();
-    renderer->mesh = std::move(mesh);
+    renderer->mesh = model.meshes[index];
     renderer->material = part.surface;
     renderer->color = part.color;
     auto* collider = piece.AddComponent<BoxCollider>();
-    const Vec3 extent = glm::max(part.mesh.BoundsMax() - part.mesh.BoundsMin(), Vec3(0.05f));
+    const Vec3 extent = glm::max(bounds.high - bounds.low, Vec3(0.05f));
     collider->SetSize(extent);
-    collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
+    collider->SetCenter((bounds.high + bounds.low) * 0.5f);
     collider->SetIsTrigger(true);
     collider->SetEnabled(false);
     auto* body = piece.AddComponent<Rigidbody>();
@@ -173,8 +175,7 @@ GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data
     GameObject& pieces = scene.CreateObject("Pieces", &root);
     // A Flat disc lies on its side: its face looks up.
     if (data.Kind == BodyKind::Flat) pieces.SetLocalEuler({90, 0, 0});
-    for (std::size_t i = 0; i < model.parts.size(); ++i)
-        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, *shared, i);
 
     const float half = layout::KnifeColliderLength / 2;
     AddPoints(scene, root, "Obstacles", "Slot", GroupOr(data.ObstacleSlots, 0), PointKind::ObstacleSlot,
@@ -201,8 +202,7 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
         built_once::Model(key, [&] { return GameModels::CubeTarget(data.EdgeSize, divisions, surface, colour); });
     const ModelData& model = shared->model;
     GameObject& pieces = scene.CreateObject("Pieces", &root);
-    for (std::size_t i = 0; i < model.parts.size(); ++i)
-        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, *shared, i);
     const float half = layout::KnifeColliderLength / 2;
     for (int face = 0; face < 6; ++face) {
         const std::string prefix = "Face" + std::to_string(face);
