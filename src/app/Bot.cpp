@@ -49,10 +49,14 @@ GameMode Mode() {
 
 // Separation of two boxes along the axis that separates them most (the separating-axis test):
 // above 0 they do not touch, and no box grown by less than half of it on every side would.
-double Separation(const Vec3& ac, const Vec3* aa, const Vec3& ah, const Vec3& bc, const Vec3* ba, const Vec3& bh) {
+// Stops as soon as the separation reaches `enough` (the caller keeps the least over many boxes, so a box already
+// that far away cannot change it) and then returns at least `enough`.
+double Separation(const Vec3& ac, const Vec3* aa, const Vec3& ah, const Vec3& bc, const Vec3* ba, const Vec3& bh,
+                  double enough) {
     const Vec3 t = bc - ac;
     double best = -std::numeric_limits<double>::infinity();
     auto test = [&](const Vec3& axis) {
+        if (best >= enough) return;
         const float length = glm::length(axis);
         if (length < 1e-6f) return;
         const Vec3 n = axis / length;
@@ -208,7 +212,7 @@ bool Bot::BuildPlan(Plan& plan, int frames) {
 // A tap delivered in the frame `framesAhead` from now throws in that frame's input phase; each
 // physics step after it moves the knife one step on, against the target as the previous frame's
 // tween left it.
-double Bot::Clearance(const Plan& plan, int framesAhead) const {
+double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
     const Vec3 half(layout::KnifeColliderWidth / 2, layout::KnifeColliderThickness / 2,
                     layout::KnifeColliderLength / 2);
     Vec3 handAxis[3];
@@ -232,7 +236,9 @@ double Bot::Clearance(const Plan& plan, int framesAhead) const {
             // Far along the line: nothing to test.
             if (std::abs(centre.z - sweepCentre.z) > sweepHalf.z + box.half.z + 0.1f) continue;
             Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
-            clearance = std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half));
+            clearance =
+                std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half, clearance));
+            if (clearance <= floor) return clearance;
         }
         z = next;
     }
@@ -415,7 +421,7 @@ BotResult Bot::PlayLevel(double limitSeconds) {
             Plan plan;
             if (BuildPlan(plan, LookAheadFrames + 64)) {
                 std::vector<double> scores(LookAheadFrames);
-                for (int j = 0; j < LookAheadFrames; ++j) scores[std::size_t(j)] = Clearance(plan, j);
+                for (int j = 0; j < LookAheadFrames; ++j) scores[std::size_t(j)] = Clearance(plan, j, MinClearance);
                 const int ahead = ChooseTapFrame(scores);
                 if (ahead >= 0) {
                     tapFrame = std::max(frame + ahead, lastTap + rateFrames);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -90,7 +91,9 @@ private:
     Handlers FindHandlers();
     void Frame();
     bool BuildPlan(Plan& plan, int frames);
-    double Clearance(const Plan& plan, int framesAhead) const;
+    // Stops at the first box that brings the clearance to `floor` or below and returns that: a caller that only
+    // tells such throws apart from the others needs no closer figure.
+    double Clearance(const Plan& plan, int framesAhead, double floor = -std::numeric_limits<double>::infinity()) const;
     int ChooseTapFrame(const std::vector<double>& scores);
     void LabelKnivesOnTarget(Target& target);
     std::string NearestKnifeLabel(const platform::Vec3& point, Target& target);

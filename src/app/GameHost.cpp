@@ -54,6 +54,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     } else {
         // Without a sound device the game still runs, silent, and says why once.
         platform::Services::SetAudio(platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr));
+        // A window plays its sounds: made now, at start-up, rather than on the frame that first plays each.
+        SoundLibrary::MakeAll();
         platform::Haptics::Install(platform::Haptics::Device());
     }
     _engine->SetSceneListener([this](const std::string& name, const char* state) {

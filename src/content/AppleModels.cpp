@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/BuiltOnce.h"
 #include "content/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
@@ -19,24 +20,32 @@ using namespace platform;
 
 namespace {
 
-void AddModel(Scene& scene, GameObject& parent, const ModelData& model, const char* name = "Model") {
+void AddModel(Scene& scene, GameObject& parent, std::shared_ptr<const MeshData> mesh, const char* name = "Model") {
     GameObject& object = scene.CreateObject(name, &parent);
     auto* renderer = object.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(model.Merged());
+    renderer->mesh = std::move(mesh);
     renderer->material = Material::Glossy;
+}
+
+std::shared_ptr<const MeshData> AppleMesh(float radius) {
+    std::string key = "apple";
+    built_once::AppendKey(key, radius);
+    return built_once::Merged(key, [radius] { return GameModels::Apple(radius); });
 }
 
 // The apple cut down the middle: a left and a right half, each showing its flesh. They part and fall when the
 // copy is made (see Apple).
 GameObject& BuildSlicedApple(Scene& scene, GameObject& holder) {
     GameObject& sliced = scene.CreateObject("SlicedApple", &holder);
-    const ModelData halves = GameModels::AppleHalves(Radius);
-    for (const MeshPart& part : halves.parts) {
-        GameObject& object = scene.CreateObject(part.name == "Left" ? "LeftHalf" : "RightHalf", &sliced);
-        object.SetLocalPosition({part.name == "Left" ? -0.02f : 0.02f, 0, 0});
-        ModelData model;
-        model.parts.push_back(part);
-        AddModel(scene, object, model);
+    std::string key = "appleHalves";
+    built_once::AppendKey(key, Radius);
+    const auto halves = built_once::Get<built_once::MergedParts>(
+        key, [] { return built_once::MergeEachPart(GameModels::AppleHalves(Radius)); });
+    for (std::size_t i = 0; i < halves->names.size(); ++i) {
+        const bool left = halves->names[i] == "Left";
+        GameObject& object = scene.CreateObject(left ? "LeftHalf" : "RightHalf", &sliced);
+        object.SetLocalPosition({left ? -0.02f : 0.02f, 0, 0});
+        AddModel(scene, object, halves->meshes[i]);
     }
     return sliced;
 }
@@ -63,7 +72,7 @@ bool IsSpawnPoint(const std::string& name) {
 
 Apple& BuildAppleTemplate(Scene& scene, GameObject& holder) {
     GameObject& object = scene.CreateObject("Apple", &holder);
-    AddModel(scene, object, GameModels::Apple(Radius));
+    AddModel(scene, object, AppleMesh(Radius));
     // A kinematic trigger the knife's sweep finds on its way to the target.
     auto* collider = object.AddComponent<SphereCollider>();
     collider->SetRadius(Radius);
@@ -84,7 +93,7 @@ void AddAppleSpawners(GameObject& root, Apple& apple) {
 
 GameObject& BuildAppleModel(Scene& scene, GameObject& parent, const char* name, float radius) {
     GameObject& object = scene.CreateObject(name, &parent);
-    AddModel(scene, object, GameModels::Apple(radius));
+    AddModel(scene, object, AppleMesh(radius));
     return object;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BuiltOnce.h"
 #include "content/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
@@ -24,12 +25,19 @@ const glm::vec4 BoxRed{0.86f, 0.16f, 0.22f, 1.0f};
 const glm::vec4 RibbonGold{1.0f, 0.82f, 0.25f, 1.0f};
 
 // The model stands on its base; its object is the box's centre, where the knife's line passes.
-void AddModel(Scene& scene, GameObject& parent, const ModelData& model, float height, const char* name = "Model") {
+void AddModel(Scene& scene, GameObject& parent, std::shared_ptr<const MeshData> mesh, float height,
+              const char* name = "Model") {
     GameObject& object = scene.CreateObject(name, &parent);
     object.SetLocalPosition({0, -height / 2, 0});
     auto* renderer = object.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(model.Merged());
+    renderer->mesh = std::move(mesh);
     renderer->material = Material::Paper;
+}
+
+std::shared_ptr<const MeshData> BoxMesh(float size) {
+    std::string key = "gift";
+    built_once::AppendKey(key, size);
+    return built_once::Merged(key, [size] { return GameModels::GiftBox(glm::vec3(size), BoxRed, RibbonGold); });
 }
 
 // A cuttable half of the box: a kinematic trigger the knife's sweep finds on its way to the target.
@@ -47,15 +55,21 @@ void AddPiece(Scene& scene, GameObject& box, const char* name, float z) {
 // with the right half. They fly apart when the copy is made (see Gift).
 GameObject& BuildSlicedGift(Scene& scene, GameObject& holder) {
     GameObject& sliced = scene.CreateObject("SlicedGift", &holder);
-    const glm::vec3 half{BoxSize / 2, BoxSize, BoxSize};
-    const ModelData whole = GameModels::GiftBox(half, BoxRed, RibbonGold);
     for (float side : {-1.0f, 1.0f}) {
-        ModelData model;
-        for (const MeshPart& part : whole.parts)
-            if (part.name != "RibbonZ" && (part.name != "Bow" || side > 0.0f)) model.parts.push_back(part);
+        std::string key = "giftHalf";
+        built_once::AppendKey(key, BoxSize);
+        built_once::AppendKey(key, side);
+        const auto mesh = built_once::Merged(key, [side] {
+            const glm::vec3 half{BoxSize / 2, BoxSize, BoxSize};
+            ModelData model;
+            for (MeshPart& part : GameModels::GiftBox(half, BoxRed, RibbonGold).parts)
+                if (part.name != "RibbonZ" && (part.name != "Bow" || side > 0.0f))
+                    model.parts.push_back(std::move(part));
+            return model;
+        });
         GameObject& object = scene.CreateObject(side < 0.0f ? "LeftHalf" : "RightHalf", &sliced);
         object.SetLocalPosition({side * BoxSize / 4, 0, 0});
-        AddModel(scene, object, model, BoxSize);
+        AddModel(scene, object, mesh, BoxSize);
     }
     return sliced;
 }
@@ -81,7 +95,7 @@ bool IsSpawnPoint(const std::string& name) {
 
 Gift& BuildGiftTemplate(Scene& scene, GameObject& holder) {
     GameObject& box = scene.CreateObject("Gift", &holder);
-    AddModel(scene, box, GameModels::GiftBox(glm::vec3(BoxSize), BoxRed, RibbonGold), BoxSize);
+    AddModel(scene, box, BoxMesh(BoxSize), BoxSize);
     // The player stands at -z: the front half is met first.
     AddPiece(scene, box, "FrontHalf", -BoxSize / 4);
     AddPiece(scene, box, "BackHalf", BoxSize / 4);
@@ -100,7 +114,7 @@ void AddGiftSpawners(GameObject& root, Gift& gift) {
 
 GameObject& BuildGiftModel(Scene& scene, GameObject& parent, const char* name, float size) {
     GameObject& object = scene.CreateObject(name, &parent);
-    AddModel(scene, object, GameModels::GiftBox(glm::vec3(size), BoxRed, RibbonGold), size);
+    AddModel(scene, object, BoxMesh(size), size);
     return object;
 }
 

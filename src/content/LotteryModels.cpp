@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BuiltOnce.h"
 #include "content/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -48,7 +49,13 @@ Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryDat
     GameObject& model = scene.CreateObject("Model", &wheel);
     // The sector mesh is built about z; the wheel's face looks at the player.
     auto* renderer = model.AddComponent<MeshRenderer>();
-    renderer->mesh = std::make_shared<MeshData>(GameModels::Wheel(style).Merged());
+    std::string key = "wheel";
+    built_once::AppendKey(key, style.Radius);
+    built_once::AppendKey(key, style.Thickness);
+    built_once::AppendKey(key, style.StartDegrees);
+    built_once::AppendKey(key, style.HubColour);
+    for (const glm::vec4& colour : style.SectionColours) built_once::AppendKey(key, colour);
+    renderer->mesh = built_once::Merged(key, [&style] { return GameModels::Wheel(style); });
     renderer->material = Material::Wood;
     const std::size_t count = data.Sections.size();
     const float halfAngle = Pi / float(count);
@@ -72,10 +79,12 @@ Lottery& BuildLotteryTemplate(Scene& scene, GameObject& holder, const LotteryDat
     // among the physics bodies.
     GameObject& rim = scene.CreateObject("Rim", &wheel);
     auto* rimRenderer = rim.AddComponent<MeshRenderer>();
-    rimRenderer->mesh = std::make_shared<MeshData>(MeshBuilder::Torus(Radius, RimThickness, 64, 10));
+    rimRenderer->mesh = built_once::Get<MeshData>(
+        "wheelRim", [] { return std::make_shared<const MeshData>(MeshBuilder::Torus(Radius, RimThickness, 64, 10)); });
     rimRenderer->material = Material::Metal;
     rimRenderer->color = RimColour;
-    const auto studMesh = std::make_shared<MeshData>(MeshBuilder::Sphere(RimThickness * 1.5f, 8, 12));
+    const auto studMesh = built_once::Get<MeshData>(
+        "wheelStud", [] { return std::make_shared<const MeshData>(MeshBuilder::Sphere(RimThickness * 1.5f, 8, 12)); });
     for (std::size_t i = 0; i < data.Sections.size(); ++i) {
         const float radians = (StartDegrees + 360.0f * float(i) / float(data.Sections.size())) * Pi / 180.0f;
         GameObject& stud = scene.CreateObject("Stud" + std::to_string(i), &rim);

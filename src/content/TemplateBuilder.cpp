@@ -6,6 +6,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "content/BuiltOnce.h"
 #include "content/GameModels.h"
 #include "content/PlayfieldLayout.h"
 #include "platform/Engine.h"
@@ -58,65 +59,37 @@ GameModels::KnifeShape ToShape(::KnifeShape shape) {
 Quat RotationY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
 Quat RotationZ(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)); }
 
-// A procedural model depends on its style alone, and a mesh is never changed once built: each is built once a
-// process and shared by the templates of every scene that asks for it (every load of the main scene, every
-// game of a simulation). Keyed by the bytes of the style's fields; guarded, since two games may run side by
-// side on two threads.
-struct SharedModel {
-    ModelData model;
-    std::vector<std::shared_ptr<const MeshData>> meshes;  // one per part, in part order
-};
+using built_once::AppendKey;
+using built_once::SharedModel;
+
 struct SharedKnifeMeshes {
     std::shared_ptr<const MeshData> metal, grip;
     Material gripSurface = Material::Wood;
 };
 
-template <class T>
-void AppendKey(std::string& key, const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    key.append(bytes, sizeof(T));
-}
-
-template <class Value, class Build>
-std::shared_ptr<const Value> BuiltOnce(const std::string& key, Build build) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const Value>> built;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = built.find(key); it != built.end()) return it->second;
-    }
-    std::shared_ptr<const Value> value = build();
-    std::lock_guard lock(mutex);
-    return built.emplace(key, std::move(value)).first->second;
-}
-
-std::shared_ptr<const SharedModel> Shared(ModelData model) {
-    auto shared = std::make_shared<SharedModel>();
-    for (const MeshPart& part : model.parts) shared->meshes.push_back(std::make_shared<const MeshData>(part.mesh));
-    shared->model = std::move(model);
-    return shared;
-}
-
-// A piece of a body: drawn, and while the target lives a kinematic trigger that lets knives
-// by; debris turns it solid and dynamic.
-void AddPiece(Scene& scene, GameObject& parent, const MeshPart& part, std::shared_ptr<const MeshData> mesh, int index) {
+// A piece of a body: drawn, and out of the physics world while the target lives (the target's
+// own collider is what knives strike, and a trigger per piece would only cost every step);
+// debris turns its collider and rigid body on, solid and dynamic.
+void AddPiece(Scene& scene, GameObject& parent, const SharedModel& model, std::size_t index) {
+    const MeshPart& part = model.model.parts[index];
+    const SharedModel::Bounds& bounds = model.bounds[index];
     GameObject& piece = scene.CreateObject("Piece" + std::to_string(index), &parent);
     piece.SetLocalPosition(part.center);
     piece.SetLayer(PhysicsSystem::NameToLayer("Debris"));
     auto* renderer = piece.AddComponent<MeshRenderer>();
-    renderer->mesh = std::move(mesh);
+    renderer->mesh = model.meshes[index];
     renderer->material = part.surface;
     renderer->color = part.color;
     auto* collider = piece.AddComponent<BoxCollider>();
-    const Vec3 extent = glm::max(part.mesh.BoundsMax() - part.mesh.BoundsMin(), Vec3(0.05f));
+    const Vec3 extent = glm::max(bounds.high - bounds.low, Vec3(0.05f));
     collider->SetSize(extent);
-    collider->SetCenter((part.mesh.BoundsMax() + part.mesh.BoundsMin()) * 0.5f);
+    collider->SetCenter((bounds.high + bounds.low) * 0.5f);
     collider->SetIsTrigger(true);
+    collider->SetEnabled(false);
     auto* body = piece.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetMass(0.5f);
+    body->SetEnabled(false);
 }
 
 struct SlotPose {
@@ -197,13 +170,12 @@ GameObject& BuildDiscBody(Scene& scene, GameObject& holder, const BodyData& data
     AppendKey(key, style.Surface);
     AppendKey(key, style.Colour);
     AppendKey(key, style.RimColour);
-    const auto shared = BuiltOnce<SharedModel>(key, [&] { return Shared(GameModels::DiscTarget(style)); });
+    const auto shared = built_once::Model(key, [&] { return GameModels::DiscTarget(style); });
     const ModelData& model = shared->model;
     GameObject& pieces = scene.CreateObject("Pieces", &root);
     // A Flat disc lies on its side: its face looks up.
     if (data.Kind == BodyKind::Flat) pieces.SetLocalEuler({90, 0, 0});
-    for (std::size_t i = 0; i < model.parts.size(); ++i)
-        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, *shared, i);
 
     const float half = layout::KnifeColliderLength / 2;
     AddPoints(scene, root, "Obstacles", "Slot", GroupOr(data.ObstacleSlots, 0), PointKind::ObstacleSlot,
@@ -226,12 +198,11 @@ GameObject& BuildCubeBody(Scene& scene, GameObject& holder, const BodyData& data
     AppendKey(key, divisions);
     AppendKey(key, surface);
     AppendKey(key, colour);
-    const auto shared = BuiltOnce<SharedModel>(
-        key, [&] { return Shared(GameModels::CubeTarget(data.EdgeSize, divisions, surface, colour)); });
+    const auto shared =
+        built_once::Model(key, [&] { return GameModels::CubeTarget(data.EdgeSize, divisions, surface, colour); });
     const ModelData& model = shared->model;
     GameObject& pieces = scene.CreateObject("Pieces", &root);
-    for (std::size_t i = 0; i < model.parts.size(); ++i)
-        AddPiece(scene, pieces, model.parts[i], shared->meshes[i], int(i));
+    for (std::size_t i = 0; i < model.parts.size(); ++i) AddPiece(scene, pieces, *shared, i);
     const float half = layout::KnifeColliderLength / 2;
     for (int face = 0; face < 6; ++face) {
         const std::string prefix = "Face" + std::to_string(face);
@@ -275,7 +246,14 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     // blocks: the tip shows a little ahead of the collider's front face, the pommel ends at its back.
     const float tipAhead = layout::KnifeColliderLength / 2 + layout::KnifeEmbed;
     style.HandleLength = 1;
-    const float pommel = GameModels::KnifeBackLength(style) - style.HandleLength;
+    // Measuring the back builds the whole model: the answer is kept with the meshes, once a process.
+    std::string backKey = "knifeBack";
+    AppendKey(backKey, style.Shape);
+    AppendKey(backKey, style.BladeLength);
+    AppendKey(backKey, style.BladeWidth);
+    const float back = *built_once::Get<float>(
+        backKey, [&] { return std::make_shared<const float>(GameModels::KnifeBackLength(style)); });
+    const float pommel = back - style.HandleLength;
     style.HandleLength = std::max(0.3f, tipAhead + layout::KnifeColliderLength / 2 - look.BladeLength - pommel);
     GameObject& model = scene.CreateObject("Model", &root);
     model.SetLocalPosition({0, 0, tipAhead - look.BladeLength});
@@ -288,7 +266,7 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     AppendKey(key, style.GuardColour);
     AppendKey(key, style.HandleColour);
     AppendKey(key, style.EdgeColour);
-    const auto meshes = BuiltOnce<SharedKnifeMeshes>(key, [&] {
+    const auto meshes = built_once::Get<SharedKnifeMeshes>(key, [&] {
         // Metal in one draw, the grip in another, each with its own material.
         ModelData metal, grip;
         for (MeshPart& part : GameModels::Knife(style).parts)

@@ -52,7 +52,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The base does nothing and says so: a component that does not override Update is left out of the frame's
+    // updates after its first one.
+    virtual void Update() { _updates = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -91,6 +93,7 @@ private:
     bool _awoken = false;
     bool _enableCalled = false;
     bool _started = false;
+    bool _updates = true;
     bool _startQueued = false;
 };
 

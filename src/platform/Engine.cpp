@@ -153,7 +153,8 @@ void Engine::RunUpdates() {
         for (Scene* scene : {_persistentScene.get(), _activeScene.get()}) {
             scene->ForEachObject([&](GameObject& object) {
                 if (!object._activeInHierarchy) return;
-                for (const auto& component : object._components) _updateCandidates.push_back(component.get());
+                for (const auto& component : object._components)
+                    if (component->_updates) _updateCandidates.push_back(component.get());
             });
         }
         _updateCandidatesVersion = GameObject::StructureVersion();
@@ -161,7 +162,8 @@ void Engine::RunUpdates() {
     // Who updates this frame is settled before the first Update runs, as the walk settled it.
     _frameComponents.clear();
     for (const Component* component : _updateCandidates)
-        if (component->_started && component->_enabled) _frameComponents.push_back(component->Id());
+        if (component->_started && component->_enabled && component->_updates)
+            _frameComponents.push_back(component->Id());
     for (ObjectId id : _frameComponents) {
         auto* component = static_cast<Component*>(ObjectRegistry::Instance().Resolve(id));
         if (!component || !component->_started || !component->IsActiveAndEnabled() || component->IsDestroyed())

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Debris.h"
 #include "playfield/Knife.h"
 
 using namespace platform;
@@ -45,9 +46,14 @@ void TargetBase::SpringBack() {
 
 void TargetBase::Detonate(const Vec3& explodePoint, float explosionForce) {
     for (Knife* knife : Owner().GetComponentsInChildren<Knife>()) knife->MakeDebris();
-    for (Collider* collider : Owner().GetComponentsInChildren<Collider>()) collider->SetIsTrigger(false);
+    for (Collider* collider : Owner().GetComponentsInChildren<Collider>()) {
+        collider->SetIsTrigger(false);
+        collider->SetEnabled(true);
+    }
     for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) {
         body->SetIsKinematic(false);
+        body->SetEnabled(true);
         body->AddExplosionForce(explosionForce, explodePoint, Radius, UpForce, ForceMode::Force);
     }
+    Owner().AddComponent<Debris>();
 }

@@ -4,8 +4,9 @@
 #include "platform/Math.h"
 #include "platform/Tween.h"
 
-// The visible and physical body of a target. While the target lives its parts carry trigger
-// colliders and kinematic bodies; Detonate turns those of the debris solid and dynamic.
+// The visible and physical body of a target. While the target lives its pieces are drawn only:
+// their colliders and rigid bodies are off, and knives strike the target's own collider.
+// Detonate turns those of the debris on, solid and dynamic, and blows them apart.
 class TargetBase : public platform::Cloneable<TargetBase> {
 public:
     static constexpr float UpForce = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BuiltOnce.h"
 #include "content/GameModels.h"
 #include "economy/Player.h"
 #include "platform/MeshRenderer.h"
@@ -99,21 +100,28 @@ GameObject& BuildCup(Scene& scene, GameObject& parent, const char* name, CupBody
     GameModels::CupStyle style;
     style.Height = CupHeight * ScreenPlaneScale();
     style.Radius = style.Height * 0.38f;
-    const ModelData model = GameModels::Cup(style);
+    std::string key = "cup";
+    built_once::AppendKey(key, style.Height);
+    built_once::AppendKey(key, style.Radius);
+    built_once::AppendKey(key, style.StaveCount);
+    built_once::AppendKey(key, style.Surface);
+    built_once::AppendKey(key, style.Colour);
     if (body == CupBody::Whole) {
         auto* renderer = cup.AddComponent<MeshRenderer>();
-        renderer->mesh = std::make_shared<MeshData>(model.Merged());
+        renderer->mesh = built_once::Merged(key, [&style] { return GameModels::Cup(style); });
         renderer->material = style.Surface;
         renderer->layer = MeshLayer::Screen;
         return cup;
     }
     const int debris = PhysicsSystem::NameToLayer("Debris");
-    for (const MeshPart& part : model.parts) {
+    const auto shared = built_once::Model(key, [&style] { return GameModels::Cup(style); });
+    for (std::size_t i = 0; i < shared->model.parts.size(); ++i) {
+        const MeshPart& part = shared->model.parts[i];
         GameObject& piece = scene.CreateObject(part.name, &cup);
         piece.SetLocalPosition(part.center);
         if (debris >= 0) piece.SetLayer(debris);
         auto* renderer = piece.AddComponent<MeshRenderer>();
-        renderer->mesh = std::make_shared<MeshData>(part.mesh);
+        renderer->mesh = shared->meshes[i];
         renderer->material = part.surface;
         renderer->color = part.color;
         renderer->layer = MeshLayer::Screen;

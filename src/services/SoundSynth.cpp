@@ -619,26 +619,61 @@ constexpr std::array<Note, 5> Echoes{{
 
 }  // namespace
 
+namespace {
+
+// Every effect in SoundNames order, with the function that makes its signal.
+struct EffectMaker {
+    SoundNames name;
+    std::vector<float> (*make)(int sampleRate);
+};
+constexpr EffectMaker Effects[] = {
+    {SoundNames::TargetHit, TargetHit},
+    {SoundNames::KnifeThrow, KnifeThrow},
+    {SoundNames::AppleHit, AppleHit},
+    {SoundNames::GiftHit, GiftHit},
+    {SoundNames::ObstacleHit, ObstacleHit},
+    {SoundNames::TargetBreak, TargetBreak},
+    {SoundNames::Lose, Lose},
+    {SoundNames::Win, Win},
+    {SoundNames::RandomBuy, RandomBuy},
+    {SoundNames::GiftOpen, GiftOpen},
+    {SoundNames::ButtonClick, ButtonClick},
+    {SoundNames::FaceTurn, FaceTurn},
+    {SoundNames::ScreenOpen, ScreenOpen},
+    {SoundNames::AdButtonPress, AdButtonPress},
+    {SoundNames::BossAppear, BossAppear},
+};
+
+std::vector<std::int16_t> SamplesOf(const platform::AudioClip& clip) {
+    return {clip.Samples().begin(), clip.Samples().end()};
+}
+
+}  // namespace
+
 std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate) {
     CheckSampleRate(sampleRate);
     std::vector<platform::AudioClip> clips;
     clips.reserve(SoundNamesCount);
-    clips.push_back(FinishEffect(SoundNames::TargetHit, sampleRate, TargetHit(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::KnifeThrow, sampleRate, KnifeThrow(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::AppleHit, sampleRate, AppleHit(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::GiftHit, sampleRate, GiftHit(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::ObstacleHit, sampleRate, ObstacleHit(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::TargetBreak, sampleRate, TargetBreak(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::Lose, sampleRate, Lose(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::Win, sampleRate, Win(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::RandomBuy, sampleRate, RandomBuy(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::GiftOpen, sampleRate, GiftOpen(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::ButtonClick, sampleRate, ButtonClick(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::FaceTurn, sampleRate, FaceTurn(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::ScreenOpen, sampleRate, ScreenOpen(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::AdButtonPress, sampleRate, AdButtonPress(sampleRate)));
-    clips.push_back(FinishEffect(SoundNames::BossAppear, sampleRate, BossAppear(sampleRate)));
+    for (const EffectMaker& effect : Effects)
+        clips.push_back(FinishEffect(effect.name, sampleRate, effect.make(sampleRate)));
     return clips;
+}
+
+std::vector<platform::AudioClip> DeferredEffects(int sampleRate) {
+    CheckSampleRate(sampleRate);
+    std::vector<platform::AudioClip> clips;
+    clips.reserve(SoundNamesCount);
+    for (const EffectMaker& effect : Effects)
+        clips.push_back(platform::AudioClip::Deferred(SoundNameText(effect.name), sampleRate, 1, [effect, sampleRate] {
+            return SamplesOf(FinishEffect(effect.name, sampleRate, effect.make(sampleRate)));
+        }));
+    return clips;
+}
+
+platform::AudioClip DeferredMusic(int sampleRate) {
+    CheckSampleRate(sampleRate);
+    return platform::AudioClip::Deferred(MusicClipName, sampleRate, 1,
+                                         [sampleRate] { return SamplesOf(SynthesizeMusic(sampleRate)); });
 }
 
 platform::AudioClip SynthesizeMusic(int sampleRate) {

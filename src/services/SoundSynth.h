@@ -17,3 +17,8 @@ std::vector<platform::AudioClip> SynthesizeEffects(int sampleRate);
 
 // About 19 s of music whose end runs straight into its start, for looping. Same errors as above.
 platform::AudioClip SynthesizeMusic(int sampleRate);
+
+// The same clips with their samples made the first time a device plays them or their length is asked for (see
+// AudioClip::Deferred): the same samples, at no cost to a run that plays no sound. Same errors as above, at once.
+std::vector<platform::AudioClip> DeferredEffects(int sampleRate);
+platform::AudioClip DeferredMusic(int sampleRate);

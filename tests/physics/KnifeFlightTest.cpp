@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -155,6 +156,80 @@ TEST(TriggerEntry, OneEntryPerBodyAndTriggerShape) {
         EXPECT_EQ(contacts[0].event.first == trigger ? point.shapeOnFirst : point.shapeOnSecond, 2);
     }
     EXPECT_NEAR(world.GetPose(falling[0]).position.y, -6.0f + 0.25f + 0.2f, 0.05f);
+}
+
+// A trigger reports a body the world moves itself: a dynamic one, or the dynamic body a trigger shape belongs to.
+// Two bodies the game places (kinematic), one carrying the trigger, never report anything: a turning target's
+// pieces and the knives stuck in it are not tested against each other every step.
+TEST(TriggerEntry, OnlyWhenOneSideIsDynamic) {
+    struct Case {
+        const char* name;
+        BodyMotion mover;
+        ShapeRole moverRole;
+        ShapeRole stillRole;
+        bool entered;
+    };
+    for (Case test : {Case{"dynamic body into a kinematic trigger", BodyMotion::Dynamic, ShapeRole::Solid,
+                           ShapeRole::Trigger, true},
+                      Case{"dynamic body's trigger over a kinematic solid", BodyMotion::Dynamic, ShapeRole::Trigger,
+                           ShapeRole::Solid, true},
+                      Case{"kinematic body into a kinematic trigger", BodyMotion::Kinematic, ShapeRole::Solid,
+                           ShapeRole::Trigger, false},
+                      Case{"kinematic body's trigger over a kinematic solid", BodyMotion::Kinematic, ShapeRole::Trigger,
+                           ShapeRole::Solid, false}}) {
+        SCOPED_TRACE(test.name);
+        PhysicsWorld world;
+        BodyId still = world.CreateBody(StillBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, test.stillRole));
+        BodyDescription moving = StillBox({0.0f, 3.0f, 0.0f}, {0.4f, 0.4f, 0.4f}, test.moverRole);
+        moving.motion = test.mover;
+        moving.gravity = GravityMode::Off;
+        BodyId mover = world.CreateBody(moving);
+        // Down through the still box at 6 units a second; a kinematic body is placed, a dynamic one flies.
+        world.SetVelocity(mover, {0.0f, -6.0f, 0.0f});
+        Recorded recorded = RunSteps(world, 60, [&](int step) {
+            if (test.mover == BodyMotion::Kinematic) {
+                world.SetPose(mover, Pose{{0.0f, 3.0f - 0.1f * float(step), 0.0f}});
+            }
+        });
+        EXPECT_LT(world.GetPose(mover).position.y, -1.0f);
+        ASSERT_EQ(recorded.entries.size(), test.entered ? 1u : 0u);
+        if (test.entered) {
+            const TriggerEvent& entry = recorded.entries[0].event;
+            EXPECT_EQ(test.stillRole == ShapeRole::Trigger ? entry.triggerBody : entry.body, still);
+        }
+        EXPECT_TRUE(recorded.contacts.empty());
+    }
+}
+
+// A body that entered a trigger and was then held (kinematic) stays inside while held, wherever it is put, and
+// enters again once let go outside the trigger and flown back in.
+TEST(TriggerEntry, HeldInsideThenLetGoOutsideEntersAgain) {
+    PhysicsWorld world;
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    world.CreateBody(StillBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, ShapeRole::Trigger));
+    BodyDescription ball;
+    ball.pose.position = {0.0f, 3.0f, 0.0f};
+    ball.shapes = {ShapeDescription::Sphere(0.2f)};
+    BodyId body = world.CreateBody(ball);
+    world.SetVelocity(body, {0.0f, -6.0f, 0.0f});
+    int entries = 0;
+    const auto run = [&](int steps, const std::function<void(int)>& beforeStep = {}) {
+        entries += int(RunSteps(world, steps, beforeStep).entries.size());
+    };
+    run(30);
+    ASSERT_LT(world.GetPose(body).position.y, 0.3f);
+    EXPECT_EQ(entries, 1);
+    world.SetMotion(body, BodyMotion::Kinematic);
+    // Held: carried out of the trigger and back into it.
+    run(30, [&](int step) { world.SetPose(body, Pose{{0.0f, 0.1f * float(step % 30), 0.0f}}); });
+    EXPECT_EQ(entries, 1);
+    world.SetPose(body, Pose{{0.0f, 3.0f, 0.0f}});
+    run(2);
+    world.SetMotion(body, BodyMotion::Dynamic);
+    run(2);
+    world.SetVelocity(body, {0.0f, -6.0f, 0.0f});
+    run(25);
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(KinematicBody, TurnedByItsParentIsStruckAtItsNewPlace) {

@@ -51,4 +51,27 @@ TEST(AudioClip, CopiesShareTheirSamples) {
     EXPECT_EQ(copy.Samples()[2], 3);
 }
 
+// A deferred clip makes its samples once, when they are first asked for, whichever copy asks; what it makes is
+// checked then.
+TEST(AudioClip, DeferredSamplesAreMadeOnceOnFirstUse) {
+    int made = 0;
+    const platform::AudioClip clip = platform::AudioClip::Deferred("Tone", 8000, 2, [&made] {
+        ++made;
+        return std::vector<std::int16_t>{1, 2, 3, 4};
+    });
+    const platform::AudioClip copy = clip;
+    EXPECT_EQ(clip.Name(), "Tone");
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(copy.FrameCount(), 2u);
+    EXPECT_EQ(clip.Samples()[3], 4);
+    EXPECT_DOUBLE_EQ(clip.Duration(), 2.0 / 8000);
+    EXPECT_EQ(copy.SharedSamples().get(), clip.SharedSamples().get());
+    EXPECT_EQ(made, 1);
+
+    const platform::AudioClip broken = platform::AudioClip::Deferred("Broken", 8000, 2, [] {
+        return std::vector<std::int16_t>{1, 2, 3};
+    });
+    EXPECT_THROW((void)broken.Samples(), std::invalid_argument);
+}
+
 }  // namespace

@@ -69,25 +69,52 @@ TEST_F(KnifeAndObstacleTest, StuckKnifeTurnsWithTheTargetAndFliesWithTheDebris) 
 TEST_F(KnifeAndObstacleTest, KnivesOfABrokenTargetFallWithItsPieces) {
     Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 2, 1, 5)}}}; });
     Tap();
-    Wait(0.3);
+    for (int frame = 0; frame < 30 && Count("TargetBreak") == 0; ++frame) Wait(1.0 / 60);
     ASSERT_EQ(Count("TargetBreak"), 1);
     std::vector<platform::Ref<Knife>> knives;
     for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects())
         if (root->Name().rfind("Body_", 0) == 0)
             for (Knife* knife : root->GetComponentsInChildren<Knife>()) knives.emplace_back(*knife);
     ASSERT_EQ(knives.size(), 3u);  // the one thrown and the two obstacle knives
-    // Heights half a second apart: under gravity the second difference is -g/4, whatever the blast gave.
+    // Heights 0.15 s apart, while the knives are still in view: under gravity the second difference is
+    // -0.0225 g, whatever the blast gave.
     std::vector<std::array<float, 3>> heights(knives.size());
     for (int sample = 0; sample < 3; ++sample) {
         for (std::size_t i = 0; i < knives.size(); ++i) {
             ASSERT_TRUE(knives[i]);
             heights[i][std::size_t(sample)] = knives[i]->Owner().Position().y;
         }
-        Wait(0.5);
+        Wait(0.15);
     }
     for (std::size_t i = 0; i < knives.size(); ++i)
-        EXPECT_LT(heights[i][2] - 2 * heights[i][1] + heights[i][0], -1.5f) << "knife " << i << " does not fall";
+        EXPECT_LT(heights[i][2] - 2 * heights[i][1] + heights[i][0], -0.15f) << "knife " << i << " does not fall";
     EXPECT_EQ(Count("ObstacleHit"), 0);  // tumbling knives do not clang
+}
+
+// The debris of a broken target goes once it has fallen out of the camera's view, pieces, knives and the rest of
+// its hierarchy, and the physics world is left with what it had before the target came.
+TEST_F(KnifeAndObstacleTest, DebrisIsRemovedOnceOutOfViewAndLeavesThePhysicsWorld) {
+    Start([](ContentData& content) {
+        content.MarkLevels = {{10, 0, {Config("oakMark", 2, 1, 5), Config("oakMark", 0, 3, 5)}}};
+    });
+    auto& world = platform::PhysicsSystem::Current()->World();
+    Tap();
+    Wait(0.3);
+    ASSERT_EQ(Count("TargetBreak"), 1);
+    const auto debrisRoots = [&] {
+        int roots = 0;
+        for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects())
+            if (root->Name().rfind("Body_", 0) == 0) ++roots;
+        return roots;
+    };
+    ASSERT_EQ(debrisRoots(), 1);
+    const int bodiesWithDebris = world.BodyCount();
+    Wait(3);
+    EXPECT_EQ(debrisRoots(), 0);
+    // The pieces and the three knives of the broken target are gone; the next target's are not.
+    EXPECT_LT(world.BodyCount(), bodiesWithDebris - 3);
+    ASSERT_NE(Targets().CurrentTarget(), nullptr);
+    EXPECT_TRUE(Targets().CurrentTarget()->Base());
 }
 
 TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {

@@ -223,6 +223,19 @@ TEST_F(SoundSynthTest, SynthesisIsDeterministic) {
     EXPECT_TRUE(SameSamples(SynthesizeMusic(Rate), Music()));
 }
 
+// The clips a headless run holds without making them are the very clips synthesis makes, once asked for.
+TEST_F(SoundSynthTest, DeferredClipsAreTheSynthesisedOnes) {
+    const std::vector<platform::AudioClip> deferred = DeferredEffects(Rate);
+    ASSERT_EQ(deferred.size(), AllEffects().size());
+    for (std::size_t index = 0; index < deferred.size(); ++index) {
+        EXPECT_EQ(deferred[index].Name(), AllEffects()[index].Name());
+        EXPECT_TRUE(SameSamples(deferred[index], AllEffects()[index])) << deferred[index].Name();
+    }
+    const platform::AudioClip music = DeferredMusic(Rate);
+    EXPECT_EQ(music.Name(), Music().Name());
+    EXPECT_TRUE(SameSamples(music, Music()));
+}
+
 TEST_F(SoundSynthTest, OtherSampleRatesGiveTheSameSoundsAtThatRate) {
     for (int rate : {SoundSynthMinSampleRate, 22050, 48000}) {
         SCOPED_TRACE(rate);

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,23 +38,53 @@ public:
         _samples = std::make_shared<const std::vector<std::int16_t>>(std::move(samples));
     }
 
+    // A clip whose samples `make` makes the first time anything asks for them (an audio device about to play it,
+    // its length), once for all copies: a run that plays no sound never pays for making them. `make`'s result is
+    // checked then, with the errors above.
+    static AudioClip Deferred(std::string name, int sampleRate, int channelCount,
+                              std::function<std::vector<std::int16_t>()> make) {
+        AudioClip clip(std::move(name), sampleRate, channelCount, {});
+        clip._samples.reset();
+        clip._deferred = std::make_shared<DeferredSamples>();
+        clip._deferred->make = std::move(make);
+        return clip;
+    }
+
     const std::string& Name() const { return _name; }
     int SampleRate() const { return _sampleRate; }
     int ChannelCount() const { return _channelCount; }
-    std::size_t FrameCount() const { return _samples->size() / static_cast<std::size_t>(_channelCount); }
-    std::span<const std::int16_t> Samples() const { return *_samples; }
+    std::size_t FrameCount() const { return Made()->size() / static_cast<std::size_t>(_channelCount); }
+    std::span<const std::int16_t> Samples() const { return *Made(); }
 
     // Length in seconds.
     double Duration() const { return static_cast<double>(FrameCount()) / _sampleRate; }
 
     // The shared sample buffer; its address identifies the sound across copies of the clip.
-    const std::shared_ptr<const std::vector<std::int16_t>>& SharedSamples() const { return _samples; }
+    const std::shared_ptr<const std::vector<std::int16_t>>& SharedSamples() const { return Made(); }
 
 private:
+    struct DeferredSamples {
+        std::once_flag once;
+        std::function<std::vector<std::int16_t>()> make;
+        std::shared_ptr<const std::vector<std::int16_t>> samples;
+    };
+
+    const std::shared_ptr<const std::vector<std::int16_t>>& Made() const {
+        if (!_deferred) return _samples;
+        std::call_once(_deferred->once, [this] {
+            AudioClip made(_name, _sampleRate, _channelCount, _deferred->make());
+            _deferred->samples = made._samples;
+            _deferred->make = nullptr;
+        });
+        return _deferred->samples;
+    }
+
     std::string _name;
     int _sampleRate;
     int _channelCount;
     std::shared_ptr<const std::vector<std::int16_t>> _samples;
+    // Shared by every copy of a deferred clip; null for a clip made with its samples.
+    std::shared_ptr<DeferredSamples> _deferred;
 };
 
 }  // namespace platform

@@ -133,6 +133,12 @@ void PhysicsWorld::Impl::KeepNearPairs() {
             continue;
         }
         btCollisionObject* first = slots.At(key.first.index).body.get();
+        // Two bodies the world does not move are never tested against each other (see PairFilter): a knife
+        // that entered a trigger and then stuck beside it stays inside until one of them is let go again.
+        if (first->isStaticOrKinematicObject() && slots.At(key.second.index).body->isStaticOrKinematicObject()) {
+            nextTouching.insert(key);
+            continue;
+        }
         btCollisionObject* second = nullptr;
         float distance = ArrivalTouchDistance;
         if (key.shape == SolidPart) {

@@ -197,6 +197,7 @@ void PhysicsWorld::Impl::AddToWorld(Slot& slot) {
     world.addRigidBody(slot.body.get(), group, mask);
     SyncTriggers(slot);
     for (TriggerPart& part : slot.triggers) {
+        part.object->setUserPointer(slot.body.get());
         world.addCollisionObject(part.object.get(), group, mask);
     }
     triggersChanged = true;

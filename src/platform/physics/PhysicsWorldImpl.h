@@ -52,8 +52,9 @@ struct PairKeyHash {
     }
 };
 
-// Neither triggers with triggers nor two bodies that cannot move report anything, so such pairs never reach the
-// narrow phase; nor do the parts of one body.
+// Neither triggers with triggers nor two objects that the world never moves itself (kinematic or still bodies and
+// their triggers) report anything, so such pairs never reach the narrow phase; nor do the parts of one body. A
+// turning target's pieces and the knives stuck in it would otherwise be tested against each other every step.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
         if ((first->m_collisionFilterGroup & second->m_collisionFilterMask) == 0 ||
@@ -70,10 +71,15 @@ struct PairFilter : btOverlapFilterCallback {
         if (triggerA && triggerB) {
             return false;
         }
-        if (!triggerA && !triggerB && a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
-            return false;
+        return !(OwnerOf(a)->isStaticOrKinematicObject() && OwnerOf(b)->isStaticOrKinematicObject());
+    }
+
+    // A trigger object is itself always kinematic; its user pointer names the rigid body it follows.
+    static const btCollisionObject* OwnerOf(const btCollisionObject* object) {
+        if (object->getUserIndex2() == SolidPart || object->getUserPointer() == nullptr) {
+            return object;
         }
-        return true;
+        return static_cast<const btCollisionObject*>(object->getUserPointer());
     }
 };
 
@@ -115,7 +121,7 @@ struct PhysicsWorld::Impl {
     };
 
     PhysicsLayers layers;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -134,6 +140,15 @@ struct PhysicsWorld::Impl {
     // which in a cloud of debris is crowded with solids.
     std::vector<btCollisionObject*> triggerObjects;
     bool triggersChanged = false;
+
+    // Bullet's default pools of 4,096 manifolds and collision algorithms take longer to set up than a level takes
+    // to play; a game has a few hundred at most, and Bullet allocates past a full pool by itself.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
 
     explicit Impl(PhysicsLayers startLayers) : layers(std::move(startLayers)) {
         world.getPairCache()->setOverlapFilterCallback(&filter);

@@ -38,13 +38,13 @@ std::vector<Widget*> InputRouter::WidgetsInDrawOrder() const {
     return widgets;
 }
 
-void InputRouter::ArrangeLayouts() const {
-    for (Widget* widget : WidgetsInDrawOrder())
+namespace {
+void Arrange(const std::vector<Widget*>& widgets) {
+    for (Widget* widget : widgets)
         if (auto* layout = dynamic_cast<HorizontalLayout*>(widget)) layout->Arrange();
 }
 
-Widget* InputRouter::HitTest(Vec2 point) const {
-    const std::vector<Widget*> widgets = WidgetsInDrawOrder();
+Widget* TopmostAt(const std::vector<Widget*>& widgets, Vec2 point) {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         Widget* widget = *it;
         if (!widget->raycastTarget || !Panel::EffectiveBlocksRaycasts(widget->Owner())) continue;
@@ -52,10 +52,17 @@ Widget* InputRouter::HitTest(Vec2 point) const {
     }
     return nullptr;
 }
+}  // namespace
+
+void InputRouter::ArrangeLayouts() const { Arrange(WidgetsInDrawOrder()); }
+
+Widget* InputRouter::HitTest(Vec2 point) const { return TopmostAt(WidgetsInDrawOrder(), point); }
 
 void InputRouter::PointerDown(Vec2 point) {
-    ArrangeLayouts();
-    Widget* target = HitTest(point);
+    // Arranging moves widgets but neither adds nor removes one: one walk of the canvases serves both.
+    const std::vector<Widget*> widgets = WidgetsInDrawOrder();
+    Arrange(widgets);
+    Widget* target = TopmostAt(widgets, point);
     _pressTarget = Ref<Widget>(target);
     _dragHandler.Reset();
     _pressPosition = _lastPosition = point;

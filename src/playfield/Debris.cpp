@@ -1,0 +1,50 @@
+#include "playfield/Debris.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+
+using namespace platform;
+
+void Debris::Start() {
+    for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) _pieces.emplace_back(*body);
+    Engine& engine = Engine::Current();
+    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
+        scene->ForEachObject([this](GameObject& object) {
+            if (_camera || !object.ActiveInHierarchy()) return;
+            if (SceneCamera* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled())
+                _camera = Ref<SceneCamera>(*camera);
+        });
+    }
+}
+
+void Debris::Update() {
+    const SceneCamera* camera = _camera.Get();
+    // Without a camera nothing is ever out of view.
+    if (!camera) return;
+    const GameObject& eye = camera->Owner();
+    const Vec3 eyePosition = eye.Position();
+    const Quat eyeRotation = eye.Rotation();
+    Engine& engine = Engine::Current();
+    std::erase_if(_pieces, [&](const Ref<Rigidbody>& piece) {
+        Rigidbody* body = piece.Get();
+        if (!body) return true;
+        if (!IsGone(eyePosition, eyeRotation, camera->fieldOfViewDegrees, body->Owner().Position(), body->Velocity()))
+            return false;
+        engine.Destroy(body->Owner());
+        return true;
+    });
+    if (_pieces.empty()) engine.Destroy(Owner());
+}
+
+bool Debris::IsGone(const Vec3& cameraPosition, const Quat& cameraRotation, float fieldOfViewDegrees,
+                    const Vec3& position, const Vec3& velocity) {
+    const Vec3 forward = cameraRotation * Vec3(0, 0, 1);
+    const Vec3 up = cameraRotation * Vec3(0, 1, 0);
+    const float slope = std::tan(fieldOfViewDegrees * 0.5f * 3.14159265f / 180.0f);
+    // Height above the view's bottom edge, measured along the camera's up at the point's depth.
+    const Vec3 offset = position - cameraPosition;
+    const float aboveBottom = glm::dot(offset, up) + glm::dot(offset, forward) * slope;
+    const float rising = glm::dot(velocity, up) + glm::dot(velocity, forward) * slope;
+    return aboveBottom < -Margin && rising <= 0;
+}
