@@ -85,7 +85,7 @@ void PlayLevels(benchmark::State& state) {
     std::vector<app::PlannedRun> plan;
     for (int level = 0; level < levels; ++level) {
         app::PlannedRun run;
-        run.mode = 0;
+        run.mode = GameMode::Mark;
         run.level = level;
         run.skillMs = 0;
         run.run = 0;
