@@ -42,10 +42,10 @@ constexpr double SettleSeconds = TargetBase::PunchSeconds + 0.02;
 // How often the bot looks again when no gap is in sight.
 constexpr int ReplanFrames = 10;
 
-int Mode() { return std::clamp(DataManager::GameData.ProgressData.CurrentGamemod, 0, 2); }
+int Mode() { return std::clamp(DataManager::GameData().ProgressData.CurrentGamemod, 0, 2); }
 
 int SavedLevel(int mode) {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     return mode == 0 ? progress.CurrentMarkLevel : mode == 1 ? progress.CurrentCubeLevel : progress.CurrentFlatLevel;
 }
 

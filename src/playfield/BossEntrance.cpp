@@ -74,7 +74,7 @@ void BossEntrance::OnBossArrived() {
             if (pieces) _restScale = pieces->LocalScale();
         }
     if (Text* subtitle = _subtitle.Get())
-        subtitle->text = DataManager::GameData.ProgressData.CurrentGamemod == 1 ? _faceLine : _targetLine;
+        subtitle->text = DataManager::GameData().ProgressData.CurrentGamemod == 1 ? _faceLine : _targetLine;
     _age = 0;
     _landed = false;
     if (Panel* banner = _banner.Get()) banner->Owner().SetActive(true);

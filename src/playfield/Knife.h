@@ -26,7 +26,7 @@ public:
     platform::Event<> IsStuck;
     platform::Event<> IsBounced;
     // Any thrown knife of the scene knocked away, for what shows the miss beyond the knife.
-    static inline platform::Event<> AnyBounced;
+    static platform::Event<>& AnyBounced() { return platform::GameContext::Current().Get<Bounces>().event; }
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
@@ -41,6 +41,9 @@ public:
     bool IsCollided() const { return _isCollided; }
 
 private:
+    struct Bounces {
+        platform::Event<> event;
+    };
     void Stuck(platform::GameObject& parent);
     void MakeObstacle(platform::GameObject& parent);
     void Bounced(const platform::Vec3& position);

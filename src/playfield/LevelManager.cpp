@@ -27,21 +27,21 @@ Level Select(const std::shared_ptr<std::vector<Level>>& levels, int& savedIndex,
 }  // namespace
 
 void LevelManager::Awake() {
-    _markLvls = _markLevels;
-    _cubeLvls = _cubeLevels;
-    _flatLvls = _flatLevels;
-    _markLevelCount = int(_markLevels->size());
-    _cubeLevelCount = int(_cubeLevels->size());
-    _flatLevelCount = int(_flatLevels->size());
+    Own().markLvls = _markLevels;
+    Own().cubeLvls = _cubeLevels;
+    Own().flatLvls = _flatLevels;
+    Own().markLevelCount = int(_markLevels->size());
+    Own().cubeLevelCount = int(_cubeLevels->size());
+    Own().flatLevelCount = int(_flatLevels->size());
 }
 
 void LevelManager::Start() { LoadLevel(); }
 
 void LevelManager::LoadLevel() {
-    ProgressData& progress = DataManager::GameData.ProgressData;
-    _currentMarkLevel = Select(_markLvls, progress.CurrentMarkLevel, "Mark");
-    _currentCubeLevel = Select(_cubeLvls, progress.CurrentCubeLevel, "Cube");
-    _currentFlatLevel = Select(_flatLvls, progress.CurrentFlatLevel, "Flat");
+    ProgressData& progress = DataManager::GameData().ProgressData;
+    Own().currentMarkLevel = Select(Own().markLvls, progress.CurrentMarkLevel, "Mark");
+    Own().currentCubeLevel = Select(Own().cubeLvls, progress.CurrentCubeLevel, "Cube");
+    Own().currentFlatLevel = Select(Own().flatLvls, progress.CurrentFlatLevel, "Flat");
 }
 
 // On the last level the index stays: nothing is saved or reloaded and that level is played
@@ -53,6 +53,12 @@ void LevelManager::Advance(int& savedIndex, int count) {
     LoadLevel();
 }
 
-void LevelManager::NextMarkLevel() { Advance(DataManager::GameData.ProgressData.CurrentMarkLevel, _markLevelCount); }
-void LevelManager::NextCubeLevel() { Advance(DataManager::GameData.ProgressData.CurrentCubeLevel, _cubeLevelCount); }
-void LevelManager::NextFlatLevel() { Advance(DataManager::GameData.ProgressData.CurrentFlatLevel, _flatLevelCount); }
+void LevelManager::NextMarkLevel() {
+    Advance(DataManager::GameData().ProgressData.CurrentMarkLevel, Own().markLevelCount);
+}
+void LevelManager::NextCubeLevel() {
+    Advance(DataManager::GameData().ProgressData.CurrentCubeLevel, Own().cubeLevelCount);
+}
+void LevelManager::NextFlatLevel() {
+    Advance(DataManager::GameData().ProgressData.CurrentFlatLevel, Own().flatLevelCount);
+}

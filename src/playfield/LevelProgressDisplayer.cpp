@@ -25,7 +25,7 @@ int TargetCount(int mode) {
 }  // namespace
 
 void LevelProgressDisplayer::ShowLevelDisplay() {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     const int mode = progress.CurrentGamemod;
     const int index = mode == 2   ? progress.CurrentFlatLevel
                       : mode == 1 ? progress.CurrentCubeLevel

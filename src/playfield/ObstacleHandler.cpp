@@ -9,16 +9,16 @@
 
 using platform::Ref;
 
-int ObstacleHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+int ObstacleHandler::Gamemod() const { return DataManager::GameData().ProgressData.CurrentGamemod; }
 
 void ObstacleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &ObstacleHandler::OnLevelSpawned);
-    KnifeStorage::IsKnifeChanged.Add(this, &ObstacleHandler::OnLevelSpawned);
+    KnifeStorage::IsKnifeChanged().Add(this, &ObstacleHandler::OnLevelSpawned);
 }
 
 void ObstacleHandler::OnDisable() {
     if (_targetHandler) _targetHandler->IsLevelSpawned.Remove(this, &ObstacleHandler::OnLevelSpawned);
-    KnifeStorage::IsKnifeChanged.Remove(this, &ObstacleHandler::OnLevelSpawned);
+    KnifeStorage::IsKnifeChanged().Remove(this, &ObstacleHandler::OnLevelSpawned);
 }
 
 void ObstacleHandler::OnLevelSpawned() {

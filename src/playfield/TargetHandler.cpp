@@ -15,7 +15,7 @@ namespace Project::Scripts::Handlers {
 
 using platform::Ref;
 
-int TargetHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+int TargetHandler::Gamemod() const { return DataManager::GameData().ProgressData.CurrentGamemod; }
 
 const std::vector<Ref<Target>>& TargetHandler::Targets() const {
     return _spawners.at(std::size_t(Gamemod()))->Targets();

@@ -4,7 +4,7 @@
 #include "playfield/LevelManager.h"
 
 int CurrentLevelCoinReward() {
-    switch (DataManager::GameData.ProgressData.CurrentGamemod) {
+    switch (DataManager::GameData().ProgressData.CurrentGamemod) {
         case 2: return LevelManager::CurrentFlatLevel().Reward;
         case 1: return LevelManager::CurrentCubeLevel().Reward;
         default: return LevelManager::CurrentMarkLevel().Reward;

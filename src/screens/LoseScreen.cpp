@@ -29,7 +29,7 @@ std::string LoseScreen::ProgressLine(bool lottery) const {
     const auto* targets = _targetHandler.Get();
     // The targets were cleared for the wheel: whatever ended the round, it was the wheel's.
     if (lottery || (targets && targets->LevelTargetCount() == 0)) return "LOST ON THE WHEEL";
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     const int mode = progress.CurrentGamemod;
     const int index = mode == 2   ? progress.CurrentFlatLevel
                       : mode == 1 ? progress.CurrentCubeLevel

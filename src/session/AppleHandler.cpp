@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-int AppleHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+int AppleHandler::Gamemod() const { return DataManager::GameData().ProgressData.CurrentGamemod; }
 
 void AppleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &AppleHandler::OnLevelSpawned);
@@ -31,7 +31,7 @@ const std::vector<int>& AppleHandler::IndexesWhereSpawn() const {
     static const std::vector<int> none;
     const int mode = Gamemod();
     if (mode < 0 || mode > 2) return none;
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     const int level = mode == 0   ? progress.CurrentMarkLevel
                       : mode == 1 ? progress.CurrentCubeLevel
                                   : progress.CurrentFlatLevel;

@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-void GamemodHandler::Start() { SelectMod(DataManager::GameData.ProgressData.CurrentGamemod, 0); }
+void GamemodHandler::Start() { SelectMod(DataManager::GameData().ProgressData.CurrentGamemod, 0); }
 
 void GamemodHandler::SelectMod(int index, float duration) {
     SelectBackground(index % 3);
@@ -19,7 +19,7 @@ void GamemodHandler::SelectMod(int index, float duration) {
 
 void GamemodHandler::SelectMod(int index) {
     SoundManager::PlaySound(SoundNames::ButtonClick);
-    DataManager::GameData.ProgressData.CurrentGamemod = index % 3;
+    DataManager::GameData().ProgressData.CurrentGamemod = index % 3;
     DataManager::Save();
     SelectBackground(index % 3);
     TryChangeCameraView(index);

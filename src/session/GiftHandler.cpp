@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-int GiftHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+int GiftHandler::Gamemod() const { return DataManager::GameData().ProgressData.CurrentGamemod; }
 
 bool GiftHandler::HasGift() const { return _hasGift && RewardHandler::NextGiftKnife() >= 0; }
 
@@ -36,7 +36,7 @@ void GiftHandler::OnDisable() {
 int GiftHandler::IndexWhereSpawn() const {
     const int mode = Gamemod();
     if (mode < 0 || mode > 2) return -1;
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     const int level = mode == 0   ? progress.CurrentMarkLevel
                       : mode == 1 ? progress.CurrentCubeLevel
                                   : progress.CurrentFlatLevel;

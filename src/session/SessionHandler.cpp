@@ -19,10 +19,10 @@
 
 using namespace platform;
 
-int SessionHandler::Gamemod() const { return DataManager::GameData.ProgressData.CurrentGamemod; }
+int SessionHandler::Gamemod() const { return DataManager::GameData().ProgressData.CurrentGamemod; }
 
 std::string SessionHandler::LevelEvent(const char* markPrefix, const char* cubePrefix, const char* flatPrefix) const {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     switch (Gamemod()) {
         case 0: return markPrefix + std::to_string(progress.CurrentMarkLevel) + ")";
         case 1: return cubePrefix + std::to_string(progress.CurrentCubeLevel) + ")";

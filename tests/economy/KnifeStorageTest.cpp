@@ -16,11 +16,11 @@ protected:
         setup.folder.Put("GameData.json", SerializeGameData(data));
         setup.CreateDataManager();
         // The event is static: a handler left behind would run in later tests.
-        _connection = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] {
+        _connection = KnifeStorage::IsKnifeChanged().Add(nullptr, [this] {
             seenOnDisk.push_back(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData);
         });
     }
-    void TearDown() override { KnifeStorage::IsKnifeChanged.Remove(_connection); }
+    void TearDown() override { KnifeStorage::IsKnifeChanged().Remove(_connection); }
 
     ServiceSetup setup;
     std::vector<ShopData> seenOnDisk;
@@ -33,7 +33,7 @@ TEST_F(KnifeStorageTest, AddingAnOwnedKnifeGrowsTheListMakesItTheKnifeInUseAndRa
     KnifeStorage::AddKnife(0);
 
     const ShopData expected{0, {0, 29, 0}};
-    EXPECT_EQ(DataManager::GameData.ShopData, expected);
+    EXPECT_EQ(DataManager::GameData().ShopData, expected);
     EXPECT_EQ(seenOnDisk, std::vector<ShopData>{expected});  // saved before the event
 }
 
@@ -41,7 +41,7 @@ TEST_F(KnifeStorageTest, AddingANewKnifeAppendsItAndMakesItTheKnifeInUse) {
     KnifeStorage::AddKnife(45);
 
     const ShopData expected{45, {0, 29, 45}};
-    EXPECT_EQ(DataManager::GameData.ShopData, expected);
+    EXPECT_EQ(DataManager::GameData().ShopData, expected);
     EXPECT_EQ(seenOnDisk, std::vector<ShopData>{expected});
 }
 
@@ -87,7 +87,7 @@ TEST_F(KnifeStorageTest, AKnifeInUseOutsideTheListIsHeldToTheStartingKnifeSavedA
             setup.engine.CreateObject("Knives", &holder).AddComponent<KnifeStorage>()->_knives = threeKnives;
             holder.SetActive(true);
         }
-        EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, c.held);
+        EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, c.held);
         EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData.CurrentKnifeIndex, c.held);
         EXPECT_EQ(setup.logs, c.logs);
         EXPECT_TRUE(seenOnDisk.empty()) << "holding the index is no change of knife";
@@ -100,17 +100,17 @@ TEST_F(KnifeStorageTest, EachStorageCreatedPublishesItsListsInPlaceOfTheLastOnes
 
     platform::GameObject& one = setup.engine.CreateObject("Knives");
     one.AddComponent<KnifeStorage>()->_knifePreviews = {first, second};
-    EXPECT_TRUE(KnifeStorage::KnifePreviews.empty());  // published when created, before the lists were set
+    EXPECT_TRUE(KnifeStorage::KnifePreviews().empty());  // published when created, before the lists were set
 
     platform::GameObject& holder = setup.engine.CreateObject("Holder");
     holder.SetActive(false);
     platform::GameObject& two = setup.engine.CreateObject("Knives", &holder);
     two.AddComponent<KnifeStorage>()->_knifePreviews = {second, first, second};
     holder.SetActive(true);
-    ASSERT_EQ(KnifeStorage::KnifePreviews.size(), 3u);
-    EXPECT_EQ(KnifeStorage::KnifePreviews[0].Get(), &second);
-    EXPECT_EQ(KnifeStorage::KnifePreviews[1].Get(), &first);
-    EXPECT_TRUE(KnifeStorage::Knives.empty());
+    ASSERT_EQ(KnifeStorage::KnifePreviews().size(), 3u);
+    EXPECT_EQ(KnifeStorage::KnifePreviews()[0].Get(), &second);
+    EXPECT_EQ(KnifeStorage::KnifePreviews()[1].Get(), &first);
+    EXPECT_TRUE(KnifeStorage::Knives().empty());
 }
 
 }  // namespace

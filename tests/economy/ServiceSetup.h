@@ -38,7 +38,6 @@ public:
     std::vector<std::string> logs;
 
     ServiceSetup() {
-        DataManager::Unload();
         trace.Open((traceFolder.Path() / "trace.jsonl").string());
         platform::Services::SetStorage(&storage);
         platform::Services::SetClock(&clock);
@@ -51,7 +50,6 @@ public:
         platform::Services::SetAnalytics(nullptr);
         platform::Services::SetClock(nullptr);
         platform::Services::SetStorage(nullptr);
-        DataManager::Unload();
     }
     ServiceSetup(const ServiceSetup&) = delete;
     ServiceSetup& operator=(const ServiceSetup&) = delete;

@@ -55,7 +55,6 @@ protected:
     using KnifeHandler = Project::Scripts::Handlers::KnifeHandler;
 
     ScreensTest() {
-        AdManager::Reset();
         network = std::make_unique<platform::SimulatedAdNetwork>(platform::AdNetworkMode::Manual, 1);
         platform::Services::SetAds(network.get());
         platform::Services::SetInput(&router);
@@ -70,7 +69,7 @@ protected:
         platform::Services::SetAds(nullptr);
     }
 
-    // Change DataManager::GameData before this to play a returning player's save.
+    // Change DataManager::GameData() before this to play a returning player's save.
     void Build() {
         // Made inactive and woken once set, as a scene is activated after it is built.
         platform::GameObject& services = setup.engine.CreateObject("SceneServices");

@@ -39,11 +39,11 @@ protected:
         content.Pages = {{{{0, 1, 2, 3}, {4, 5, 6}}, {{7}}, {{8}}}};
     }
     ~ShopTest() override {
-        KnifeStorage::IsKnifeChanged.Remove(_knifeChanged);
+        KnifeStorage::IsKnifeChanged().Remove(_knifeChanged);
         platform::Services::SetInput(nullptr);
     }
 
-    // Change DataManager::GameData or `content` before this for a returning player or another shop.
+    // Change DataManager::GameData() or `content` before this for a returning player or another shop.
     void Build() {
         platform::GameObject& services = setup.engine.CreateObject("SceneServices");
         services.SetActive(false);
@@ -72,7 +72,7 @@ protected:
         }
         player = services.AddComponent<Player>();
         services.SetActive(true);
-        _knifeChanged = KnifeStorage::IsKnifeChanged.Add(nullptr, [this] { ++knifeChanges; });
+        _knifeChanged = KnifeStorage::IsKnifeChanged().Add(nullptr, [this] { ++knifeChanges; });
 
         platform::GameObject& canvas = setup.engine.CreateObject("ScreensCanvas");
         canvas.AddComponent<platform::Canvas>()->sortOrder = 100;
