@@ -9,7 +9,10 @@ build=${1:-build/release}
 jobs=${JOBS:-$(nproc)}
 seed=${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
 shopt -s nullglob
-programs=("$build"/tests/test_*)
+programs=()
+for file in "$build"/tests/test_*; do
+    [[ -f $file && -x $file && $(basename "$file") != *.* ]] && programs+=("$file")
+done
 if [ ${#programs[@]} -eq 0 ]; then
     echo "run-tests-shuffled: no test programs in $build/tests; build them first" >&2
     exit 2
