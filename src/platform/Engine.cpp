@@ -12,8 +12,8 @@ Engine::OwnContext::OwnContext() {
     scope = std::make_unique<GameContext::Scope>(*context);
 }
 
-Engine::Engine(std::uint64_t seed) : _random(seed), _previous(GameContext::Current().engine) {
-    GameContext::Current().engine = this;
+Engine::Engine(std::uint64_t seed) : _context(&GameContext::Current()), _random(seed), _previous(_context->engine) {
+    _context->engine = this;
     _persistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     _persistentScene->_loaded = true;
     _activeScene = std::make_unique<Scene>("Untitled", -1);
@@ -21,13 +21,14 @@ Engine::Engine(std::uint64_t seed) : _random(seed), _previous(GameContext::Curre
 }
 
 Engine::~Engine() {
-    // Objects are deleted without lifecycle calls; this engine stays current meanwhile, so
-    // component destructors can still reach it.
+    // Objects are deleted without lifecycle calls; this engine and its game stay current meanwhile, so
+    // component destructors can still reach them, even where another game was made on this thread since.
+    GameContext::Scope own(*_context);
     _pendingLoad.reset();
     _activeScene.reset();
     _persistentScene.reset();
     _tweens.KillAll();
-    GameContext::Current().engine = _previous;
+    _context->engine = _previous;
 }
 
 Engine& Engine::Current() {

@@ -170,6 +170,8 @@ private:
         std::unique_ptr<GameContext::Scope> scope;
     };
     OwnContext _ownContext;
+    // The game this engine belongs to, active again while the engine is taken down.
+    GameContext* _context;
 
     template <class T>
     static T& MatchingComponent(const T& component, GameObject& copy) {

@@ -36,22 +36,34 @@ public:
 
     // The context active on this thread; throws when none is.
     static GameContext& Current() {
-        if (!t_active) throw std::logic_error("no game is running on this thread");
-        return *t_active;
+        if (!t_top) throw std::logic_error("no game is running on this thread");
+        return *t_top->_context;
     }
-    static GameContext* Active() { return t_active; }
+    static GameContext* Active() { return t_top ? t_top->_context : nullptr; }
 
-    // Makes a context the active one of this thread for the guard's lifetime, then restores the
-    // one active before.
+    // Makes a context the active one of this thread for the guard's lifetime. Guards stack; one
+    // that ends out of turn (a host replaced by one made before the old one is gone) leaves the
+    // stack without changing which context is active, unless it was the top.
     class Scope {
     public:
-        explicit Scope(GameContext& context) : _previous(std::exchange(t_active, &context)) {}
-        ~Scope() { t_active = _previous; }
+        explicit Scope(GameContext& context) : _context(&context), _below(std::exchange(t_top, this)) {
+            if (_below) _below->_above = this;
+        }
+        ~Scope() {
+            if (_above)
+                _above->_below = _below;
+            else
+                t_top = _below;
+            if (_below) _below->_above = _above;
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
-        GameContext* _previous;
+        friend class GameContext;
+        GameContext* _context;
+        Scope* _below;
+        Scope* _above = nullptr;
     };
 
     template <class T>
@@ -87,8 +99,8 @@ private:
         std::unique_ptr<void, void (*)(void*)> value;
     };
 
-    // The one mutable global: which game this thread is running.
-    static inline thread_local constinit GameContext* t_active = nullptr;
+    // The one mutable global: which game this thread is running (the guard on top of its stack).
+    static inline thread_local constinit Scope* t_top = nullptr;
 
     ObjectRegistry _objects;
     std::vector<Slot> _slots;

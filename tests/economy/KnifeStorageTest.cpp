@@ -15,7 +15,7 @@ protected:
         data.ShopData = {29, {0, 29}};
         setup.folder.Put("GameData.json", SerializeGameData(data));
         setup.CreateDataManager();
-        // The event is static: a handler left behind would run in later tests.
+        // The event outlives the component: a handler left behind would run in later cases of this game.
         _connection = KnifeStorage::IsKnifeChanged().Add(nullptr, [this] {
             seenOnDisk.push_back(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData);
         });
