@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameHost.h"
+#include "economy/DataManager.h"
+#include "economy/GameData.h"
 #include "platform/ScratchFolder.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
 
 namespace {
 
@@ -96,6 +103,46 @@ TEST(SideBySideTest, GamesOnThreadsOfOneProcessEachPlayTheTraceTheyPlayAlone) {
         EXPECT_FALSE(trace.empty());
         EXPECT_TRUE(trace == ReadAll(expected)) << "the run beside others wrote " << play.trace.string();
     }
+}
+
+// `host = std::make_unique<GameHost>(...)` makes the new game before the old one ends: the old one is taken down
+// in its own game, and leaves the new one's services, save record and objects as they are.
+TEST(SideBySideTest, AHostReplacedByOneMadeBeforeItEndsLeavesTheNewGameWhole) {
+    ScratchFolder folder;
+    auto startIn = [&](const std::string& name, int money) {
+        GameData save = FirstPlayRecord(std::chrono::system_clock::now());
+        save.PlayerData.Money = money;
+        EXPECT_TRUE(platform::Storage(folder.Path() / name).Write("GameData.json", SerializeGameData(save)));
+        app::HostOptions options;
+        options.dataDir = folder.Path() / name;
+        options.contentDir = KNIFE_SOURCE_DIR "/content";
+        options.ads = "never";
+        auto host = std::make_unique<app::GameHost>(options);
+        std::ostringstream errors;
+        EXPECT_TRUE(host->LoadContent(errors)) << errors.str();
+        host->Start();
+        for (int frame = 0; frame < 600 && !host->IsMainSceneUp(); ++frame) host->Step(1.0 / 60);
+        EXPECT_TRUE(host->IsMainSceneUp());
+        return host;
+    };
+    auto host = startIn("old", 5);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 5);
+    host = startIn("new", 250);
+
+    ASSERT_NE(platform::Services::GetStorage(), nullptr) << "the old game's end took the new one's storage";
+    EXPECT_EQ(platform::Services::GetStorage()->DataDir(), folder.Path() / "new");
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 250);
+    for (int frame = 0; frame < 120; ++frame) host->Step(1.0 / 60);
+    EXPECT_EQ(host->Engine().ActiveScene().Name(), "Main");
+    EXPECT_NE(host->FindWidget(app::GameHost::PlayAreaName), nullptr) << "the new game's objects are all there";
+    DataManager::GameData().PlayerData.Money += 1;
+    DataManager::Save();
+    host.reset();
+    const auto saved = platform::Storage(folder.Path() / "new").Read("GameData.json");
+    ASSERT_TRUE(saved);
+    const auto record = ParseGameData(saved.Value());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record.Value().PlayerData.Money, 251) << "the new game saved to its own folder";
 }
 
 }  // namespace
