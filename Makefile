@@ -50,6 +50,7 @@ format-check: deps
 
 test-release: build
 	ctest --preset release -j $(JOBS)
+	@JOBS=$(JOBS) bash scripts/run-tests-shuffled.sh build/release
 
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, every test and the fuzz targets,
 # in build/asan.

@@ -56,9 +56,6 @@ public:
         step.EaseCurve = platform::AnimationCurve::Linear();
         target.RotateDefinitions = {step};
         content.MarkLevels = {{10, 0, {target, target, target, target, target}}};
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         app::HostOptions options;
         options.dataDir = dataDir;
         options.ads = "never";
@@ -82,7 +79,6 @@ public:
     ~BusyField() {
         bot.reset();
         host.reset();
-        DataManager::Unload();
         std::filesystem::remove_all(dataDir);
     }
     void QueueTap() {

@@ -85,7 +85,7 @@ void Play(World& world, const std::string& saveName, const std::string& bytes, c
     if (!backup.empty()) world.folder.Put(std::string(SaveFile::BackupName), backup);
 
     Start(world);
-    const GameData loaded = DataManager::GameData;
+    const GameData loaded = DataManager::GameData();
     GameData held = loaded;
     fuzz::Check(HoldToRange(held).empty(), "a loaded value is out of its range");
     fuzz::Check(ParseGameData(SerializeGameData(loaded)).HasValue(), "the loaded record does not read back");
@@ -97,11 +97,11 @@ void Play(World& world, const std::string& saveName, const std::string& bytes, c
     CheckFolder(world.folder);
 
     // Play goes on: a change is saved, and the next start reads it without a word.
-    DataManager::GameData.PlayerData.Money = loaded.PlayerData.Money == 7 ? 8 : 7;
-    const GameData changed = DataManager::GameData;
+    DataManager::GameData().PlayerData.Money = loaded.PlayerData.Money == 7 ? 8 : 7;
+    const GameData changed = DataManager::GameData();
     DataManager::Save();
     Start(world);
-    fuzz::Check(DataManager::GameData == changed, "the next start did not read the last save");
+    fuzz::Check(DataManager::GameData() == changed, "the next start did not read the last save");
     fuzz::Check(world.logs.empty(), "the next start logged again", world.logs.empty() ? "" : world.logs[0]);
     CheckFolder(world.folder);
 }

@@ -44,7 +44,7 @@ constexpr double SettleSeconds = TargetBase::PunchSeconds + 0.02;
 constexpr int ReplanFrames = 10;
 
 GameMode Mode() {
-    return static_cast<GameMode>(std::clamp(DataManager::GameData.ProgressData.CurrentGamemod, 0, GameModeCount - 1));
+    return static_cast<GameMode>(std::clamp(DataManager::GameData().ProgressData.CurrentGamemod, 0, GameModeCount - 1));
 }
 
 // Separation of two boxes along the axis that separates them most (the separating-axis test):
@@ -334,7 +334,7 @@ std::string Bot::NearestKnifeLabel(const Vec3& point, Target& target) {
 BotResult Bot::PlayLevel(double limitSeconds) {
     BotResult result;
     const GameMode mode = Mode();
-    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
+    const int level = SavedLevel(DataManager::GameData().ProgressData, mode);
     _hitsPerTarget.clear();
     {
         const ContentData& content = scenes::Content();

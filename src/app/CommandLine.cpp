@@ -346,7 +346,7 @@ int RunCommandLine(int argc, char** argv) {
     int validateJobs = 0;
     validate->add_flag("--play", validatePlay,
                        "Also have the perfect bot play every level; a level it cannot win is a problem");
-    validate->add_option("--jobs", validateJobs, "Worker processes for --play (default: one a core)")
+    validate->add_option("--jobs", validateJobs, "Worker threads for --play (default: one a core)")
         ->check(CLI::Range(0, 256));
 
     CLI::App* simulate = cli.add_subcommand("simulate", "Have the bot play levels and report win rates");
@@ -363,7 +363,7 @@ int RunCommandLine(int argc, char** argv) {
                          "Timing error in milliseconds (0 = perfect); repeat or list them (default: 0,60,120)");
     simulate->add_option("--seed", simulateOptions.seed, "Seed of the runs");
     simulate->add_option("--out", simulateOut, "Folder for report.csv, report.json and difficulty.png");
-    simulate->add_option("--jobs", simulateOptions.workers, "Worker processes (default: one a core)")
+    simulate->add_option("--jobs", simulateOptions.workers, "Worker threads (default: one a core)")
         ->check(CLI::Range(0, 256));
     simulate->add_option("--plot-size", plotSize, "Size of difficulty.png, WIDTHxHEIGHT (height 0: 300 a mode)");
 

@@ -74,6 +74,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
 }
 
 GameHost::~GameHost() {
+    // This game is the one taken down, even when a host made after it is the active one now.
+    platform::GameContext::Scope own(*_context);
     web_hook::Attach(nullptr);
     // A run that ends without the quit notification still leaves its last save on disk.
     DataManager::FinishWrites();
@@ -91,6 +93,7 @@ GameHost::~GameHost() {
     platform::Services::SetWriter(nullptr);
     _writer.reset();
     platform::Services::SetStorage(nullptr);
+    _input.reset();
 }
 
 bool GameHost::LoadContent(std::ostream& errors) {

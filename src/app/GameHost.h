@@ -37,8 +37,11 @@ struct HostOptions {
     bool virtualClock = false;
 };
 
-// Everything one run of the game needs: the engine, the input router, storage, the clock and,
-// headless, the trace. Installs the platform services for its lifetime.
+// Everything one run of the game needs: its state (a platform::GameContext, active on the thread
+// that made the host for the host's lifetime), the engine, the input router, storage, the clock
+// and, headless, the trace. Installs the platform services for its lifetime. Ending the host
+// forgets the whole game: the next host starts as a fresh start of the application would.
+// Hosts on different threads are games that share nothing.
 class GameHost {
 public:
     explicit GameHost(HostOptions options);
@@ -73,6 +76,9 @@ public:
     bool QuitRequested() const { return _quitRequested; }
 
 private:
+    // First, so that the game's state outlives everything below that may reach it.
+    std::unique_ptr<platform::GameContext> _context = std::make_unique<platform::GameContext>();
+    platform::GameContext::Scope _scope{*_context};
     HostOptions _options;
     std::unique_ptr<platform::Engine> _engine;
     std::unique_ptr<platform::PhysicsSystem> _physics;

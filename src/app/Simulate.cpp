@@ -1,10 +1,9 @@
 #include "app/Simulate.h"
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -26,8 +26,6 @@
 #include "economy/SaveFile.h"
 #include "platform/Clock.h"
 #include "scenes/GameScenes.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 namespace app {
 
@@ -73,34 +71,6 @@ fs::path MakeScratchRoot() {
     return pattern;
 }
 
-std::string ToLine(std::size_t index, const BotResult& result) {
-    std::string by = result.failedBy;
-    std::replace(by.begin(), by.end(), '\t', ' ');
-    std::replace(by.begin(), by.end(), '\n', ' ');
-    std::ostringstream line;
-    line << index << '\t' << (result.won ? 1 : 0) << '\t' << result.knivesThrown << '\t' << std::setprecision(17)
-         << result.seconds << '\t' << result.failedTarget << '\t' << by << '\n';
-    return line.str();
-}
-
-bool FromLine(const std::string& line, std::size_t& index, BotResult& result) {
-    std::istringstream in(line);
-    int won = 0;
-    if (!(in >> index >> won >> result.knivesThrown >> result.seconds >> result.failedTarget)) return false;
-    in.get();
-    std::getline(in, result.failedBy);
-    result.won = won != 0;
-    return true;
-}
-
-// The save record, the surviving loading-scene object and the advertising manager are
-// process-wide: each run starts them afresh, as a new start of the game would.
-void ResetProcessState() {
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
-}
-
 }  // namespace
 
 std::string ModeName(GameMode mode) { return std::string(ModeInfo(mode).Key); }
@@ -137,9 +107,9 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const Plann
         options.seed = planned.seed;
         options.ads = "never";
         options.clockStart = StartOfRuns();
-        scenes::SetContent(content);
-        ResetProcessState();
+        // Each run is a game of its own, started afresh as the application would be.
         GameHost host(options);
+        scenes::SetContent(content);
         host.Start();
         // Nothing is played on the loading scene: long frames get through it quickly.
         for (int i = 0; i < 600 && !host.IsMainSceneUp(); ++i) host.Step(0.1);
@@ -155,7 +125,6 @@ BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const Plann
         result.failedTarget = 0;
         result.failedBy = std::string("the game stopped: ") + exception.what();
     }
-    ResetProcessState();
     fs::remove_all(scratch, error);
     return result;
 }
@@ -171,85 +140,26 @@ std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& conte
     const fs::path root = MakeScratchRoot();
     std::size_t done = 0;
 
-    if (workers == 1) {
-        for (std::size_t i = 0; i < plan.size(); ++i) {
-            outcomes[i].result = PlayRun(content, plan[i], root / "0");
+    // Each worker thread runs games of its own (a game's state lives in its host), taking the next run not yet
+    // taken; a run's result depends on its plan alone, so how they are shared out changes nothing in the report.
+    std::atomic<std::size_t> next{0};
+    std::mutex reporting;
+    auto work = [&](int worker) {
+        const fs::path scratch = root / std::to_string(worker);
+        for (std::size_t i; (i = next.fetch_add(1)) < plan.size();) {
+            BotResult result = PlayRun(content, plan[i], scratch);
+            const std::lock_guard<std::mutex> lock(reporting);
+            outcomes[i].result = std::move(result);
             if (progress) progress(++done, i);
         }
+    };
+    if (workers == 1) {
+        work(0);
     } else {
-        // The engine keeps process-wide state (the object registry, the save record, the
-        // services), so runs go to worker processes rather than threads. Each takes every
-        // workers-th run and reports a line per run.
-        struct Worker {
-            pid_t pid = -1;
-            int fd = -1;
-            std::string buffer;
-        };
-        std::vector<Worker> pool(static_cast<std::size_t>(workers));
-        std::cout.flush();
-        std::cerr.flush();
-        for (int w = 0; w < workers; ++w) {
-            int fds[2];
-            if (::pipe(fds) != 0) break;
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                for (std::size_t i = std::size_t(w); i < plan.size(); i += std::size_t(workers)) {
-                    const std::string line = ToLine(i, PlayRun(content, plan[i], root / std::to_string(w)));
-                    for (std::size_t sent = 0; sent < line.size();) {
-                        const ssize_t n = ::write(fds[1], line.data() + sent, line.size() - sent);
-                        if (n <= 0) ::_exit(1);
-                        sent += std::size_t(n);
-                    }
-                }
-                ::close(fds[1]);
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            if (pid < 0) {
-                ::close(fds[0]);
-                break;
-            }
-            pool[std::size_t(w)] = {pid, fds[0], {}};
-        }
-        std::vector<bool> received(plan.size(), false);
-        while (true) {
-            std::vector<pollfd> polls;
-            for (const Worker& worker : pool)
-                if (worker.fd >= 0) polls.push_back({worker.fd, POLLIN, 0});
-            if (polls.empty()) break;
-            if (::poll(polls.data(), polls.size(), -1) < 0) continue;
-            for (const pollfd& p : polls) {
-                if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                Worker& worker = *std::find_if(pool.begin(), pool.end(), [&](const Worker& w) { return w.fd == p.fd; });
-                char chunk[4096];
-                const ssize_t n = ::read(worker.fd, chunk, sizeof chunk);
-                if (n <= 0) {
-                    ::close(worker.fd);
-                    worker.fd = -1;
-                    continue;
-                }
-                worker.buffer.append(chunk, std::size_t(n));
-                for (std::size_t end; (end = worker.buffer.find('\n')) != std::string::npos;) {
-                    std::size_t index = 0;
-                    BotResult result;
-                    if (FromLine(worker.buffer.substr(0, end), index, result) && index < plan.size()) {
-                        outcomes[index].result = result;
-                        received[index] = true;
-                        if (progress) progress(++done, index);
-                    }
-                    worker.buffer.erase(0, end + 1);
-                }
-            }
-        }
-        for (const Worker& worker : pool)
-            if (worker.pid > 0) ::waitpid(worker.pid, nullptr, 0);
-        for (std::size_t i = 0; i < plan.size(); ++i) {
-            if (received[i]) continue;
-            outcomes[i].result = BotResult{};
-            outcomes[i].result.failedTarget = 0;
-            outcomes[i].result.failedBy = "the worker playing it stopped";
-        }
+        std::vector<std::thread> pool;
+        pool.reserve(std::size_t(workers));
+        for (int w = 0; w < workers; ++w) pool.emplace_back(work, w);
+        for (std::thread& thread : pool) thread.join();
     }
     std::error_code error;
     if (!root.empty()) fs::remove_all(root, error);

@@ -39,8 +39,8 @@ std::uint64_t RunSeed(std::uint64_t seed, GameMode mode, int level, double skill
 BotResult PlayRun(const std::shared_ptr<const ContentData>& content, const PlannedRun& planned,
                   const std::filesystem::path& scratch);
 
-// Plays every run, on `workers` worker processes (0: one a core). The outcomes come back in the
-// order of `plan` whatever the number of workers. `progress` is called as runs finish.
+// Plays every run, on `workers` worker threads (0: one a core), each run a game of its own. The outcomes come back in
+// the order of `plan` whatever the number of workers. `progress` is called as runs finish.
 std::vector<RunOutcome> PlayRuns(const std::shared_ptr<const ContentData>& content, const std::vector<PlannedRun>& plan,
                                  int workers,
                                  const std::function<void(std::size_t done, std::size_t index)>& progress = {});

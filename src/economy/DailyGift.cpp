@@ -55,6 +55,6 @@ void DailyGift::Get(bool isMoney) {
 bool DailyGift::GivesCoinsForOwnedKnife() const { return _reward == Reward::Knife && KnifeIsOwned(); }
 
 bool DailyGift::KnifeIsOwned() const {
-    const std::vector<int>& owned = DataManager::GameData.ShopData.OpenedKnives;
+    const std::vector<int>& owned = DataManager::GameData().ShopData.OpenedKnives;
     return std::find(owned.begin(), owned.end(), _knifeRewardIndex) != owned.end();
 }

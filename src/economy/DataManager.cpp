@@ -34,15 +34,15 @@ void DataManager::Load() {
     if (!storage) {
         // No data folder: play on from a fresh record, but never count it as loaded, so nothing is written.
         LogLine("could not load the game: no storage is installed; playing without saving");
-        GameData = FirstPlayRecord(UtcNow());
+        Own().gameData = FirstPlayRecord(UtcNow());
         return;
     }
-    _path = storage->DataDir() / SaveFile::FileName;
-    _saveFile.emplace(*storage);
-    SaveFile::LoadResult loaded = _saveFile->Load(UtcNow());
+    Own().path = storage->DataDir() / SaveFile::FileName;
+    Own().saveFile.emplace(*storage);
+    SaveFile::LoadResult loaded = Own().saveFile->Load(UtcNow());
     for (const std::string& line : loaded.Log) LogLine(line);
     if (!loaded.CanSave()) {
-        _savesHeld = true;
+        Own().savesHeld = true;
         platform::ScreenNote::Show("The game cannot use its save (" + loaded.Reason +
                                    ").\nNothing is changed on disk, and this game is not saved.");
     }
@@ -50,13 +50,13 @@ void DataManager::Load() {
     if (loaded.IsFirstOpen())
         FirstPlay();
     else
-        GameData = std::move(loaded.Data);
-    _dataIsLoad = true;
+        Own().gameData = std::move(loaded.Data);
+    Own().dataIsLoad = true;
     if (loaded.NeedsWrite()) Save();
 }
 
 void DataManager::FirstPlay() {
-    GameData = FirstPlayRecord(UtcNow());
+    Own().gameData = FirstPlayRecord(UtcNow());
     StartCoroutine(SendMetricks());
 }
 
@@ -66,8 +66,8 @@ platform::Routine DataManager::SendMetricks() {
 }
 
 DataManager::SaveGroup::~SaveGroup() {
-    if (--_groupDepth > 0 || !_savePending) return;
-    _savePending = false;
+    if (--Own().groupDepth > 0 || !Own().savePending) return;
+    Own().savePending = false;
     try {
         Save();
     } catch (const std::exception& error) {
@@ -78,24 +78,24 @@ DataManager::SaveGroup::~SaveGroup() {
 }
 
 void DataManager::Save() {
-    if (_groupDepth > 0) {
-        _savePending = true;
+    if (Own().groupDepth > 0) {
+        Own().savePending = true;
         return;
     }
-    if (!_dataIsLoad || !_saveFile) {
+    if (!Own().dataIsLoad || !Own().saveFile) {
         LogLine("could not save the game: the save record has not been loaded yet");
         return;
     }
     // Said once at load: writing now would replace a save this run could not read.
-    if (_savesHeld) return;
+    if (Own().savesHeld) return;
     if (platform::BackgroundWriter* writer = platform::Services::GetWriter()) {
         // Earlier outcomes first, so that the log keeps the order of the saves.
         CollectWrites();
-        writer->Submit([file = &*_saveFile, record = GameData] { return file->Save(record); });
+        writer->Submit([file = &*Own().saveFile, record = Own().gameData] { return file->Save(record); });
         TraceSave();
         return;
     }
-    const platform::Result<void> written = _saveFile->Save(GameData);
+    const platform::Result<void> written = Own().saveFile->Save(Own().gameData);
     TellWrite(written);
     if (written) TraceSave();
 }
@@ -115,34 +115,34 @@ void DataManager::CollectWrites() {
 
 void DataManager::TellWrite(const platform::Result<void>& written) {
     if (!written) {
-        if (written.Error().message != _saveFailure) LogLine(written.Error().message);
+        if (written.Error().message != Own().saveFailure) LogLine(written.Error().message);
         // A session that is lost at the restart must not look saved; a note on each try would only hide the game.
-        if (_saveFailure.empty())
+        if (Own().saveFailure.empty())
             platform::ScreenNote::Show("Your progress could not be saved (" +
                                        std::generic_category().message(written.Error().code) +
                                        ").\nYour last save is kept; the game tries again at its next save.");
-        _saveFailure = written.Error().message;
+        Own().saveFailure = written.Error().message;
         return;
     }
-    _saveFailure.clear();
+    Own().saveFailure.clear();
 }
 
 void DataManager::TraceSave() {
     // The trace is a diagnostic too: the file is written whatever becomes of its record.
     try {
         if (platform::Services::GetTrace())
-            platform::Services::TraceRecord("save", {{"json", SerializeGameData(GameData)}});
+            platform::Services::TraceRecord("save", {{"json", SerializeGameData(Own().gameData)}});
     } catch (const std::exception& error) {
         LogLine(std::string("could not trace the save: ") + error.what());
     }
 }
 
 void DataManager::SaveDate(platform::Clock::TimePoint value) {
-    GameData.DailyGiftsData.Date = platform::FormatUniversalSortable(value);
+    Own().gameData.DailyGiftsData.Date = platform::FormatUniversalSortable(value);
 }
 
 platform::Clock::TimePoint DataManager::LoadDate() {
-    const std::string& date = GameData.DailyGiftsData.Date;
+    const std::string& date = Own().gameData.DailyGiftsData.Date;
     if (date.empty()) return UtcNow();
     // The reader refuses bad dates, so only a date set in memory by mistake can fail here: count from now.
     return platform::ParseUniversalSortable(date).value_or(UtcNow());
@@ -151,13 +151,13 @@ platform::Clock::TimePoint DataManager::LoadDate() {
 void DataManager::Unload() {
     // The writer's work points at the save file dropped below.
     FinishWrites();
-    GameData = {};
-    _savePending = false;
-    _path.clear();
-    _dataIsLoad = false;
-    _savesHeld = false;
-    _saveFailure.clear();
-    _saveFile.reset();
+    Own().gameData = {};
+    Own().savePending = false;
+    Own().path.clear();
+    Own().dataIsLoad = false;
+    Own().savesHeld = false;
+    Own().saveFailure.clear();
+    Own().saveFile.reset();
 }
 
 platform::Clock::TimePoint DataManager::UtcNow() {

@@ -10,13 +10,13 @@
 #include "platform/Component.h"
 #include "platform/Coroutine.h"
 
-// Holds the one live save record and writes it to "GameData.json" after every change. Its state is static: the
-// record, the file and whether it was loaded survive scene loads, and every part of the game reads and changes
-// DataManager::GameData directly, calling Save() right after each change.
+// Holds the one live save record and writes it to "GameData.json" after every change. Its state belongs to the
+// running game (platform::GameContext): the record, the file and whether it was loaded survive scene loads, and
+// every part of the game reads and changes DataManager::GameData() directly, calling Save() right after each change.
 class DataManager : public platform::Cloneable<DataManager> {
 public:
     // The empty record until Load; then the record read, recovered or made for a first play.
-    static inline ::GameData GameData;
+    static ::GameData& GameData() { return Own().gameData; }
 
     void Awake() override { Load(); }
     // The outcome of a write made off the frame thread is told in the frame after it ends.
@@ -45,7 +45,7 @@ public:
     // order. Groups nest; main thread only, like every save.
     class SaveGroup {
     public:
-        SaveGroup() { ++_groupDepth; }
+        SaveGroup() { ++Own().groupDepth; }
         ~SaveGroup();
         SaveGroup(const SaveGroup&) = delete;
         SaveGroup& operator=(const SaveGroup&) = delete;
@@ -69,7 +69,7 @@ public:
     static void SaveDate(platform::Clock::TimePoint value);
     // The stored daily-gift date, or now when none is stored.
     static platform::Clock::TimePoint LoadDate();
-    static bool Loaded() { return _dataIsLoad; }
+    static bool Loaded() { return Own().dataIsLoad; }
 
     // Back to the state before any Load: the empty record, no file. For a host that ends a run, and for tests.
     static void Unload();
@@ -83,16 +83,20 @@ private:
     static void TellWrite(const platform::Result<void>& written);
     static void TraceSave();
 
-    static inline int _groupDepth = 0;
-    static inline bool _savePending = false;
+    struct State {
+        ::GameData gameData;
+        int groupDepth = 0;
+        bool savePending = false;
 
-    static inline std::filesystem::path _path;
-    static inline bool _dataIsLoad = false;
-    // Set by a Load that could not read what may be a good save: nothing is written this run.
-    static inline bool _savesHeld = false;
-    // Why the last save failed; empty after a save that worked.
-    static inline std::string _saveFailure;
-    // Knows whether the file on disk is a good save, which decides what becomes the backup. While a background
-    // writer holds work, only its thread touches it: whoever replaces it finishes the writes first.
-    static inline std::optional<SaveFile> _saveFile;
+        std::filesystem::path path;
+        bool dataIsLoad = false;
+        // Set by a Load that could not read what may be a good save: nothing is written this run.
+        bool savesHeld = false;
+        // Why the last save failed; empty after a save that worked.
+        std::string saveFailure;
+        // Knows whether the file on disk is a good save, which decides what becomes the backup. While a background
+        // writer holds work, only its thread touches it: whoever replaces it finishes the writes first.
+        std::optional<SaveFile> saveFile;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

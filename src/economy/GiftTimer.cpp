@@ -50,7 +50,7 @@ std::string TwoDigits(int value) {
 }  // namespace
 
 void GiftTimer::LoadTimer() {
-    _timer = DataManager::GameData.DailyGiftsData.Timer;
+    _timer = DataManager::GameData().DailyGiftsData.Timer;
     _lastDate = UtcNow();
     // An edited save may hold a negative or unnormalised countdown; it is read as its total, never below zero,
     // so a small clock change cannot unlock more than one gift.
@@ -123,7 +123,7 @@ void GiftTimer::CatchUp(long long elapsedSeconds) {
 
 void GiftTimer::StorePair() const {
     if (!DataManager::Loaded()) return;
-    DataManager::GameData.DailyGiftsData.Timer = _timer;
+    DataManager::GameData().DailyGiftsData.Timer = _timer;
     DataManager::SaveDate(_lastDate);
 }
 

@@ -22,11 +22,11 @@ public:
     std::vector<std::string> _knifeNames;
 
     // Published when a KnifeStorage is created, replaced by the next one; they outlive the component.
-    static inline std::vector<platform::Ref<Knife>> Knives;
-    static inline std::vector<platform::Ref<platform::GameObject>> KnifePreviews;
-    static inline std::vector<std::string> KnifeNames;
+    static std::vector<platform::Ref<Knife>>& Knives() { return Own().knives; }
+    static std::vector<platform::Ref<platform::GameObject>>& KnifePreviews() { return Own().knifePreviews; }
+    static std::vector<std::string>& KnifeNames() { return Own().knifeNames; }
     // Raised after the knife in use has changed and been saved.
-    static inline platform::Event<KnifeStorage> IsKnifeChanged;
+    static platform::Event<KnifeStorage>& IsKnifeChanged() { return Own().isKnifeChanged; }
 
     // Publishes the lists, then brings a saved knife in use that is outside them back to knife 0, saving and
     // logging it once.
@@ -43,4 +43,12 @@ public:
 
 private:
     static void HoldKnifeInUseToTheList();
+
+    struct State {
+        std::vector<platform::Ref<Knife>> knives;
+        std::vector<platform::Ref<platform::GameObject>> knifePreviews;
+        std::vector<std::string> knifeNames;
+        platform::Event<KnifeStorage> isKnifeChanged;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

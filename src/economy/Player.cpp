@@ -20,14 +20,14 @@ void Player::AddBooster(int& count) {
 
 void Player::LoadMoney() const {
     if (_moneyLoaded || !DataManager::Loaded()) return;
-    _money = DataManager::GameData.PlayerData.Money;
+    _money = DataManager::GameData().PlayerData.Money;
     _moneyLoaded = true;
 }
 
 void Player::SetMoney(long long money) {
     _money = static_cast<int>(
         std::clamp<long long>(money, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    DataManager::GameData.PlayerData.Money = _money;
+    DataManager::GameData().PlayerData.Money = _money;
     DataManager::Save();
     IsMoneyChanged.Raise();
 }

@@ -6,12 +6,14 @@
 
 namespace platform {
 
-namespace {
-Engine* g_current = nullptr;
+Engine::OwnContext::OwnContext() {
+    if (GameContext::Active()) return;
+    context = std::make_unique<GameContext>();
+    scope = std::make_unique<GameContext::Scope>(*context);
 }
 
-Engine::Engine(std::uint64_t seed) : _random(seed), _previous(g_current) {
-    g_current = this;
+Engine::Engine(std::uint64_t seed) : _context(&GameContext::Current()), _random(seed), _previous(_context->engine) {
+    _context->engine = this;
     _persistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     _persistentScene->_loaded = true;
     _activeScene = std::make_unique<Scene>("Untitled", -1);
@@ -19,21 +21,26 @@ Engine::Engine(std::uint64_t seed) : _random(seed), _previous(g_current) {
 }
 
 Engine::~Engine() {
-    // Objects are deleted without lifecycle calls; this engine stays current meanwhile, so
-    // component destructors can still reach it.
+    // Objects are deleted without lifecycle calls; this engine and its game stay current meanwhile, so
+    // component destructors can still reach them, even where another game was made on this thread since.
+    GameContext::Scope own(*_context);
     _pendingLoad.reset();
     _activeScene.reset();
     _persistentScene.reset();
     _tweens.KillAll();
-    g_current = _previous;
+    _context->engine = _previous;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    GameContext* context = GameContext::Active();
+    if (!context || !context->engine) throw std::logic_error("no engine is running");
+    return *context->engine;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    const GameContext* context = GameContext::Active();
+    return context && context->engine;
+}
 
 void Engine::ReportError(const std::string& message) { Log("error: " + message); }
 

@@ -10,6 +10,7 @@
 #include "platform/Coroutine.h"
 #include "platform/Event.h"
 #include "platform/FixedStepSystem.h"
+#include "platform/GameContext.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -50,8 +51,10 @@ struct SceneDefinition {
 };
 
 // The engine: scenes and their objects, the frame loop, time, random numbers, timed sequences
-// and tweens. One engine is current at a time; game code reaches it through Engine::Current()
-// and the small static facades (Time, Random, Tween).
+// and tweens. One engine is current in each running game (GameContext); game code reaches it
+// through Engine::Current() and the small static facades (Time, Random, Tween). An engine made
+// where no game is running on the thread brings a context of its own for its lifetime, as a
+// test of the engine layer alone wants.
 //
 // Frame order: pending Start calls; input; fixed steps (physics, with contacts and trigger
 // entries); Start calls of components enabled meanwhile, then Update in scene order; timed sequences; tweens;
@@ -159,6 +162,16 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+
+    // The context this engine made for itself, active while it lives; first, so it goes last.
+    struct OwnContext {
+        OwnContext();
+        std::unique_ptr<GameContext> context;
+        std::unique_ptr<GameContext::Scope> scope;
+    };
+    OwnContext _ownContext;
+    // The game this engine belongs to, active again while the engine is taken down.
+    GameContext* _context;
 
     template <class T>
     static T& MatchingComponent(const T& component, GameObject& copy) {

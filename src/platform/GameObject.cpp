@@ -8,14 +8,11 @@
 
 namespace platform {
 
-namespace {
-std::uint64_t g_transformCounter = 1;
-std::uint64_t g_structureVersion = 1;
-}  // namespace
+void GameObject::NoteStructureChanged() {
+    if (GameContext* context = GameContext::Active()) ++context->structureVersion;
+}
 
-void GameObject::NoteStructureChanged() { ++g_structureVersion; }
-
-std::uint64_t GameObject::StructureVersion() { return g_structureVersion; }
+std::uint64_t GameObject::StructureVersion() { return GameContext::Current().structureVersion; }
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 
@@ -71,7 +68,7 @@ bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
 }
 
 void GameObject::MarkTransformChanged() {
-    _transformVersion = ++g_transformCounter;
+    _transformVersion = ++GameContext::Current().transformCounter;
     InvalidateWorld();
 }
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/GameContext.h"
 #include "platform/ObjectRegistry.h"
 
 namespace platform {
@@ -16,7 +17,11 @@ public:
     Object() : _id(ObjectRegistry::Instance().Register(this)) {}
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { ObjectRegistry::Instance().Unregister(_id); }
+    // Leaves the table of the game running now; there is none only while a game's last objects
+    // are dropped after it ended, and then there is no table left to leave.
+    virtual ~Object() {
+        if (GameContext* context = GameContext::Active()) context->Objects().Unregister(_id);
+    }
 
     ObjectId Id() const { return _id; }
 

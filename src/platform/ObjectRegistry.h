@@ -12,14 +12,12 @@ using ObjectId = SlotHandle;
 
 class Object;
 
-// Process-wide table of live objects. Every Object registers itself on construction and
-// leaves on destruction; handles resolve through it.
+// The table of live objects of one running game. Every Object registers itself on construction
+// and leaves on destruction; handles resolve through it.
 class ObjectRegistry {
 public:
-    static ObjectRegistry& Instance() {
-        static ObjectRegistry registry;
-        return registry;
-    }
+    // The table of the game running on this thread (GameContext.h).
+    static ObjectRegistry& Instance();
     ObjectId Register(Object* object) { return _objects.Insert(object); }
     // Does nothing for an id that no longer names a registered object.
     void Unregister(ObjectId id) { _objects.Erase(id); }

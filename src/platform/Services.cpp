@@ -5,7 +5,7 @@
 namespace platform {
 
 void Services::TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields) {
-    if (_trace) _trace->Write(kind, fields);
+    if (Trace* trace = GetTrace()) trace->Write(kind, fields);
 }
 
 }  // namespace platform

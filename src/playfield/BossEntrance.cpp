@@ -75,7 +75,7 @@ void BossEntrance::OnBossArrived() {
             if (pieces) _restScale = pieces->LocalScale();
         }
     if (Text* subtitle = _subtitle.Get())
-        subtitle->text = CurrentMode(DataManager::GameData.ProgressData) == GameMode::Cube ? _faceLine : _targetLine;
+        subtitle->text = CurrentMode(DataManager::GameData().ProgressData) == GameMode::Cube ? _faceLine : _targetLine;
     _age = 0;
     _landed = false;
     if (Panel* banner = _banner.Get()) banner->Owner().SetActive(true);

@@ -105,7 +105,7 @@ void Knife::Bounced(const Vec3& position) {
         Haptics::Pulse(BouncePulseMilliseconds);
         hit_feedback::FlashBounced(Owner());
         IsBounced.Raise();
-        AnyBounced.Raise();
+        AnyBounced().Raise();
         return;
     }
     IsBounced.Raise();

@@ -26,7 +26,7 @@ public:
     platform::Event<Knife> IsStuck;
     platform::Event<Knife> IsBounced;
     // Any thrown knife of the scene knocked away, for what shows the miss beyond the knife.
-    static inline platform::Event<Knife> AnyBounced;
+    static platform::Event<Knife>& AnyBounced() { return platform::GameContext::Current().Get<Bounces>().event; }
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
@@ -41,6 +41,9 @@ public:
     bool IsCollided() const { return _isCollided; }
 
 private:
+    struct Bounces {
+        platform::Event<Knife> event;
+    };
     void Stuck(platform::GameObject& parent);
     void MakeObstacle(platform::GameObject& parent);
     void Bounced(const platform::Vec3& position);

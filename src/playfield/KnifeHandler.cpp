@@ -15,19 +15,20 @@ namespace Project::Scripts::Handlers {
 using platform::Ref;
 
 const Knife& KnifeHandler::CurrentKnifeTemplate() const {
-    const Ref<Knife>& knife = KnifeStorage::Knives.at(std::size_t(DataManager::GameData.ShopData.CurrentKnifeIndex));
+    const Ref<Knife>& knife =
+        KnifeStorage::Knives().at(std::size_t(DataManager::GameData().ShopData.CurrentKnifeIndex));
     if (!knife) throw std::out_of_range("the selected knife has no template");
     return *knife;
 }
 
 void KnifeHandler::OnEnable() {
     Need(_inputField, "_inputField").IsTapped.Add(this, &KnifeHandler::OnTapped);
-    KnifeStorage::IsKnifeChanged.Add(this, &KnifeHandler::RespawnKnife);
+    KnifeStorage::IsKnifeChanged().Add(this, &KnifeHandler::RespawnKnife);
 }
 
 void KnifeHandler::OnDisable() {
     if (_inputField) _inputField->IsTapped.Remove(this, &KnifeHandler::OnTapped);
-    KnifeStorage::IsKnifeChanged.Remove(this, &KnifeHandler::RespawnKnife);
+    KnifeStorage::IsKnifeChanged().Remove(this, &KnifeHandler::RespawnKnife);
     if (_currentKnife) {
         _currentKnife->IsStuck.Remove(this, &KnifeHandler::OnKnifeStuck);
         _currentKnife->IsBounced.Remove(this, &KnifeHandler::OnKnifeBounced);
@@ -64,7 +65,7 @@ void KnifeHandler::OnKnifeStuck() {
 
 void KnifeHandler::OnKnifeBounced() {
     InitKnife();
-    PlayerData& player = DataManager::GameData.PlayerData;
+    PlayerData& player = DataManager::GameData().PlayerData;
     _isLastBounceSaved = false;
     if (player.SecondLife < 1 || _isSecondLifeUsed) {
         _isAttemptOver = true;

@@ -12,7 +12,7 @@ namespace {
 // back into it and saved, so the player resumes on the nearest real level.
 template <class Level>
 Level Select(const std::shared_ptr<std::vector<Level>>& levels, GameMode gameMode) {
-    int& savedIndex = SavedLevel(DataManager::GameData.ProgressData, gameMode);
+    int& savedIndex = SavedLevel(DataManager::GameData().ProgressData, gameMode);
     const std::string mode(ModeInfo(gameMode).Name);
     if (!levels || levels->empty()) throw std::out_of_range("the " + mode + " level list is empty");
     const int count = int(levels->size());
@@ -30,20 +30,20 @@ Level Select(const std::shared_ptr<std::vector<Level>>& levels, GameMode gameMod
 }  // namespace
 
 void LevelManager::Awake() {
-    _markLvls = _markLevels;
-    _cubeLvls = _cubeLevels;
-    _flatLvls = _flatLevels;
-    _markLevelCount = int(_markLevels->size());
-    _cubeLevelCount = int(_cubeLevels->size());
-    _flatLevelCount = int(_flatLevels->size());
+    Own().markLvls = _markLevels;
+    Own().cubeLvls = _cubeLevels;
+    Own().flatLvls = _flatLevels;
+    Own().markLevelCount = int(_markLevels->size());
+    Own().cubeLevelCount = int(_cubeLevels->size());
+    Own().flatLevelCount = int(_flatLevels->size());
 }
 
 void LevelManager::Start() { LoadLevel(); }
 
 void LevelManager::LoadLevel() {
-    _currentMarkLevel = Select(_markLvls, GameMode::Mark);
-    _currentCubeLevel = Select(_cubeLvls, GameMode::Cube);
-    _currentFlatLevel = Select(_flatLvls, GameMode::Flat);
+    Own().currentMarkLevel = Select(Own().markLvls, GameMode::Mark);
+    Own().currentCubeLevel = Select(Own().cubeLvls, GameMode::Cube);
+    Own().currentFlatLevel = Select(Own().flatLvls, GameMode::Flat);
 }
 
 // On the last level the index stays: nothing is saved or reloaded and that level is played
@@ -56,11 +56,11 @@ void LevelManager::Advance(int& savedIndex, int count) {
 }
 
 void LevelManager::NextMarkLevel() {
-    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Mark), _markLevelCount);
+    Advance(SavedLevel(DataManager::GameData().ProgressData, GameMode::Mark), Own().markLevelCount);
 }
 void LevelManager::NextCubeLevel() {
-    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Cube), _cubeLevelCount);
+    Advance(SavedLevel(DataManager::GameData().ProgressData, GameMode::Cube), Own().cubeLevelCount);
 }
 void LevelManager::NextFlatLevel() {
-    Advance(SavedLevel(DataManager::GameData.ProgressData, GameMode::Flat), _flatLevelCount);
+    Advance(SavedLevel(DataManager::GameData().ProgressData, GameMode::Flat), Own().flatLevelCount);
 }

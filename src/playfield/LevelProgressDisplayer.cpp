@@ -24,7 +24,7 @@ int TargetCount(GameMode mode) {
 }  // namespace
 
 void LevelProgressDisplayer::ShowLevelDisplay() {
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     const GameMode mode = CurrentMode(progress);
     const int index = CurrentSavedLevel(progress);
     _levelText->text = _levelLabel + std::to_string(index + 1);

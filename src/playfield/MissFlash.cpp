@@ -12,9 +12,9 @@
 
 using namespace platform;
 
-void MissFlash::OnEnable() { Knife::AnyBounced.Add(this, &MissFlash::Flash); }
+void MissFlash::OnEnable() { Knife::AnyBounced().Add(this, &MissFlash::Flash); }
 
-void MissFlash::OnDisable() { Knife::AnyBounced.Remove(this, &MissFlash::Flash); }
+void MissFlash::OnDisable() { Knife::AnyBounced().Remove(this, &MissFlash::Flash); }
 
 void MissFlash::RemapReferences(const ReferenceMap& map) {
     map.Remap(_knifeHandler);

@@ -9,16 +9,16 @@
 
 using platform::Ref;
 
-GameMode ObstacleHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
+GameMode ObstacleHandler::Gamemod() const { return CurrentMode(DataManager::GameData().ProgressData); }
 
 void ObstacleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &ObstacleHandler::OnLevelSpawned);
-    KnifeStorage::IsKnifeChanged.Add(this, &ObstacleHandler::OnLevelSpawned);
+    KnifeStorage::IsKnifeChanged().Add(this, &ObstacleHandler::OnLevelSpawned);
 }
 
 void ObstacleHandler::OnDisable() {
     if (_targetHandler) _targetHandler->IsLevelSpawned.Remove(this, &ObstacleHandler::OnLevelSpawned);
-    KnifeStorage::IsKnifeChanged.Remove(this, &ObstacleHandler::OnLevelSpawned);
+    KnifeStorage::IsKnifeChanged().Remove(this, &ObstacleHandler::OnLevelSpawned);
 }
 
 void ObstacleHandler::OnLevelSpawned() {

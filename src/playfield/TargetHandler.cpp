@@ -15,7 +15,7 @@ namespace Project::Scripts::Handlers {
 
 using platform::Ref;
 
-GameMode TargetHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
+GameMode TargetHandler::Gamemod() const { return CurrentMode(DataManager::GameData().ProgressData); }
 
 const std::vector<Ref<Target>>& TargetHandler::Targets() const { return _spawners.at(ModeIndex(Gamemod()))->Targets(); }
 

@@ -17,7 +17,7 @@ void TargetRotator::StartRotate(RotateProgramme definitions) {
 void TargetRotator::Rotate() {
     const RotateDefinition& step = _rotateDefinitions->at(_currentIndex);
     // Flat targets turn about the vertical axis, the others about the line of throw.
-    const bool flat = CurrentMode(DataManager::GameData.ProgressData) == GameMode::Flat;
+    const bool flat = CurrentMode(DataManager::GameData().ProgressData) == GameMode::Flat;
     const Vec3 from = Owner().Euler();
     const Vec3 to = from + (flat ? Vec3(0, step.Angle, 0) : Vec3(0, 0, step.Angle));
     const AnimationCurve curve = step.EaseCurve;

@@ -29,7 +29,13 @@
 namespace scenes {
 
 namespace {
-std::shared_ptr<const ContentData> g_content;
+// The content the running game plays.
+struct LoadedContent {
+    std::shared_ptr<const ContentData> content;
+};
+std::shared_ptr<const ContentData>& CurrentContent() {
+    return platform::GameContext::Current().Get<LoadedContent>().content;
+}
 
 template <class T>
 T* FindComponent(const char* objectName) {
@@ -41,11 +47,12 @@ T* FindComponent(const char* objectName) {
 }
 }  // namespace
 
-void SetContent(std::shared_ptr<const ContentData> content) { g_content = std::move(content); }
+void SetContent(std::shared_ptr<const ContentData> content) { CurrentContent() = std::move(content); }
 
 const ContentData& Content() {
-    if (!g_content) throw std::logic_error("the scenes were asked for before the content was loaded");
-    return *g_content;
+    const std::shared_ptr<const ContentData>& content = CurrentContent();
+    if (!content) throw std::logic_error("the scenes were asked for before the content was loaded");
+    return *content;
 }
 
 std::vector<platform::SceneDefinition> GameScenes() {
@@ -77,7 +84,7 @@ bool CloseTopScreen() {
 }
 
 nlohmann::ordered_json DumpState() {
-    const GameData& data = DataManager::GameData;
+    const GameData& data = DataManager::GameData();
     nlohmann::ordered_json state;
     state["coins"] = data.PlayerData.Money;
     state["boosters"] = {{"slowMode", data.PlayerData.SlowMode},

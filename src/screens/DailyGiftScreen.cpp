@@ -20,7 +20,7 @@ void DailyGiftScreen::Awake() {
 // then stays inside the list.
 void DailyGiftScreen::HoldCountersToTheSeries() {
     if (!DataManager::Loaded()) return;
-    DailyGiftsData& data = DataManager::GameData.DailyGiftsData;
+    DailyGiftsData& data = DataManager::GameData().DailyGiftsData;
     const int count = GiftCount();
     const int unlocked = std::clamp(data.UnlockedGifts, 0, count);
     const int picked = std::clamp(data.PickedGifts, 0, unlocked);
@@ -53,7 +53,7 @@ void DailyGiftScreen::OnDisable() {
 }
 
 void DailyGiftScreen::Start() {
-    const DailyGiftsData& data = DataManager::GameData.DailyGiftsData;
+    const DailyGiftsData& data = DataManager::GameData().DailyGiftsData;
     CheckGiftsState();
     if (data.UnlockedGifts != data.PickedGifts) {
         ShowNotification(true);
@@ -73,7 +73,7 @@ void DailyGiftScreen::Disable() {
 }
 
 void DailyGiftScreen::CheckGiftsState() {
-    const DailyGiftsData& data = DataManager::GameData.DailyGiftsData;
+    const DailyGiftsData& data = DataManager::GameData().DailyGiftsData;
     for (int position = 0; position < GiftCount(); ++position) {
         DailyGift* gift = _gifts[static_cast<std::size_t>(position)].Get();
         if (!gift) continue;
@@ -89,7 +89,7 @@ void DailyGiftScreen::CheckGiftsState() {
 }
 
 void DailyGiftScreen::UnlockNextGift() {
-    DailyGiftsData& data = DataManager::GameData.DailyGiftsData;
+    DailyGiftsData& data = DataManager::GameData().DailyGiftsData;
     if (data.UnlockedGifts >= GiftCount()) return;  // the series is over
     data.UnlockedGifts += 1;
     DataManager::Save();
@@ -98,7 +98,7 @@ void DailyGiftScreen::UnlockNextGift() {
 }
 
 void DailyGiftScreen::GotReward(int position, bool isKnife, int value) {
-    DailyGiftsData& data = DataManager::GameData.DailyGiftsData;
+    DailyGiftsData& data = DataManager::GameData().DailyGiftsData;
     // Only the earliest unclaimed gift can be granted: the counters could not tell a later one apart.
     if (position != data.PickedGifts || position >= data.UnlockedGifts) {
         CheckGiftsState();

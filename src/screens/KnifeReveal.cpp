@@ -14,7 +14,7 @@ constexpr float FadeOut = 0.4f;
 }  // namespace
 
 void KnifeReveal::Reveal(int index) {
-    const auto& previews = KnifeStorage::KnifePreviews;
+    const auto& previews = KnifeStorage::KnifePreviews();
     platform::GameObject* original =
         index >= 0 && static_cast<std::size_t>(index) < previews.size() ? previews[std::size_t(index)].Get() : nullptr;
     if (!original) return;

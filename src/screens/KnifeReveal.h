@@ -24,7 +24,7 @@ public:
     void Awake() override { LookUpPanel(); }
     void Update() override;
 
-    // Shows the knife at `index` of KnifeStorage::KnifePreviews; one on show already is replaced and the moment
+    // Shows the knife at `index` of KnifeStorage::KnifePreviews(); one on show already is replaced and the moment
     // starts again. An index outside the list shows nothing.
     void Reveal(int index);
     // Ends the moment at once.

@@ -4,4 +4,4 @@
 #include "economy/GameMode.h"
 #include "playfield/ModeLevel.h"
 
-int CurrentLevelCoinReward() { return CurrentLevelOf(CurrentMode(DataManager::GameData.ProgressData)).Reward; }
+int CurrentLevelCoinReward() { return CurrentLevelOf(CurrentMode(DataManager::GameData().ProgressData)).Reward; }

@@ -30,7 +30,7 @@ std::string LoseScreen::ProgressLine(bool lottery) const {
     const auto* targets = _targetHandler.Get();
     // The targets were cleared for the wheel: whatever ended the round, it was the wheel's.
     if (lottery || (targets && targets->LevelTargetCount() == 0)) return "LOST ON THE WHEEL";
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     std::string line = "LEVEL " + std::to_string(CurrentSavedLevel(progress) + 1);
     if (targets)
         line += std::string(" \u00b7 ") + (CurrentMode(progress) == GameMode::Cube ? "FACE " : "TARGET ") +

@@ -17,7 +17,7 @@ void RewardScreen::ShowReward(int index) {
     UIScreen::Enable();
     SoundManager::PlaySound(SoundNames::ScreenOpen);
     RemoveReward();
-    const auto& previews = KnifeStorage::KnifePreviews;
+    const auto& previews = KnifeStorage::KnifePreviews();
     platform::GameObject* original =
         index >= 0 && static_cast<std::size_t>(index) < previews.size() ? previews[std::size_t(index)].Get() : nullptr;
     if (original) {

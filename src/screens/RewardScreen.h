@@ -23,7 +23,7 @@ public:
 
     void Awake() override;
 
-    // Shows the screen with the preview of the knife at `index` of KnifeStorage::KnifePreviews. An index outside
+    // Shows the screen with the preview of the knife at `index` of KnifeStorage::KnifePreviews(). An index outside
     // the list is logged and the screen shows without a preview, so the player can still close it and play goes
     // on. A preview still shown from an earlier call is removed first.
     void ShowReward(int index);

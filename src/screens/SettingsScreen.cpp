@@ -28,7 +28,7 @@ void SettingsScreen::OnDisable() {
 }
 
 void SettingsScreen::Start() {
-    const SettingsData& settings = DataManager::GameData.SettingsData;
+    const SettingsData& settings = DataManager::GameData().SettingsData;
     if (platform::AudioSource* effects = SoundManager::SoundPlayer().Get()) effects->SetVolume(settings.SoundVolume);
     if (platform::AudioSource* music = SoundManager::MusicPlayer().Get()) music->SetVolume(settings.MusicVolume);
     UpdateButtonImages();
@@ -42,7 +42,7 @@ void SettingsScreen::Disable() {
 void SettingsScreen::ChangeSoundVolume() {
     platform::AudioSource* effects = SoundManager::SoundPlayer().Get();
     if (!effects) return;
-    DataManager::GameData.SettingsData.SoundVolume = Toggle(effects);
+    DataManager::GameData().SettingsData.SoundVolume = Toggle(effects);
     DataManager::Save();
     UpdateButtonImages();
 }
@@ -50,7 +50,7 @@ void SettingsScreen::ChangeSoundVolume() {
 void SettingsScreen::ChangeMusicVolume() {
     platform::AudioSource* music = SoundManager::MusicPlayer().Get();
     if (!music) return;
-    DataManager::GameData.SettingsData.MusicVolume = Toggle(music);
+    DataManager::GameData().SettingsData.MusicVolume = Toggle(music);
     DataManager::Save();
     UpdateButtonImages();
 }

@@ -4,7 +4,7 @@
 #include "services/SoundManager.h"
 
 void StartScreen::OnEnable() {
-    const DailyGiftsData& gifts = DataManager::GameData.DailyGiftsData;
+    const DailyGiftsData& gifts = DataManager::GameData().DailyGiftsData;
     if (gifts.UnlockedGifts > gifts.PickedGifts)
         if (platform::GameObject* marker = _giftNotification.Get()) marker->SetActive(true);
 }

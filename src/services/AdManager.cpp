@@ -15,15 +15,15 @@ void AdManager::Awake() {
 }
 
 void AdManager::InitializeAds() {
-    _interstitial = platform::InterstitialAd::Create(InterstitialAdUnitId);
-    _rewardedAd = platform::RewardedAd::Create(RewardedAdUnitId);
-    _interstitial->LoadAd(platform::AdRequest::Default());
-    _rewardedAd->LoadAd(platform::AdRequest::Default());
+    Own().interstitial = platform::InterstitialAd::Create(InterstitialAdUnitId);
+    Own().rewardedAd = platform::RewardedAd::Create(RewardedAdUnitId);
+    Own().interstitial->LoadAd(platform::AdRequest::Default());
+    Own().rewardedAd->LoadAd(platform::AdRequest::Default());
 }
 
 bool AdManager::ShowInterstitial() {
-    if (!_interstitial || !_interstitial->IsLoaded()) return false;
-    const std::shared_ptr<platform::InterstitialAd> shown = _interstitial;
+    if (!Own().interstitial || !Own().interstitial->IsLoaded()) return false;
+    const std::shared_ptr<platform::InterstitialAd> shown = Own().interstitial;
     MetricaManager::SendEvent("ad_int_start");
     // Watched from before the show, so the guard's own handlers come after the waiters'.
     InterstitialGuard::Watch(shown, InterstitialTimeout);
@@ -33,14 +33,14 @@ bool AdManager::ShowInterstitial() {
 }
 
 bool AdManager::ShowRewardVideo() {
-    if (!_rewardedAd || !_rewardedAd->IsLoaded()) return false;
+    if (!Own().rewardedAd || !Own().rewardedAd->IsLoaded()) return false;
     MetricaManager::SendEvent("ad_rew_start");
-    _rewardedAd->Show();
+    Own().rewardedAd->Show();
     InitializeAds();
     return true;
 }
 
 void AdManager::Reset() {
-    _interstitial.reset();
-    _rewardedAd.reset();
+    Own().interstitial.reset();
+    Own().rewardedAd.reset();
 }

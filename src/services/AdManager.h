@@ -7,8 +7,8 @@
 #include "platform/ads/RewardedAd.h"
 
 // Holds the one interstitial and the one rewarded advertisement of the application, requests them, shows them
-// and requests fresh ones after every show. Its state is static: it outlives the component (which belongs to the
-// loading scene) and scene loads.
+// and requests fresh ones after every show. Its state belongs to the running game: it outlives the component (which
+// belongs to the loading scene) and scene loads.
 class AdManager : public platform::Cloneable<AdManager> {
 public:
     // The ad units of this build, in the simulated network's format.
@@ -19,8 +19,8 @@ public:
 
     // Null until an AdManager has been created. Replaced after every show: a handler added before a show stays
     // with the object shown.
-    static const std::shared_ptr<platform::InterstitialAd>& Interstitial() { return _interstitial; }
-    static const std::shared_ptr<platform::RewardedAd>& RewardedAd() { return _rewardedAd; }
+    static const std::shared_ptr<platform::InterstitialAd>& Interstitial() { return Own().interstitial; }
+    static const std::shared_ptr<platform::RewardedAd>& RewardedAd() { return Own().rewardedAd; }
 
     // Initialises the advertising service and, without waiting for it, requests both advertisements.
     void Awake() override;
@@ -41,6 +41,9 @@ public:
 private:
     static void InitializeAds();
 
-    static inline std::shared_ptr<platform::InterstitialAd> _interstitial;
-    static inline std::shared_ptr<platform::RewardedAd> _rewardedAd;
+    struct State {
+        std::shared_ptr<platform::InterstitialAd> interstitial;
+        std::shared_ptr<platform::RewardedAd> rewardedAd;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

@@ -1,10 +1,10 @@
 #include "services/AsyncLoader.h"
 
 void AsyncLoader::PrepareScene() {
-    _operation = platform::Engine::Current().LoadSceneAsync(MainScene);
-    _operation->SetAllowSceneActivation(false);
+    Own().operation = platform::Engine::Current().LoadSceneAsync(MainScene);
+    Own().operation->SetAllowSceneActivation(false);
 }
 
 void AsyncLoader::LoadScene() {
-    if (_operation) _operation->SetAllowSceneActivation(true);
+    if (Own().operation) Own().operation->SetAllowSceneActivation(true);
 }

@@ -14,5 +14,8 @@ public:
     static void LoadScene();
 
 private:
-    static inline std::shared_ptr<platform::AsyncOperation> _operation;
+    struct State {
+        std::shared_ptr<platform::AsyncOperation> operation;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

@@ -12,15 +12,15 @@ constexpr double TimeEpsilon = 1e-6;
 
 void InterstitialGuard::Watch(const std::shared_ptr<platform::InterstitialAd>& ad, double timeoutSeconds) {
     if (!ad) return;
-    if (!_instance) {
+    if (!Own().instance) {
         platform::GameObject& object = platform::Engine::Current().PersistentScene().CreateObject("InterstitialGuard");
-        _instance = platform::Ref<InterstitialGuard>(object.AddComponent<InterstitialGuard>());
+        Own().instance = platform::Ref<InterstitialGuard>(object.AddComponent<InterstitialGuard>());
     }
-    _instance->Add(ad, timeoutSeconds);
+    Own().instance->Add(ad, timeoutSeconds);
 }
 
 void InterstitialGuard::Reset() {
-    if (InterstitialGuard* guard = _instance.Get()) {
+    if (InterstitialGuard* guard = Own().instance.Get()) {
         guard->_watched.clear();
     }
 }

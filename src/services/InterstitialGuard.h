@@ -33,5 +33,8 @@ private:
     void Finish(const platform::InterstitialAd* ad, const char* reason);
 
     std::vector<Watched> _watched;
-    static inline platform::Ref<InterstitialGuard> _instance;
+    struct State {
+        platform::Ref<InterstitialGuard> instance;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

@@ -5,10 +5,10 @@
 #include "platform/Engine.h"
 #include "platform/Services.h"
 
-void MetricaManager::Awake() { _metrica = platform::Services::GetAnalytics(); }
+void MetricaManager::Awake() { Own().metrica = platform::Services::GetAnalytics(); }
 
 void MetricaManager::SendEvent(const std::string& eventName) {
-    const std::shared_ptr<platform::Analytics> metrica = _metrica.lock();
+    const std::shared_ptr<platform::Analytics> metrica = Own().metrica.lock();
     if (!metrica) {
         const std::string line = "analytics: no analytics instance; event \"" + eventName + "\" was not sent";
         if (platform::Engine::HasCurrent())

@@ -6,7 +6,8 @@
 #include "platform/Analytics.h"
 #include "platform/Component.h"
 
-// The one sender of analytics events. Its state is static: the reporting instance stays in use across scene loads.
+// The one sender of analytics events. Its state belongs to the running game: the reporting instance stays in use
+// across scene loads.
 class MetricaManager : public platform::Cloneable<MetricaManager> {
 public:
     // Takes the installed service's reporting instance; a later MetricaManager takes it again.
@@ -17,6 +18,9 @@ public:
     static void SendEvent(const std::string& eventName);
 
 private:
-    // Weak: the service belongs to the host, which may end while this static lives on.
-    static inline std::weak_ptr<platform::Analytics> _metrica;
+    struct State {
+        // Weak: the service belongs to the host, which may end before the game's state does.
+        std::weak_ptr<platform::Analytics> metrica;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

@@ -4,10 +4,10 @@
 
 void PersistentObject::Awake() {
     platform::Engine& engine = platform::Engine::Current();
-    if (_isInitialized) {
+    if (Own().isInitialized) {
         engine.Destroy(Owner());
         return;
     }
-    _isInitialized = true;
+    Own().isInitialized = true;
     engine.DontDestroyOnLoad(Owner());
 }

@@ -7,9 +7,10 @@
 class PersistentObject : public platform::Cloneable<PersistentObject> {
 public:
     void Awake() override;
-    // Back to the state of a fresh application, for tests.
-    static void Reset() { _isInitialized = false; }
 
 private:
-    static inline bool _isInitialized = false;
+    struct State {
+        bool isInitialized = false;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

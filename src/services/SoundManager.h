@@ -10,7 +10,7 @@
 #include "services/SoundNames.h"
 
 // Makes the effect player, the music player and the effect clips reachable from anywhere, and plays an effect by
-// its name. The statics are replaced by each SoundManager created, so the last one made wins.
+// its name. What it publishes is replaced by each SoundManager created, so the last one made wins.
 class SoundManager : public platform::Cloneable<SoundManager> {
 public:
     // Set in the scene. The clip list holds one clip per SoundNames member, at the member's value.
@@ -20,8 +20,8 @@ public:
 
     void Awake() override;
 
-    static platform::Ref<platform::AudioSource> SoundPlayer() { return _soundP; }
-    static platform::Ref<platform::AudioSource> MusicPlayer() { return _musicP; }
+    static platform::Ref<platform::AudioSource> SoundPlayer() { return Own().soundP; }
+    static platform::Ref<platform::AudioSource> MusicPlayer() { return Own().musicP; }
 
     // Plays the member's clip once on the effect player at its volume, mixed with effects still playing, and
     // writes a "sound" trace record. Throws std::out_of_range when the member has no clip in the list, or there is
@@ -29,7 +29,10 @@ public:
     static void PlaySound(SoundNames soundName);
 
 private:
-    static inline std::shared_ptr<const std::vector<platform::AudioClip>> _aClips;
-    static inline platform::Ref<platform::AudioSource> _soundP;
-    static inline platform::Ref<platform::AudioSource> _musicP;
+    struct State {
+        std::shared_ptr<const std::vector<platform::AudioClip>> aClips;
+        platform::Ref<platform::AudioSource> soundP;
+        platform::Ref<platform::AudioSource> musicP;
+    };
+    static State& Own() { return platform::GameContext::Current().Get<State>(); }
 };

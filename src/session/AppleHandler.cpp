@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-GameMode AppleHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
+GameMode AppleHandler::Gamemod() const { return CurrentMode(DataManager::GameData().ProgressData); }
 
 void AppleHandler::OnEnable() {
     Need(_targetHandler, "_targetHandler").IsLevelSpawned.Add(this, &AppleHandler::OnLevelSpawned);
@@ -31,7 +31,7 @@ const std::vector<int>& AppleHandler::IndexesWhereSpawn() const {
     static const std::vector<int> none;
     const GameMode mode = Gamemod();
     if (!IsKnownMode(mode)) return none;
-    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
+    const int level = SavedLevel(DataManager::GameData().ProgressData, mode);
     const auto& own = _levelIndexesWhereSpawn[ModeIndex(mode)];
     if (level >= 0 && std::size_t(level) < own.size() && own[std::size_t(level)]) return *own[std::size_t(level)];
     return _indexesWhereSpawn[ModeIndex(mode)];

@@ -16,7 +16,7 @@ void ExperienceBar::Awake() {
 }
 
 void ExperienceBar::Start() {
-    if (_slider) _slider->value = float(DataManager::GameData.PlayerData.Experience % Capacity);
+    if (_slider) _slider->value = float(DataManager::GameData().PlayerData.Experience % Capacity);
 }
 
 void ExperienceBar::ShowExpBar(int addedValue) { StartCoroutine(AddExpAnimation(addedValue)); }
@@ -30,7 +30,7 @@ Routine ExperienceBar::AddExpAnimation(int addedValue) {
     // Experience beyond a full bar (a gain of more than 200 leaves it so until the next gain) is
     // shown as its remainder: the bar wraps at 200, so it could never show the whole value and
     // would count for ever.
-    while (int(_slider->value) != DataManager::GameData.PlayerData.Experience % Capacity) {
+    while (int(_slider->value) != DataManager::GameData().PlayerData.Experience % Capacity) {
         _slider->value += 1;
         if (_slider->value >= Capacity) _slider->value -= Capacity;
         // A gain of n units takes about a second; a gain of 0 has nothing to count.

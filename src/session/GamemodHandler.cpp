@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-void GamemodHandler::Start() { SelectMod(DataManager::GameData.ProgressData.CurrentGamemod, 0); }
+void GamemodHandler::Start() { SelectMod(DataManager::GameData().ProgressData.CurrentGamemod, 0); }
 
 void GamemodHandler::SelectMod(int index, float duration) {
     SelectBackground(index % GameModeCount);
@@ -20,7 +20,7 @@ void GamemodHandler::SelectMod(int index, float duration) {
 
 void GamemodHandler::SelectMod(int index) {
     SoundManager::PlaySound(SoundNames::ButtonClick);
-    DataManager::GameData.ProgressData.CurrentGamemod = index % GameModeCount;
+    DataManager::GameData().ProgressData.CurrentGamemod = index % GameModeCount;
     DataManager::Save();
     SelectBackground(index % GameModeCount);
     TryChangeCameraView(index);

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-GameMode GiftHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
+GameMode GiftHandler::Gamemod() const { return CurrentMode(DataManager::GameData().ProgressData); }
 
 bool GiftHandler::HasGift() const { return _hasGift && RewardHandler::NextGiftKnife() >= 0; }
 
@@ -36,7 +36,7 @@ void GiftHandler::OnDisable() {
 int GiftHandler::IndexWhereSpawn() const {
     const GameMode mode = Gamemod();
     if (!IsKnownMode(mode)) return -1;
-    const int level = SavedLevel(DataManager::GameData.ProgressData, mode);
+    const int level = SavedLevel(DataManager::GameData().ProgressData, mode);
     const std::vector<int>& own = _levelIndexWhereSpawn[ModeIndex(mode)];
     if (level >= 0 && std::size_t(level) < own.size() && own[std::size_t(level)] >= 0) return own[std::size_t(level)];
     return _indexWhereSpawn[ModeIndex(mode)];

@@ -57,7 +57,7 @@ void LivesDisplayer::Update() {
 }
 
 void LivesDisplayer::Refresh() {
-    const int lives = DataManager::GameData.PlayerData.SecondLife;
+    const int lives = DataManager::GameData().PlayerData.SecondLife;
     if (GameObject* display = _display.Get()) display->SetActive(_isPlaying && (lives > 0 || _bannerLeft > 0));
     if (Text* count = _countText.Get()) count->text = std::to_string(lives);
     const bool spent = _knifeHandler && _knifeHandler->IsSecondLifeUsed();

@@ -15,7 +15,7 @@ void LotteryRewarder::OnDisable() {
 void LotteryRewarder::SendRewards(const std::vector<RewardName>& rewards) {
     // A bad value is refused before anything is granted, so a list is granted whole or not at all.
     for (RewardName reward : rewards) RewardEvent(reward);
-    PlayerData& player = DataManager::GameData.PlayerData;
+    PlayerData& player = DataManager::GameData().PlayerData;
     // The whole list in one write: the round is in no save until it is collected, so a kill before this write
     // loses the round as a whole, and one after it keeps every reward.
     DataManager::SaveGroup collect;

@@ -8,7 +8,7 @@
 #include "screens/RewardScreen.h"
 
 bool RewardHandler::IsOwned(int knifeIndex) {
-    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    const auto& owned = DataManager::GameData().ShopData.OpenedKnives;
     return std::find(owned.begin(), owned.end(), knifeIndex) != owned.end();
 }
 

@@ -19,12 +19,12 @@
 
 using namespace platform;
 
-GameMode SessionHandler::Gamemod() const { return CurrentMode(DataManager::GameData.ProgressData); }
+GameMode SessionHandler::Gamemod() const { return CurrentMode(DataManager::GameData().ProgressData); }
 
 std::string SessionHandler::LevelEvent(std::string_view GameModeInfo::*event) const {
     const GameMode mode = Gamemod();
     if (!IsKnownMode(mode)) return {};
-    return std::string(ModeInfo(mode).*event) + std::to_string(SavedLevel(DataManager::GameData.ProgressData, mode)) +
+    return std::string(ModeInfo(mode).*event) + std::to_string(SavedLevel(DataManager::GameData().ProgressData, mode)) +
            ")";
 }
 

@@ -25,7 +25,7 @@ void Skills::OnSessionStarted() { StartCoroutine(TryEnableButtons()); }
 
 Routine Skills::TryEnableButtons() {
     co_await WaitForSeconds(PanelDelay);
-    if (DataManager::GameData.PlayerData.SlowMode > 0) Need(_slowMode, "_slowMode").Owner().SetActive(true);
+    if (DataManager::GameData().PlayerData.SlowMode > 0) Need(_slowMode, "_slowMode").Owner().SetActive(true);
     Need(_skipTarget, "_skipTarget").Owner().SetActive(true);
 }
 

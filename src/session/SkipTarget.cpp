@@ -12,7 +12,7 @@
 using namespace platform;
 
 namespace {
-int StoredSkips() { return DataManager::GameData.PlayerData.LevelPass; }
+int StoredSkips() { return DataManager::GameData().PlayerData.LevelPass; }
 }  // namespace
 
 void SkipTarget::OnEnable() {
@@ -32,7 +32,7 @@ void SkipTarget::Start() {
 
 void SkipTarget::ActivateSkip() {
     if (!SkippableTarget()) return;
-    PlayerData& player = DataManager::GameData.PlayerData;
+    PlayerData& player = DataManager::GameData().PlayerData;
     if (player.LevelPass > 0) {
         // The skip spent and what the broken target gives in one write.
         DataManager::SaveGroup skip;
@@ -50,7 +50,7 @@ void SkipTarget::HandleUserEarnReward(const AdReward& reward) {
     } else {
         // The level ended while the advertisement ran (a knife already in flight broke the last target):
         // what was watched for is kept for a later level.
-        Player::AddBooster(DataManager::GameData.PlayerData.LevelPass);
+        Player::AddBooster(DataManager::GameData().PlayerData.LevelPass);
         DataManager::Save();
     }
     AdButton::HandleUserEarnReward(reward);

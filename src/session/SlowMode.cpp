@@ -10,7 +10,7 @@
 using namespace platform;
 
 void SlowMode::OnEnable() {
-    if (Text* count = _count.Get()) count->text = std::to_string(DataManager::GameData.PlayerData.SlowMode);
+    if (Text* count = _count.Get()) count->text = std::to_string(DataManager::GameData().PlayerData.SlowMode);
 }
 
 void SlowMode::OnDisable() {
@@ -19,7 +19,7 @@ void SlowMode::OnDisable() {
 
 void SlowMode::ActiveSlowMode() {
     // Once a session, and only with a booster in store.
-    PlayerData& player = DataManager::GameData.PlayerData;
+    PlayerData& player = DataManager::GameData().PlayerData;
     if (_isUsed || player.SlowMode <= 0) return;
     _isUsed = true;
     StartCoroutine(SlowGame());

@@ -14,7 +14,7 @@ void ItemBuyer::OnEnable() {
     if (MenuSwiper* swiper = _menuSwiper.Get()) swiper->IsPageChanged.Add(this, &ItemBuyer::OnPageChanged);
     if (Player* player = _player.Get()) player->IsMoneyChanged.Add(this, &ItemBuyer::CheckPurchaseOpportunity);
     if (platform::Button* button = _button.Get()) button->OnClick.Add(this, &ItemBuyer::BuyItem);
-    KnifeStorage::IsKnifeChanged.Add(this, &ItemBuyer::OnPageChanged);
+    KnifeStorage::IsKnifeChanged().Add(this, &ItemBuyer::OnPageChanged);
     // Coins and knives may have come while the shop was closed, with nobody listening here.
     FindLockedItemsOnPage();
     CheckPurchaseOpportunity();
@@ -24,7 +24,7 @@ void ItemBuyer::OnDisable() {
     if (MenuSwiper* swiper = _menuSwiper.Get()) swiper->IsPageChanged.Remove(this, &ItemBuyer::OnPageChanged);
     if (Player* player = _player.Get()) player->IsMoneyChanged.Remove(this, &ItemBuyer::CheckPurchaseOpportunity);
     if (platform::Button* button = _button.Get()) button->OnClick.Remove(this, &ItemBuyer::BuyItem);
-    KnifeStorage::IsKnifeChanged.Remove(this, &ItemBuyer::OnPageChanged);
+    KnifeStorage::IsKnifeChanged().Remove(this, &ItemBuyer::OnPageChanged);
     // The show ends with the shop; the knife paid for must not wait for the next one.
     for (const auto& hop : _hops)
         if (ShopItem* item = hop.Get()) item->DisableIndicator();
@@ -60,7 +60,7 @@ void ItemBuyer::BuyItem() {
     _bought = _currentItems[std::size_t(_itemIndex)];
     _buying = true;
     // Owned and paid for in the same save.
-    DataManager::GameData.ShopData.OpenedKnives.push_back(Need(_bought, "_bought").Index());
+    DataManager::GameData().ShopData.OpenedKnives.push_back(Need(_bought, "_bought").Index());
     player.WithdrawMoney(_price);
     StartCoroutine(BuyAnimation());
 }
@@ -76,7 +76,7 @@ void ItemBuyer::FindLockedItemsOnPage() {
     if (page < 0 || std::size_t(page) >= _pages.size()) return;
     // Ownership is read from the collection itself, not only from the item's lock: a knife given elsewhere is
     // never sold again, whatever the item shows.
-    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    const auto& owned = DataManager::GameData().ShopData.OpenedKnives;
     for (ShopItem* item : Need(_pages[std::size_t(page)], "_pages").GetComponentsInChildren<ShopItem>())
         if (!item->IsUnlock() && std::find(owned.begin(), owned.end(), item->Index()) == owned.end())
             _currentItems.emplace_back(item);

@@ -46,7 +46,7 @@ public:
     void CheckPurchaseOpportunity();
     // The candidates: the items of the page in view whose knife is not owned, in hierarchy order.
     void FindLockedItemsOnPage();
-    // Handler of the page changes and of KnifeStorage::IsKnifeChanged: the candidates again, and the button.
+    // Handler of the page changes and of KnifeStorage::IsKnifeChanged(): the candidates again, and the button.
     void OnPageChanged();
 
     const std::vector<platform::Ref<ShopItem>>& CurrentItems() const { return _currentItems; }

@@ -14,30 +14,30 @@ void Shop::Awake() {
 void Shop::OnEnable() {
     for (const auto& item : _shopItems)
         if (ShopItem* shopItem = item.Get()) shopItem->IsKnifeSelected.Add(this, &Shop::OnItemSelected);
-    KnifeStorage::IsKnifeChanged.Add(this, &Shop::ShowCollection);
+    KnifeStorage::IsKnifeChanged().Add(this, &Shop::ShowCollection);
     ShowCollection();
 }
 
 void Shop::OnDisable() {
     for (const auto& item : _shopItems)
         if (ShopItem* shopItem = item.Get()) shopItem->IsKnifeSelected.Remove(this, &Shop::OnItemSelected);
-    KnifeStorage::IsKnifeChanged.Remove(this, &Shop::ShowCollection);
+    KnifeStorage::IsKnifeChanged().Remove(this, &Shop::ShowCollection);
 }
 
 void Shop::Start() {
-    const ShopData& data = DataManager::GameData.ShopData;
+    const ShopData& data = DataManager::GameData().ShopData;
     for (const auto& reference : _shopItems) {
         ShopItem* item = reference.Get();
         if (!item) continue;
         const auto& owned = data.OpenedKnives;
         if (std::find(owned.begin(), owned.end(), item->Index()) == owned.end()) continue;
         item->Unlock();
-        if (item->Index() == DataManager::GameData.ShopData.CurrentKnifeIndex) OnItemSelected(*item);
+        if (item->Index() == DataManager::GameData().ShopData.CurrentKnifeIndex) OnItemSelected(*item);
     }
 }
 
 void Shop::ShowCollection() {
-    const ShopData& data = DataManager::GameData.ShopData;
+    const ShopData& data = DataManager::GameData().ShopData;
     const auto& owned = data.OpenedKnives;
     ShopItem* inUse = nullptr;
     for (const auto& reference : _shopItems) {

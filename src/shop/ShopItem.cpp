@@ -8,7 +8,7 @@
 #include "services/SoundManager.h"
 
 platform::GameObject* ShopItem::PreviewTemplate() const {
-    const auto& previews = KnifeStorage::KnifePreviews;
+    const auto& previews = KnifeStorage::KnifePreviews();
     if (_index < 0 || std::size_t(_index) >= previews.size()) return nullptr;
     return previews[std::size_t(_index)].Get();
 }

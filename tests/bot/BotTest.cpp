@@ -193,28 +193,22 @@ TEST(Bot, GetsThroughTheScreensAfterAWonLevelBackToTheMainScene) {
     GameData save = FirstPlayRecord(*platform::ParseUniversalSortable("2025-01-01 12:00:00Z"));
     save.DailyGiftsData.PickedGifts = save.DailyGiftsData.UnlockedGifts;
     std::ofstream(folder.path / std::string(SaveFile::FileName)) << SerializeGameData(save);
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
-    scenes::SetContent(std::make_shared<const ContentData>(loaded.Content));
     {
         app::HostOptions options;
         options.dataDir = folder.path;
         options.ads = "never";
         options.clockStart = *platform::ParseUniversalSortable("2025-01-01 12:00:00Z");
         app::GameHost host(options);
+        scenes::SetContent(std::make_shared<const ContentData>(loaded.Content));
         host.Start();
         app::Bot bot(host, {}, 7);
         ASSERT_TRUE(bot.WaitForMainScene());
         ASSERT_TRUE(bot.PlayLevel().won);
         EXPECT_TRUE(bot.FinishScreens());
-        EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1) << "the won level is saved";
+        EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1) << "the won level is saved";
         // The next level is played from the fresh scene as well.
         EXPECT_TRUE(bot.PlayLevel().won);
     }
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
 }
 
 namespace {
@@ -303,6 +297,7 @@ TEST(Simulate, WritesTheTableCsvJsonAndACurveOfTheAskedSize) {
     EXPECT_GT(first + second, 300);
 }
 
+// Each worker thread plays games of its own; how the runs are shared out among them changes no byte of the reports.
 TEST(Simulate, TheResultDoesNotDependOnTheNumberOfWorkers) {
     Folder folder;
     const std::string common = "simulate --mode mark --levels 4-5 --runs 3 --skill 60 --seed 11 --out ";
@@ -312,6 +307,7 @@ TEST(Simulate, TheResultDoesNotDependOnTheNumberOfWorkers) {
     ASSERT_EQ(three.status, 0) << three.output;
     EXPECT_EQ(ReadText(folder.path / "one" / "report.csv"), ReadText(folder.path / "three" / "report.csv"));
     EXPECT_EQ(ReadText(folder.path / "one" / "report.json"), ReadText(folder.path / "three" / "report.json"));
+    EXPECT_EQ(ReadText(folder.path / "one" / "difficulty.png"), ReadText(folder.path / "three" / "difficulty.png"));
 }
 
 TEST(Simulate, RefusesALevelRangeOutsideTheMode) {

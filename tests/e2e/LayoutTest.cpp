@@ -310,9 +310,6 @@ TEST_P(LayoutTest, NoTwoWidgetsAPlayerReadsOrPressesOverlap) {
     if (*moment.save)
         fs::copy_file(fs::path(KNIFE_SOURCE_DIR) / "docs/screenshots/saves" / (std::string(moment.save) + ".json"),
                       folder.Path() / "GameData.json");
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
     app::HostOptions options;
     options.dataDir = folder.Path();
     options.contentDir = KNIFE_SOURCE_CONTENT_DIR;

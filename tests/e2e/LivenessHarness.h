@@ -211,9 +211,6 @@ private:
 // The caller owns the data folder.
 inline RunReport Run(const RunSettings& settings, const std::vector<std::string>& names) {
     RunReport report;
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
     app::HostOptions options;
     options.dataDir = settings.dataDir;
     options.contentDir = settings.contentDir;
@@ -286,7 +283,6 @@ inline RunReport Run(const RunSettings& settings, const std::vector<std::string>
         report.script = script.str();
         report.frames = long(platform::Time::FrameCount());
     }
-    DataManager::Unload();
     return report;
 }
 

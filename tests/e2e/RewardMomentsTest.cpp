@@ -91,9 +91,6 @@ public:
         if (!save.empty())
             fs::copy_file(fs::path(KNIFE_SOURCE_DIR) / "docs/screenshots/saves" / (save + ".json"),
                           _folder.Path() / "GameData.json");
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         app::HostOptions options;
         options.dataDir = _folder.Path();
         options.contentDir = KNIFE_SOURCE_CONTENT_DIR;
@@ -293,7 +290,7 @@ TEST_P(KnifeRevealTest, AKnifeGotOutsidePlayIsRevealedWithoutTakingAPressOrAnyGo
         EXPECT_LT(Panel::EffectiveAlpha(reveal->Owner()), 0.01f);
         return;
     }
-    const ShopData owned = DataManager::GameData.ShopData;
+    const ShopData owned = DataManager::GameData().ShopData;
     const int knife = *c.knife >= 0 ? *c.knife : owned.CurrentKnifeIndex;
     ASSERT_EQ(reveal->RevealedKnife(), knife) << "the knife just got is on show";
     EXPECT_GT(Panel::EffectiveAlpha(reveal->Owner()), 0.9f);
@@ -325,8 +322,8 @@ TEST_P(KnifeRevealTest, AKnifeGotOutsidePlayIsRevealedWithoutTakingAPressOrAnyGo
     EXPECT_EQ(reveal->RevealedKnife(), -1) << "the moment passes by itself";
     EXPECT_LT(Panel::EffectiveAlpha(reveal->Owner()), 0.01f);
     EXPECT_TRUE(stand->Children().empty()) << "the preview is gone";
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, owned.OpenedKnives);
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, owned.CurrentKnifeIndex);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, owned.OpenedKnives);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, owned.CurrentKnifeIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsidePlay, KnifeRevealTest,
@@ -341,7 +338,7 @@ TEST(RewardScreenKnife, NamedAndTurningInItsLight) {
     game.Run(ShotScript("reward"));
     GameObject* screen = game.Find("RewardScreen");
     ASSERT_NE(screen, nullptr);
-    const int knife = DataManager::GameData.ShopData.CurrentKnifeIndex;
+    const int knife = DataManager::GameData().ShopData.CurrentKnifeIndex;
     const Text* name = game.Component<Text>("RewardKnifeName");
     ASSERT_NE(name, nullptr);
     EXPECT_FALSE(name->text.empty());
@@ -366,7 +363,7 @@ TEST(WinCoins, FlyToTheBalanceOverTheScreenOnceTheAdvertisementHasClosed) {
     ASSERT_NE(firstCoin, nullptr);
 
     game.Run({"ad rewarded earned", "frames 70"});
-    const int paid = DataManager::GameData.PlayerData.Money;
+    const int paid = DataManager::GameData().PlayerData.Money;
     ASSERT_GT(paid, 0) << "the double reward paid";
     EXPECT_EQ(balance->text, "0") << "nothing lands under the advertisement";
     EXPECT_FALSE(firstCoin->ActiveInHierarchy());
@@ -376,7 +373,7 @@ TEST(WinCoins, FlyToTheBalanceOverTheScreenOnceTheAdvertisementHasClosed) {
     game.Run({"frames 60"});
     EXPECT_FALSE(firstCoin->ActiveInHierarchy());
     EXPECT_EQ(balance->text, std::to_string(paid)) << "the balance shows what was paid once the coins are in";
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, paid) << "the show pays nothing more";
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, paid) << "the show pays nothing more";
 }
 
 }  // namespace

@@ -222,15 +222,14 @@ TEST(BadSaveInPlayTest, DumpNeverEndsTheRunWhateverTheState) {
     ASSERT_TRUE(host.DumpState().contains("targetsLeft"));
 
     // Broken in memory, past every check at load time.
-    DataManager::GameData.ProgressData.CurrentGamemod = 7;
-    DataManager::GameData.ShopData.CurrentKnifeIndex = 500;
+    DataManager::GameData().ProgressData.CurrentGamemod = 7;
+    DataManager::GameData().ShopData.CurrentKnifeIndex = 500;
     nlohmann::ordered_json state;
     EXPECT_NO_THROW(state = host.DumpState());
     ASSERT_TRUE(state.contains("error")) << state.dump();
     EXPECT_NE(state.at("error").get<std::string>().find("the state could not be read"), std::string::npos);
-    DataManager::GameData.ProgressData.CurrentGamemod = 0;
-    DataManager::GameData.ShopData.CurrentKnifeIndex = 0;
-    DataManager::Unload();
+    DataManager::GameData().ProgressData.CurrentGamemod = 0;
+    DataManager::GameData().ShopData.CurrentKnifeIndex = 0;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(DataManagerTest, FirstPlayWritesTheFileAtOnceAndReportsTheFirstOpenHalfAS
     EXPECT_EQ(onDisk.Value().DailyGiftsData.Timer, (Timer{23, 59, 59}));
     EXPECT_EQ(onDisk.Value().DailyGiftsData.Date, "2024-05-01 13:07:09Z");
     EXPECT_EQ(onDisk.Value().SettingsData, (SettingsData{1.0f, 1.0f}));
-    EXPECT_EQ(onDisk.Value(), DataManager::GameData);
+    EXPECT_EQ(onDisk.Value(), DataManager::GameData());
     EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
 
     std::vector<nlohmann::json> saves = setup.TraceRecords("save");
@@ -76,7 +76,7 @@ TEST_F(DataManagerTest, AnExistingSaveIsReadWithoutAWriteOrAFirstOpen) {
     setup.Frames(60);
 
     EXPECT_TRUE(DataManager::Loaded());
-    EXPECT_EQ(DataManager::GameData, Played());
+    EXPECT_EQ(DataManager::GameData(), Played());
     // A save would have linked the file as the backup and sent a trace record.
     EXPECT_EQ(setup.folder.Names(), Names{"GameData.json"});
     EXPECT_EQ(setup.folder.Get("GameData.json"), text);
@@ -89,13 +89,13 @@ TEST_F(DataManagerTest, PauseAndResumeEachWriteTheRecordAndQuitWritesOnceMore) {
     setup.folder.Put("GameData.json", SerializeGameData(Played()));
     setup.CreateDataManager();
 
-    DataManager::GameData.PlayerData.Money = 500;
+    DataManager::GameData().PlayerData.Money = 500;
     setup.engine.NotifyPause(true);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 500);
-    DataManager::GameData.PlayerData.Money = 501;
+    DataManager::GameData().PlayerData.Money = 501;
     setup.engine.NotifyPause(false);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 501);
-    DataManager::GameData.PlayerData.Money = 502;
+    DataManager::GameData().PlayerData.Money = 502;
     setup.engine.NotifyQuit();
 
     std::vector<nlohmann::json> saves = setup.TraceRecords("save");
@@ -126,9 +126,9 @@ TEST_P(DamagedSaveTest, KeepsTheGameGoingFromANewRecordWithOneLogLine) {
     EXPECT_NE(setup.logs[0].find(GetParam().reason), std::string::npos) << setup.logs[0];
     EXPECT_EQ(platform::EscapeInvalidUtf8(setup.logs[0]), setup.logs[0]) << "the log line is valid UTF-8";
     EXPECT_TRUE(DataManager::Loaded());
-    EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
+    EXPECT_EQ(DataManager::GameData(), FirstPlayRecord(ServiceSetup::Start));
     // A good save is back on disk at once; the damaged one is kept aside for a person to look at.
-    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData());
     EXPECT_EQ(setup.folder.Get("GameData.json.broken-20240501-130709"), GetParam().bytes);
     // A player whose save broke is not a new player.
     EXPECT_EQ(setup.AnalyticsNames(), Names{});
@@ -170,11 +170,11 @@ TEST_F(DataManagerTest, ALogThatThrowsNeverStopsTheLoadAndTheNextStartIsNoFirstO
     setup.CreateDataManager();
     EXPECT_EQ(linesRefused, 1);
     EXPECT_TRUE(DataManager::Loaded());
-    EXPECT_EQ(DataManager::GameData, FirstPlayRecord(ServiceSetup::Start));
+    EXPECT_EQ(DataManager::GameData(), FirstPlayRecord(ServiceSetup::Start));
     EXPECT_EQ(setup.folder.Names(), (Names{"GameData.json", "GameData.json.broken-20240501-130709"}));
 
     // The session saves as usual.
-    DataManager::GameData.PlayerData.Money = 30;
+    DataManager::GameData().PlayerData.Money = 30;
     DataManager::Save();
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 30);
 
@@ -183,7 +183,7 @@ TEST_F(DataManagerTest, ALogThatThrowsNeverStopsTheLoadAndTheNextStartIsNoFirstO
     DataManager::Unload();
     setup.CreateDataManager();
     setup.Frames(60);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 30);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 30);
     EXPECT_EQ(setup.AnalyticsNames(), Names{});
     EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
 }
@@ -197,7 +197,7 @@ TEST_F(DataManagerTest, ValuesOutOfRangeAreHeldSavedAndLoggedOnce) {
     setup.CreateDataManager();
     GameData expected = Played();
     expected.PlayerData = {0, 0, 2, 0, 0};
-    EXPECT_EQ(DataManager::GameData, expected);
+    EXPECT_EQ(DataManager::GameData(), expected);
     EXPECT_EQ(setup.logs, (Names{"GameData.json: PlayerData.Money is -77, below 0; using 0",
                                  "GameData.json: PlayerData.SlowMode is -1, below 0; using 0",
                                  "GameData.json: PlayerData.SecondLife is -3, below 0; using 0",
@@ -208,14 +208,14 @@ TEST_F(DataManagerTest, ValuesOutOfRangeAreHeldSavedAndLoggedOnce) {
     setup.logs.clear();
     DataManager::Unload();
     setup.CreateDataManager();
-    EXPECT_EQ(DataManager::GameData, expected);
+    EXPECT_EQ(DataManager::GameData(), expected);
     EXPECT_TRUE(setup.logs.empty()) << setup.logs[0];
 }
 
 TEST_F(DataManagerTest, AFailedWriteIsLoggedAndTheChangeInMemorySurvivesForTheNextSave) {
     setup.CreateDataManager();
     const std::string before = setup.folder.Get("GameData.json");
-    DataManager::GameData.PlayerData.Money = 1234;
+    DataManager::GameData().PlayerData.Money = 1234;
     {
         FileSizeLimit limit(16);  // far less than a save
         DataManager::Save();
@@ -223,7 +223,7 @@ TEST_F(DataManagerTest, AFailedWriteIsLoggedAndTheChangeInMemorySurvivesForTheNe
     ASSERT_EQ(setup.logs.size(), 1u);
     EXPECT_EQ(setup.logs[0].rfind("could not save the game: ", 0), 0u) << setup.logs[0];
     EXPECT_NE(setup.logs[0].find("GameData.json"), std::string::npos) << setup.logs[0];
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 1234);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 1234);
     EXPECT_EQ(setup.folder.Get("GameData.json"), before);
     EXPECT_EQ(setup.TraceRecords("save").size(), 1u);  // only the first-play write
 
@@ -241,7 +241,7 @@ TEST_F(DataManagerTest, AFailedSaveIsToldOnScreenOnceUntilASaveWorksAgain) {
     const std::string told =
         "Your progress could not be saved (File too large).\nYour last save is kept; the game "
         "tries again at its next save.";
-    DataManager::GameData.PlayerData.Money = 1234;
+    DataManager::GameData().PlayerData.Money = 1234;
     {
         FileSizeLimit limit(16);
         DataManager::Save();
@@ -273,13 +273,13 @@ TEST_F(DataManagerTest, ASaveThatCannotBeReadIsNeitherReplacedNorKeptAsideAndThe
         ReadDenied denied(setup.folder.Path() / "GameData.json");
         setup.CreateDataManager();
         EXPECT_TRUE(DataManager::Loaded());
-        DataManager::GameData.PlayerData.Money = 5;
+        DataManager::GameData().PlayerData.Money = 5;
         DataManager::Save();
         setup.engine.NotifyPause(true);
         setup.engine.NotifyQuit();
         setup.Frames(60);
     }
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 5);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 5);
     EXPECT_EQ(Note(),
               "The game cannot use its save (Permission denied).\nNothing is changed on disk, and this game "
               "is not saved.");
@@ -293,7 +293,7 @@ TEST_F(DataManagerTest, ASaveThatCannotBeReadIsNeitherReplacedNorKeptAsideAndThe
 
     DataManager::Unload();
     setup.CreateDataManager();
-    EXPECT_EQ(DataManager::GameData, Played());
+    EXPECT_EQ(DataManager::GameData(), Played());
 }
 
 // A data folder that is a file is one problem, said once in the log and once on screen; no save is tried.
@@ -315,7 +315,7 @@ TEST_F(DataManagerTest, ADataFolderThatIsAFileIsSaidOnce) {
 }
 
 TEST_F(DataManagerTest, SaveBeforeAnyLoadLogsAndWritesNothing) {
-    DataManager::GameData.PlayerData.Money = 9;
+    DataManager::GameData().PlayerData.Money = 9;
     DataManager::Save();
 
     ASSERT_EQ(setup.logs.size(), 1u);
@@ -330,23 +330,23 @@ TEST_F(DataManagerTest, DatesComeBackCutToTheSecondAndAMissingDateReadsAsNow) {
 
     const auto moment = std::chrono::system_clock::time_point(1714568829s) + 999ms;
     DataManager::SaveDate(moment);
-    EXPECT_EQ(DataManager::GameData.DailyGiftsData.Date, "2024-05-01 13:07:09Z");
+    EXPECT_EQ(DataManager::GameData().DailyGiftsData.Date, "2024-05-01 13:07:09Z");
     EXPECT_EQ(DataManager::LoadDate(), std::chrono::system_clock::time_point(1714568829s));
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), Played());  // SaveDate does not write
 
-    DataManager::GameData.DailyGiftsData.Date.clear();
+    DataManager::GameData().DailyGiftsData.Date.clear();
     setup.clock.Advance(90s);
     EXPECT_EQ(DataManager::LoadDate(), ServiceSetup::Start + 90s);
 }
 
 TEST_F(DataManagerTest, ADataManagerMadeAgainReadsTheFileAgain) {
     setup.CreateDataManager();
-    DataManager::GameData.PlayerData.Money = 42;
+    DataManager::GameData().PlayerData.Money = 42;
     DataManager::Save();
-    DataManager::GameData.PlayerData.Money = 0;  // a change that was never saved
+    DataManager::GameData().PlayerData.Money = 0;  // a change that was never saved
 
     setup.CreateDataManager();
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, 42);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, 42);
     setup.Frames(60);
     EXPECT_EQ(setup.AnalyticsNames(), Names{"ev_first_open"});  // only the first load was a first open
 }
@@ -361,19 +361,19 @@ TEST_F(DataManagerTest, SavesWithinAGroupAreOneWriteOfTheWholeRecordWhenTheOuter
     ASSERT_EQ(setup.TraceRecords("save").size(), 1u);
     {
         DataManager::SaveGroup action;
-        DataManager::GameData.PlayerData.Money = 5;
+        DataManager::GameData().PlayerData.Money = 5;
         DataManager::Save();
         {
             DataManager::SaveGroup inner;
-            DataManager::GameData.ShopData.OpenedKnives.push_back(6);
+            DataManager::GameData().ShopData.OpenedKnives.push_back(6);
             DataManager::Save();
         }
         EXPECT_EQ(setup.TraceRecords("save").size(), 1u) << "an inner group writes nothing";
         EXPECT_EQ(moneyOnDisk(), 0);
-        DataManager::GameData.DailyGiftsData.PickedGifts = 1;
+        DataManager::GameData().DailyGiftsData.PickedGifts = 1;
     }
     ASSERT_EQ(setup.TraceRecords("save").size(), 2u);
-    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData());
     EXPECT_EQ(moneyOnDisk(), 5);
     { DataManager::SaveGroup nothingSaved; }
     EXPECT_EQ(setup.TraceRecords("save").size(), 2u) << "a group with no save writes nothing";
@@ -412,7 +412,7 @@ TEST_F(DataManagerWriterTest, SavesOfAFrameLeaveItUnwrittenAndTheLatestRecordRea
     setup.CreateDataManager();
     std::promise<void> release = HoldTheWriter();
     for (int money : {100, 101, 102}) {
-        DataManager::GameData.PlayerData.Money = money;
+        DataManager::GameData().PlayerData.Money = money;
         DataManager::Save();
     }
     EXPECT_EQ(MoneyOnDisk(), Played().PlayerData.Money) << "the frame wrote the file itself";
@@ -422,7 +422,7 @@ TEST_F(DataManagerWriterTest, SavesOfAFrameLeaveItUnwrittenAndTheLatestRecordRea
 
     release.set_value();
     DataManager::FinishWrites();
-    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData);
+    EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value(), DataManager::GameData());
     EXPECT_EQ(saves[2].at("json"), setup.folder.Get("GameData.json"));
     EXPECT_EQ(writer.Replaced(), 2u) << "100 and 101 were replaced by 102 while the writer was busy";
     // Still crash-safe: the save it replaced is the backup, and no temporary file is left.
@@ -435,7 +435,7 @@ TEST_F(DataManagerWriterTest, PauseAndQuitReturnOnlyOnceTheRecordIsOnDisk) {
     setup.CreateDataManager();
     for (const bool quit : {false, true}) {
         std::promise<void> release = HoldTheWriter();
-        DataManager::GameData.PlayerData.Money = quit ? 700 : 600;
+        DataManager::GameData().PlayerData.Money = quit ? 700 : 600;
         // The writer is let go a little later, from another thread, while the pause or quit waits for it.
         std::thread later([&release] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -454,7 +454,7 @@ TEST_F(DataManagerWriterTest, AFailedWriteIsToldInTheNextFrameAndTheNextSaveMend
     setup.folder.Put("GameData.json", SerializeGameData(Played()));
     setup.CreateDataManager();
     const std::string lastGood = setup.folder.Get("GameData.json");
-    DataManager::GameData.PlayerData.Money = 1234;
+    DataManager::GameData().PlayerData.Money = 1234;
     {
         FileSizeLimit limit(16);
         DataManager::Save();

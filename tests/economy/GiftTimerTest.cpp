@@ -53,8 +53,8 @@ private:
         timer = object.AddComponent<GiftTimer>();
         timer->CanGiveGift.Add(timer, [this] {
             ++unlocks;
-            if (DataManager::GameData.DailyGiftsData.UnlockedGifts >= 7) return;
-            DataManager::GameData.DailyGiftsData.UnlockedGifts += 1;
+            if (DataManager::GameData().DailyGiftsData.UnlockedGifts >= 7) return;
+            DataManager::GameData().DailyGiftsData.UnlockedGifts += 1;
             DataManager::Save();
         });
     }
@@ -151,7 +151,7 @@ TEST_F(GiftTimerTest, AGameKilledRightAfterAnUnlockDoesNotUnlockTheSameDayAgain)
     setup.clock.Advance(Seconds(30 * Hour));
     StartGame();
     ASSERT_EQ(unlocks, 1);
-    ASSERT_EQ(DataManager::GameData.DailyGiftsData.UnlockedGifts, 2);
+    ASSERT_EQ(DataManager::GameData().DailyGiftsData.UnlockedGifts, 2);
 
     // Killed: nothing more is written. The next start reads the file as it was left.
     DataManager::Unload();
@@ -159,7 +159,7 @@ TEST_F(GiftTimerTest, AGameKilledRightAfterAnUnlockDoesNotUnlockTheSameDayAgain)
     unlocks = 0;
     StartGame();
     EXPECT_EQ(unlocks, 0);
-    EXPECT_EQ(DataManager::GameData.DailyGiftsData.UnlockedGifts, 2);
+    EXPECT_EQ(DataManager::GameData().DailyGiftsData.UnlockedGifts, 2);
 }
 
 TEST_F(GiftTimerTest, TheSameHoldsForAnExpiryWhilePlaying) {
@@ -199,7 +199,7 @@ TEST_F(GiftTimerTest, DisablingStoresThePairAndATimerThatNeverStartedStoresNothi
     platform::GameObject& unstarted = setup.engine.CreateObject("Unstarted");
     unstarted.AddComponent<GiftTimer>();
     unstarted.SetActive(false);
-    EXPECT_EQ(DataManager::GameData.DailyGiftsData.Timer, (::Timer{10, 0, 5}));
+    EXPECT_EQ(DataManager::GameData().DailyGiftsData.Timer, (::Timer{10, 0, 5}));
 
     StartGame();
     setup.clock.Advance(1s);

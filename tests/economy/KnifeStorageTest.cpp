@@ -15,8 +15,8 @@ protected:
         data.ShopData = {29, {0, 29}};
         setup.folder.Put("GameData.json", SerializeGameData(data));
         setup.CreateDataManager();
-        // The event is static: a handler left behind would run in later tests, so it ends with the fixture.
-        _knifeChanged = KnifeStorage::IsKnifeChanged.Subscribe(
+        // The event outlives the component: a handler left behind would run in later cases of this game.
+        _knifeChanged = KnifeStorage::IsKnifeChanged().Subscribe(
             [this] { seenOnDisk.push_back(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData); });
     }
 
@@ -31,7 +31,7 @@ TEST_F(KnifeStorageTest, AddingAnOwnedKnifeGrowsTheListMakesItTheKnifeInUseAndRa
     KnifeStorage::AddKnife(0);
 
     const ShopData expected{0, {0, 29, 0}};
-    EXPECT_EQ(DataManager::GameData.ShopData, expected);
+    EXPECT_EQ(DataManager::GameData().ShopData, expected);
     EXPECT_EQ(seenOnDisk, std::vector<ShopData>{expected});  // saved before the event
 }
 
@@ -39,7 +39,7 @@ TEST_F(KnifeStorageTest, AddingANewKnifeAppendsItAndMakesItTheKnifeInUse) {
     KnifeStorage::AddKnife(45);
 
     const ShopData expected{45, {0, 29, 45}};
-    EXPECT_EQ(DataManager::GameData.ShopData, expected);
+    EXPECT_EQ(DataManager::GameData().ShopData, expected);
     EXPECT_EQ(seenOnDisk, std::vector<ShopData>{expected});
 }
 
@@ -85,7 +85,7 @@ TEST_F(KnifeStorageTest, AKnifeInUseOutsideTheListIsHeldToTheStartingKnifeSavedA
             setup.engine.CreateObject("Knives", &holder).AddComponent<KnifeStorage>()->_knives = threeKnives;
             holder.SetActive(true);
         }
-        EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, c.held);
+        EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, c.held);
         EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().ShopData.CurrentKnifeIndex, c.held);
         EXPECT_EQ(setup.logs, c.logs);
         EXPECT_TRUE(seenOnDisk.empty()) << "holding the index is no change of knife";
@@ -98,17 +98,17 @@ TEST_F(KnifeStorageTest, EachStorageCreatedPublishesItsListsInPlaceOfTheLastOnes
 
     platform::GameObject& one = setup.engine.CreateObject("Knives");
     one.AddComponent<KnifeStorage>()->_knifePreviews = {first, second};
-    EXPECT_TRUE(KnifeStorage::KnifePreviews.empty());  // published when created, before the lists were set
+    EXPECT_TRUE(KnifeStorage::KnifePreviews().empty());  // published when created, before the lists were set
 
     platform::GameObject& holder = setup.engine.CreateObject("Holder");
     holder.SetActive(false);
     platform::GameObject& two = setup.engine.CreateObject("Knives", &holder);
     two.AddComponent<KnifeStorage>()->_knifePreviews = {second, first, second};
     holder.SetActive(true);
-    ASSERT_EQ(KnifeStorage::KnifePreviews.size(), 3u);
-    EXPECT_EQ(KnifeStorage::KnifePreviews[0].Get(), &second);
-    EXPECT_EQ(KnifeStorage::KnifePreviews[1].Get(), &first);
-    EXPECT_TRUE(KnifeStorage::Knives.empty());
+    ASSERT_EQ(KnifeStorage::KnifePreviews().size(), 3u);
+    EXPECT_EQ(KnifeStorage::KnifePreviews()[0].Get(), &second);
+    EXPECT_EQ(KnifeStorage::KnifePreviews()[1].Get(), &first);
+    EXPECT_TRUE(KnifeStorage::Knives().empty());
 }
 
 }  // namespace

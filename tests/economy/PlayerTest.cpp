@@ -41,7 +41,7 @@ TEST_P(PlayerMoneyTest, SavesTheNewBalanceThenRaisesIsMoneyChangedOnce) {
     setup.folder.Put("GameData.json", SerializeGameData(WithMoney(0)));
     setup.CreateDataManager();
     // Set in memory, not on disk: a saved balance below 0 would be held at 0 by the loader.
-    DataManager::GameData.PlayerData.Money = example.start;
+    DataManager::GameData().PlayerData.Money = example.start;
     Player& player = *setup.engine.CreateObject("Player").AddComponent<Player>();
     setup.Frames(1);
     ASSERT_EQ(player.Money(), example.start);
@@ -55,7 +55,7 @@ TEST_P(PlayerMoneyTest, SavesTheNewBalanceThenRaisesIsMoneyChangedOnce) {
         player.WithdrawMoney(example.count);
 
     EXPECT_EQ(player.Money(), example.expected);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, example.expected);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, example.expected);
     EXPECT_EQ(seenOnDisk, std::vector<int>{example.expected});  // saved before the event
 }
 
@@ -82,7 +82,7 @@ TEST(PlayerTest, ReadsTheSavedBalanceBeforeItHasStartedButNotBeforeTheRecordIsLo
     EXPECT_EQ(early.Money(), 250);
 
     // From then on the player keeps its own balance, as every coin change goes through it.
-    DataManager::GameData.PlayerData.Money = 7;
+    DataManager::GameData().PlayerData.Money = 7;
     setup.Frames(1);
     EXPECT_EQ(player.Money(), 250);
     player.DepositMoney(1);

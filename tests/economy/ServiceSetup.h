@@ -20,8 +20,8 @@
 #include "services/MetricaManager.h"
 
 // One run's services on a fresh data folder: storage, a clock standing at 2024-05-01 13:07:09.75 UTC, JSON-lines
-// analytics, a trace in a folder of its own, and the engine's log caught in `logs`. The save record is forgotten
-// before and after, since it is static.
+// analytics, a trace in a folder of its own, and the engine's log caught in `logs`. The engine brings a game state of
+// its own, so the save record and the rest start empty and are forgotten with it.
 class ServiceSetup {
 public:
     static constexpr auto Start =
@@ -38,7 +38,6 @@ public:
     std::vector<std::string> logs;
 
     ServiceSetup() {
-        DataManager::Unload();
         trace.Open((traceFolder.Path() / "trace.jsonl").string());
         platform::Services::SetStorage(&storage);
         platform::Services::SetClock(&clock);
@@ -51,7 +50,6 @@ public:
         platform::Services::SetAnalytics(nullptr);
         platform::Services::SetClock(nullptr);
         platform::Services::SetStorage(nullptr);
-        DataManager::Unload();
     }
     ServiceSetup(const ServiceSetup&) = delete;
     ServiceSetup& operator=(const ServiceSetup&) = delete;

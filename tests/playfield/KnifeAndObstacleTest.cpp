@@ -127,13 +127,13 @@ TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
     Wait(0.4);
     EXPECT_EQ(Count("ObstacleHit"), 1);
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(DataManager::GameData.PlayerData.SecondLife, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SecondLife, 1);
     EXPECT_TRUE(Knives().IsSecondLifeUsed());
     EXPECT_EQ(Knives().KnifeAmount(), 4);  // the lost knife is given back
     Tap();
     Wait(0.4);
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(DataManager::GameData.PlayerData.SecondLife, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SecondLife, 1);
 }
 
 TEST_F(KnifeAndObstacleTest, BounceWithNoSecondLifeFailsTheLevelAndSecondLifeRefillsTheKnives) {

@@ -31,7 +31,7 @@ TEST_F(LevelCatalogueAndModesTest, AdvancingMovesOneModeByOneAndStopsOnTheLastLe
     LevelManager::NextCubeLevel();
     // The reload happens inside the call: the current record is already the next level.
     EXPECT_EQ(LevelManager::CurrentCubeLevel().Reward, 31);
-    const ProgressData& progress = DataManager::GameData.ProgressData;
+    const ProgressData& progress = DataManager::GameData().ProgressData;
     EXPECT_EQ(progress.CurrentCubeLevel, 1);
     EXPECT_EQ(progress.CurrentMarkLevel, 0);
     EXPECT_EQ(progress.CurrentFlatLevel, 0);
@@ -58,8 +58,8 @@ TEST_F(LevelCatalogueAndModesTest, SavedIndexOutsideItsListIsBroughtBackIntoIt) 
         save.ProgressData.CurrentMarkLevel = 7;
         save.ProgressData.CurrentFlatLevel = -3;
     });
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 2);
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentFlatLevel, 0);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 2);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentFlatLevel, 0);
     EXPECT_EQ(LevelManager::CurrentMarkLevel().Reward, 12);
     EXPECT_EQ(LevelManager::CurrentFlatLevel().Reward, 20);
     int lines = 0;
@@ -84,7 +84,7 @@ TEST_F(LevelCatalogueAndModesTest, ButtonIndexBeyondTheModesWrapsAndSwitchesTheC
     auto& modes = Find<GamemodHandler>("Modes");
     auto& camera = Find<platform::Animator>("Camera");
     modes.SelectMod(4);
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 1);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentGamemod, 1);
     EXPECT_EQ(Find<platform::Image>("Background").sprite, "background_cube");
     EXPECT_EQ(camera.fired, (std::vector<std::string>{"EnableSecondView"}));
     modes.SelectMod(4);  // the view does not change, so no trigger

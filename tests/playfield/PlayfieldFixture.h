@@ -61,9 +61,6 @@ protected:
         edit(content);
         // A fresh data folder for every start, so cases of one test do not share a save.
         dataDir = folder.Path() / ("run" + std::to_string(++runs));
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         if (save) {
             // A save file written beforehand, as a returning player has.
             GameData data = FirstPlayRecord(std::chrono::system_clock::now());
@@ -93,10 +90,7 @@ protected:
         screen->UIScreen::Disable();
         sounds.erase(std::remove(sounds.begin(), sounds.end(), "ButtonClick"), sounds.end());
     }
-    void TearDown() override {
-        host.reset();
-        DataManager::Unload();
-    }
+    void TearDown() override { host.reset(); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) host->Step(1.0 / 60);

@@ -37,7 +37,7 @@ TEST_F(TargetSequenceTest, FiveTargetMarkLevelMovesFourTimesThenCompletesOnce) {
     EXPECT_EQ(moves, 4);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Count("TargetBreak"), 5);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 25);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Experience, 25);
     // Five points, all reached; the boss point last, in its own colour.
     const auto& progress = Find<LevelProgressDisplayer>("LevelProgress");
     ASSERT_EQ(progress.Points().size(), 5u);
@@ -137,7 +137,7 @@ TEST_F(TargetSequenceTest, ChoosingAModeReplacesTheLevelOnTheField) {
     Frames(1);
     EXPECT_FALSE(old);  // destroyed with its level
     EXPECT_EQ(spawned, 1);
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 2);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentGamemod, 2);
     ASSERT_EQ(Targets().Targets().size(), 1u);
     EXPECT_NE(dynamic_cast<Flat*>(Targets().CurrentTarget().Get()), nullptr);
     EXPECT_EQ(Knives().KnifeAmount(), 4);

@@ -40,9 +40,6 @@ TEST_F(FirstFrameTest, TheFirstFrameOfTheMainSceneIsComplete) {
     // All of a load in one frame (headless) and one stage a frame (the window).
     for (const int stagesPerFrame : {0, 1}) {
         SCOPED_TRACE(stagesPerFrame);
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         ScratchFolder folder;
         app::HostOptions options;
         options.dataDir = folder.Path();
@@ -79,7 +76,6 @@ TEST_F(FirstFrameTest, TheFirstFrameOfTheMainSceneIsComplete) {
         EXPECT_EQ(first->meshes, later->meshes) << "nothing comes in later frames";
         EXPECT_EQ(first->backdrop, BackgroundStyle::Rays) << "the first mode's backdrop";
         EXPECT_TRUE(first->tapHint) << "the menu";
-        DataManager::Unload();
     }
 }
 

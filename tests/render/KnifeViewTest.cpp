@@ -57,7 +57,6 @@ protected:
     void TearDown() override {
         _drawer.reset();
         _host.reset();
-        DataManager::Unload();
     }
 
     // The game on a save that plays `mode` at `level` of every mode's list.
@@ -65,9 +64,6 @@ protected:
         // One game at a time: a host installs the platform services for its lifetime.
         _drawer.reset();
         _host.reset();
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         const auto data = _folder.Path() / ("run" + std::to_string(++_runs));
         GameData record = FirstPlayRecord(std::chrono::system_clock::now());
         record.ProgressData.CurrentGamemod = mode;

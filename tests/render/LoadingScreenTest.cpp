@@ -46,14 +46,10 @@ protected:
     void TearDown() override {
         _drawer.reset();
         _host.reset();
-        DataManager::Unload();
     }
 
     // The game as the window runs it, on a fresh data folder.
     void Start(const char* ads) {
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         app::HostOptions options;
         options.dataDir = _folder.Path();
         options.contentDir = KNIFE_SOURCE_CONTENT_DIR;

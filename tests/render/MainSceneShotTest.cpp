@@ -252,9 +252,6 @@ std::optional<platform::Rect> KnifeInHand(platform::Engine& engine) {
 void ReadLayout(const fs::path& dataDir, ShotLayout& layout) {
     using namespace platform;
     fs::create_directories(dataDir);
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
     app::HostOptions options;
     options.dataDir = dataDir;
     options.contentDir = KNIFE_SOURCE_CONTENT_DIR;
@@ -303,9 +300,6 @@ void ReadLayout(const fs::path& dataDir, ShotLayout& layout) {
     const float belowCorners =
         std::max(bounds(scenes::names::ShopButton).Max().y, bounds(scenes::names::DailyGiftButton).Max().y);
     layout.fieldTop = int(std::lround(std::max(belowCorners, layout.bossPoint.Max().y))) + 4;
-    DataManager::Unload();
-    PersistentObject::Reset();
-    AdManager::Reset();
 }
 
 class MainSceneShotTest : public testing::Test {

@@ -111,6 +111,9 @@ TEST(SpriteRasterizer, RegisteredPicturesTakeFreeCellsByNameAndRepaintInPlace) {
     EXPECT_GT(Sample(SpriteRasterizer::Rasterize(*test, Size), 0.25f, 0.25f).w, 200);
     EXPECT_EQ(SpriteRasterizer::Register("test-square", dot), test);
     EXPECT_EQ(Sample(SpriteRasterizer::Rasterize(*test, Size), 0.25f, 0.25f).w, 0) << "repainted";
+    // The pictures stay registered for the whole process: what this case adds is left as a picture any sprite
+    // would be (visible, corners clear), so a case that checks every sprite passes after it too.
+    SpriteRasterizer::Register("test-square", square);
 
     // Built-in names and empty names are not taken over; a picture without a painter is refused.
     EXPECT_EQ(SpriteRasterizer::Register("gear", square), std::nullopt);
@@ -121,10 +124,11 @@ TEST(SpriteRasterizer, RegisteredPicturesTakeFreeCellsByNameAndRepaintInPlace) {
     // Once every cell is taken a new name is refused and nothing already there moves.
     std::vector<Sprite> added;
     for (int i = 0; i < SpriteCount; ++i) {
-        if (auto sprite = SpriteRasterizer::Register("test-fill-" + std::to_string(i), dot)) added.push_back(*sprite);
+        if (auto sprite = SpriteRasterizer::Register("test-fill-" + std::to_string(i), square))
+            added.push_back(*sprite);
     }
     EXPECT_LT(int(added.size()), SpriteCount);
-    EXPECT_EQ(SpriteRasterizer::Register("test-one-more", dot), std::nullopt);
+    EXPECT_EQ(SpriteRasterizer::Register("test-one-more", square), std::nullopt);
     for (const Sprite sprite : added) {
         EXPECT_LT(static_cast<int>(sprite), SpriteCount);
     }

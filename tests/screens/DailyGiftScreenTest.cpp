@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 class DailyGiftsTest : public ScreensTest {
 protected:
     void BuildGifts(int unlocked, int picked) {
-        DataManager::GameData.DailyGiftsData.UnlockedGifts = unlocked;
-        DataManager::GameData.DailyGiftsData.PickedGifts = picked;
+        DataManager::GameData().DailyGiftsData.UnlockedGifts = unlocked;
+        DataManager::GameData().DailyGiftsData.PickedGifts = picked;
         DataManager::Save();
         BuildGifts();
     }
@@ -35,7 +35,7 @@ protected:
         return {Gift(1).CurrentState(), Gift(2).CurrentState(), Gift(3).CurrentState()};
     }
     bool BadgeShown() { return Object("DailyGiftBadge").ActiveSelf(); }
-    const DailyGiftsData& Counters() const { return DataManager::GameData.DailyGiftsData; }
+    const DailyGiftsData& Counters() const { return DataManager::GameData().DailyGiftsData; }
     GiftTimer& Timer() { return *daily->_giftTimer.Get(); }
 
     DailyGiftScreen* daily = nullptr;
@@ -85,8 +85,8 @@ TEST_F(DailyGiftsTest, ClaimingTheMoneyGiftPaysItMarksItClaimedReportsItAndHides
 TEST_F(DailyGiftsTest, ClaimingTheKnifeGiftOwnsItAndMakesItTheKnifeInUse) {
     BuildGifts(2, 1);
     ASSERT_TRUE(Press("DailyGift2"));
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 2}));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 2);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 2}));
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 2);
     EXPECT_EQ(player->Money(), 0);
     EXPECT_EQ(Counters().PickedGifts, 2);
 }
@@ -97,12 +97,12 @@ class OwnedKnifeGiftTest : public DailyGiftsTest, public ::testing::WithParamInt
 
 TEST_P(OwnedKnifeGiftTest, AKnifeGiftAlreadyOwnedPaysTheShopPriceShownOnTheGift) {
     const bool ownedAtBuild = GetParam();
-    if (ownedAtBuild) DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+    if (ownedAtBuild) DataManager::GameData().ShopData.OpenedKnives = {0, 2};
     BuildGifts(2, 1);
     daily->Disable();
     if (!ownedAtBuild) {
         EXPECT_EQ(Object("DailyGiftText2").GetComponent<platform::Text>()->text, "KNIFE");
-        DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+        DataManager::GameData().ShopData.OpenedKnives = {0, 2};
     }
     daily->Enable();
     EXPECT_EQ(Object("DailyGiftText2").GetComponent<platform::Text>()->text, "250");
@@ -110,8 +110,8 @@ TEST_P(OwnedKnifeGiftTest, AKnifeGiftAlreadyOwnedPaysTheShopPriceShownOnTheGift)
     const int savesBefore = CountRecords("save:");
     ASSERT_TRUE(Press("DailyGift2"));
     EXPECT_EQ(player->Money(), 250);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 2}));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 0);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 2}));
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 0);
     EXPECT_EQ(Counters().PickedGifts, 2);
     EXPECT_EQ(CountRecords("save:") - savesBefore, 1);
     EXPECT_EQ(ParseGameData(setup.folder.Get("GameData.json")).Value().PlayerData.Money, 250);
@@ -141,7 +141,7 @@ TEST_F(DailyGiftsTest, WithSeveralGiftsWaitingOnlyTheEarliestCanBeClaimedAndEach
     ASSERT_TRUE(Press("DailyGift2"));
     ASSERT_TRUE(Press("DailyGift3"));
     EXPECT_EQ(player->Money(), 80);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 2}));
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 2}));
     EXPECT_EQ(Counters().PickedGifts, 3);
     EXPECT_EQ(States(), (std::vector<State>{State::Claimed, State::Claimed, State::Claimed}));
     const Strings events = setup.AnalyticsNames();

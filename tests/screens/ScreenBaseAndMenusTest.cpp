@@ -98,8 +98,8 @@ class SettingsToggleTest : public ScreensTest, public ::testing::WithParamInterf
 
 TEST_P(SettingsToggleTest, StoredVolumesAreAppliedAtStartAndAPressSwitchesSavesAndShowsIt) {
     const ToggleCase& c = GetParam();
-    DataManager::GameData.SettingsData.SoundVolume = c.storedSound;
-    DataManager::GameData.SettingsData.MusicVolume = c.storedMusic;
+    DataManager::GameData().SettingsData.SoundVolume = c.storedSound;
+    DataManager::GameData().SettingsData.MusicVolume = c.storedMusic;
     Build();
     const bool sound = std::string(c.toggle) == "SoundToggle";
     platform::AudioSource& pressedPlayer = sound ? *SoundManager::SoundPlayer() : *SoundManager::MusicPlayer();
@@ -154,8 +154,8 @@ class GiftMarkerTest : public ScreensTest, public ::testing::WithParamInterface<
 
 TEST_P(GiftMarkerTest, TheStartScreenShowsTheMarkerOnlyWhileGiftsWait) {
     const GiftMarkerCase& c = GetParam();
-    DataManager::GameData.DailyGiftsData.UnlockedGifts = c.unlocked;
-    DataManager::GameData.DailyGiftsData.PickedGifts = c.picked;
+    DataManager::GameData().DailyGiftsData.UnlockedGifts = c.unlocked;
+    DataManager::GameData().DailyGiftsData.PickedGifts = c.picked;
     Build();
     platform::GameObject& marker = setup.engine.CreateObject("GiftMarker");
     marker.SetActive(false);

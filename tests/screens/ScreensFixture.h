@@ -49,7 +49,6 @@ protected:
     using KnifeHandler = Project::Scripts::Handlers::KnifeHandler;
 
     ScreensTest() {
-        AdManager::Reset();
         network = std::make_unique<platform::SimulatedAdNetwork>(platform::AdNetworkMode::Manual, 1);
         platform::Services::SetAds(network.get());
         platform::Services::SetInput(&router);
@@ -64,7 +63,7 @@ protected:
         platform::Services::SetAds(nullptr);
     }
 
-    // Change DataManager::GameData before this to play a returning player's save.
+    // Change DataManager::GameData() before this to play a returning player's save.
     void Build() {
         player = BuildSceneServices(setup, 3).player;
         setup.engine.CreateObject("Ads").AddComponent<AdManager>();

@@ -21,10 +21,10 @@ class WinRewardTextTest : public ScreensTest, public ::testing::WithParamInterfa
 
 TEST_P(WinRewardTextTest, TheWinScreenShowsTheCoinsOfTheLevelCurrentAfterTheAdvance) {
     const WinRewardCase& c = GetParam();
-    DataManager::GameData.ProgressData.CurrentGamemod = c.gamemod;
-    DataManager::GameData.ProgressData.CurrentMarkLevel = c.gamemod == 0 || c.gamemod > 2 ? c.savedIndex : 0;
-    DataManager::GameData.ProgressData.CurrentCubeLevel = c.gamemod == 1 ? c.savedIndex : 0;
-    DataManager::GameData.ProgressData.CurrentFlatLevel = c.gamemod == 2 ? c.savedIndex : 0;
+    DataManager::GameData().ProgressData.CurrentGamemod = c.gamemod;
+    DataManager::GameData().ProgressData.CurrentMarkLevel = c.gamemod == 0 || c.gamemod > 2 ? c.savedIndex : 0;
+    DataManager::GameData().ProgressData.CurrentCubeLevel = c.gamemod == 1 ? c.savedIndex : 0;
+    DataManager::GameData().ProgressData.CurrentFlatLevel = c.gamemod == 2 ? c.savedIndex : 0;
     Build();
     // As the session does when a level is won: advance, then the win screen.
     if (c.gamemod == 1)
@@ -63,7 +63,7 @@ class DoubleRewardRollTest : public ScreensTest, public ::testing::WithParamInte
 
 TEST_P(DoubleRewardRollTest, AWatchedAdvertisementPaysTheLevelCoinsTimesTheRolledMultiplierOnce) {
     const RollCase& c = GetParam();
-    DataManager::GameData.ProgressData.CurrentMarkLevel = 1;  // 20 coins
+    DataManager::GameData().ProgressData.CurrentMarkLevel = 1;  // 20 coins
     Build();
     LoadRewarded();
     screens.doubleReward->ApplyRoll(c.roll);
@@ -202,8 +202,8 @@ TEST_F(ScreensTest, TheRewardScreenShowsOnePreviewAndClosingRemovesIt) {
     EXPECT_EQ(place.ChildCount(), 0u);
     EXPECT_FALSE(second);
     // The templates themselves are untouched.
-    EXPECT_EQ(KnifeStorage::KnifePreviews.size(), 3u);
-    for (const auto& preview : KnifeStorage::KnifePreviews) EXPECT_TRUE(preview);
+    EXPECT_EQ(KnifeStorage::KnifePreviews().size(), 3u);
+    for (const auto& preview : KnifeStorage::KnifePreviews()) EXPECT_TRUE(preview);
 }
 
 // A long sword and a stubby cleaver fill the same frame: each copy is scaled to the screen's length along its
@@ -218,7 +218,7 @@ TEST_F(ScreensTest, EveryRewardKnifeFillsTheSameLengthAboutItsMiddle) {
         platform::MeshData mesh = platform::MeshBuilder::Box(sizes[i]);
         // The handle end at the origin, as the game's knives have it.
         for (platform::Vec3& position : mesh.positions) position.z += sizes[i].z * 0.5f - 0.2f;
-        KnifeStorage::KnifePreviews[std::size_t(i)]->AddComponent<platform::MeshRenderer>()->mesh =
+        KnifeStorage::KnifePreviews()[std::size_t(i)]->AddComponent<platform::MeshRenderer>()->mesh =
             std::make_shared<platform::MeshData>(mesh);
         screen.ShowReward(i);
         platform::GameObject* copy = screen.Reward().Get();

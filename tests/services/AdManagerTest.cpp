@@ -33,7 +33,6 @@ public:
 class AdManagerTest : public ::testing::Test {
 protected:
     AdManagerTest() {
-        AdManager::Reset();
         network = std::make_unique<SimulatedAdNetwork>(AdNetworkMode::Manual, 1);
         Services::SetAds(network.get());
         setup.CreateDataManager();

@@ -77,7 +77,7 @@ protected:
         content.Bodies["oakMark"].GiftSlots = {{0}};
     }
     static int Owned(int knife) {
-        const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+        const auto& owned = DataManager::GameData().ShopData.OpenedKnives;
         return int(std::count(owned.begin(), owned.end(), knife));
     }
     static void SkipLevels(ContentData& content) {
@@ -185,9 +185,6 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
     const Cell cell = GetParam();
     switch (cell.place) {
         case Place::StartUp: {
-            DataManager::Unload();
-            PersistentObject::Reset();
-            AdManager::Reset();
             dataDir = folder.Path() / "boot";
             app::HostOptions options;
             options.dataDir = dataDir;
@@ -229,7 +226,7 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             Wait(1);
             EXPECT_EQ(activations, 1) << "one reload, however the advertisement ended";
             EXPECT_TRUE(Shown("StartScreen"));
-            EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+            EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1);
             break;
         }
         case Place::DoubleReward: {
@@ -241,13 +238,13 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             PlayRewarded("DoubleRewardButton", cell.outcome);
             ASSERT_TRUE(Shown("WinScreen"));
             // The coins of the level now current (20), times the roll, only for a reward earned.
-            EXPECT_EQ(DataManager::GameData.PlayerData.Money, Pays(cell.outcome) ? 20 * coefficient : 0);
+            EXPECT_EQ(DataManager::GameData().PlayerData.Money, Pays(cell.outcome) ? 20 * coefficient : 0);
             ASSERT_TRUE(Press("WinContinue"));
             EXPECT_TRUE(WaitForActivations(1, 5));
             if (cell.outcome == Outcome::LateAfterReload) LateNotification("rewarded", "loaded");
             Wait(1);
             EXPECT_EQ(activations, 1);
-            EXPECT_EQ(DataManager::GameData.PlayerData.Money, Pays(cell.outcome) ? 20 * coefficient : 0);
+            EXPECT_EQ(DataManager::GameData().PlayerData.Money, Pays(cell.outcome) ? 20 * coefficient : 0);
             break;
         }
         case Place::SecondChance: {
@@ -264,7 +261,7 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
                 Tap();  // the knife the second life gave finishes the target
                 Wait(1.5);
                 EXPECT_TRUE(Shown("WinScreen"));
-                EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+                EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1);
                 break;
             }
             ASSERT_TRUE(Shown("LoseScreen"));
@@ -275,7 +272,7 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             Wait(1);
             EXPECT_EQ(activations, 1);
             EXPECT_TRUE(Shown("StartScreen"));
-            EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 0);
+            EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 0);
             break;
         }
         case Place::GiftOpen: {
@@ -310,14 +307,14 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             CountActivations();
             Tap();
             Wait(2.1);  // the booster panel is up, with no skip stored: the skip is an advertisement
-            ASSERT_EQ(DataManager::GameData.PlayerData.LevelPass, 0);
+            ASSERT_EQ(DataManager::GameData().PlayerData.LevelPass, 0);
             PlayRewarded("SkipTargetButton", cell.outcome);
-            EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 0) << "a watched skip is not stored";
+            EXPECT_EQ(DataManager::GameData().PlayerData.LevelPass, 0) << "a watched skip is not stored";
             if (Pays(cell.outcome)) {
                 // The skip broke the only target: the level is won.
                 Wait(1.5);
                 ASSERT_TRUE(Shown("WinScreen"));
-                EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+                EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1);
                 EXPECT_EQ(Count("TargetBreak"), 1);
                 ASSERT_TRUE(Press("WinContinue"));
             } else {
@@ -368,12 +365,12 @@ TEST_P(AdFaultMatrixTest, TheGameGoesOnAndPaysExactlyWhatWasEarned) {
             ASSERT_TRUE(Shown("LotteryScreen")) << "collect stays the way out";
             ASSERT_TRUE(Press("LotteryCollect"));
             const int coins = Pays(cell.outcome) ? 60 : 30;
-            EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+            EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins);
             EXPECT_TRUE(WaitForActivations(1, 5));
             if (cell.outcome == Outcome::LateAfterReload) LateNotification("rewarded", "earned");
             Wait(1);
             EXPECT_EQ(activations, 1);
-            EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+            EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins);
             EXPECT_TRUE(Shown("StartScreen"));
             break;
         }

@@ -25,7 +25,7 @@ TEST_F(BoosterCountTest, ALotteryBoosterOnAFullCountKeepsItFull) {
     DataManager::FinishWrites();  // the host writes saves on a thread of its own
     const auto onDisk = ParseGameData(platform::Storage(dataDir).Read("GameData.json").Value());
     ASSERT_TRUE(onDisk);
-    for (const PlayerData& held : {DataManager::GameData.PlayerData, onDisk.Value().PlayerData}) {
+    for (const PlayerData& held : {DataManager::GameData().PlayerData, onDisk.Value().PlayerData}) {
         EXPECT_EQ(held.SlowMode, INT_MAX);
         EXPECT_EQ(held.LevelPass, INT_MAX);
         EXPECT_EQ(held.SecondLife, INT_MAX);

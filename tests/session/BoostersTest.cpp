@@ -111,7 +111,7 @@ TEST_F(BoostersTest, SlowModeHalvesTheTimeScaleForFiveRealSecondsAndSpendsOneBoo
     StartWith(2, 0);
     OpenSession();
     ASSERT_TRUE(Press(scenes::names::SlowModeButton));
-    EXPECT_EQ(DataManager::GameData.PlayerData.SlowMode, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SlowMode, 1);
     EXPECT_EQ(OnDisk().PlayerData.SlowMode, 1) << "saved at once";
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
     EXPECT_FALSE(Slow()._button->interactable);
@@ -135,7 +135,7 @@ TEST_F(BoostersTest, SlowModeHalvesTheTimeScaleForFiveRealSecondsAndSpendsOneBoo
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_FALSE(Active(scenes::names::SlowModeButton));
     EXPECT_EQ(Slow()._tint->color.a, 0);
-    EXPECT_EQ(DataManager::GameData.PlayerData.SlowMode, 1) << "one booster for one use";
+    EXPECT_EQ(DataManager::GameData().PlayerData.SlowMode, 1) << "one booster for one use";
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(BoostersTest, SlowModeAlwaysPutsTheTimeScaleBack) {
             EXPECT_EQ(Slow()._count->text, "1");
             EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
         }
-        EXPECT_EQ(DataManager::GameData.PlayerData.SlowMode, 1);
+        EXPECT_EQ(DataManager::GameData().PlayerData.SlowMode, 1);
         EXPECT_TRUE(Errors().empty()) << Errors().front();
         TearDown();
     }
@@ -197,13 +197,13 @@ TEST_F(BoostersTest, StoredSkipBreaksTheCurrentTargetAndHidesTheButton) {
     StartWith(0, 1);
     OpenSession();
     const platform::Ref<Target> first = Targets().CurrentTarget();
-    const int experience = DataManager::GameData.PlayerData.Experience;
+    const int experience = DataManager::GameData().PlayerData.Experience;
     ASSERT_TRUE(Press(scenes::names::SkipTargetButton));
     EXPECT_FALSE(first) << "broken and gone";
     EXPECT_EQ(Count("TargetBreak"), 1);
-    EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 0);
+    EXPECT_EQ(DataManager::GameData().PlayerData.LevelPass, 0);
     EXPECT_EQ(OnDisk().PlayerData.LevelPass, 0);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, experience + 10);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Experience, experience + 10);
     EXPECT_FALSE(Active(scenes::names::SkipTargetButton));
     EXPECT_EQ(Targets().Targets().size(), 1u);
     // The next target moves up and is played as usual.
@@ -230,7 +230,7 @@ TEST_F(BoostersTest, SkipOnACubePassesTheFaceInPlay) {
     ASSERT_TRUE(Press(scenes::names::SkipTargetButton));
     EXPECT_TRUE(cube) << "a cube is not broken by a skip of one face";
     EXPECT_EQ(Count("TargetBreak"), 0);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 2)
+    EXPECT_EQ(DataManager::GameData().PlayerData.Experience, 2)
         << "what a pass of the first face by its last knife gives";
     EXPECT_FALSE(Knives().CanThrowKnife()) << "the cube turns to its next face";
     EXPECT_FALSE(Active(scenes::names::SkipTargetButton));
@@ -257,7 +257,7 @@ TEST_F(BoostersTest, StoredSkipIsUsableWhetherOrNotAnAdvertisementLoads) {
         Frames(3);
         ASSERT_EQ(AdManager::RewardedAd()->State(), platform::AdState::FailedToLoad);
         EXPECT_TRUE(Press(scenes::names::SkipTargetButton));
-        EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 1);
+        EXPECT_EQ(DataManager::GameData().PlayerData.LevelPass, 1);
         EXPECT_EQ(Count("TargetBreak"), 1);
         sounds.clear();
         TearDown();
@@ -278,7 +278,7 @@ TEST_F(BoostersTest, SkipEarnedAfterTheLevelEndedIsKeptForLater) {
     ASSERT_TRUE(platform::SimulatedAdNetwork::Installed()->Script("rewarded", "closed"));
     Frames(5);
     EXPECT_EQ(Count("TargetBreak"), 2) << "nothing more to break";
-    EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.LevelPass, 1);
     EXPECT_EQ(OnDisk().PlayerData.LevelPass, 1);
     Wait(1.5);
     EXPECT_TRUE(Find<UIScreen>("WinScreen").IsShown());
@@ -307,7 +307,7 @@ TEST_F(BoostersTest, SkipDoesNothingWhenNoTargetCanBeSkipped) {
         SkipTarget& skip = Find<SkipTarget>(scenes::names::SkipTargetButton);
         int breaks = 0;
         int experience = 0;
-        const int levelsWon = DataManager::GameData.ProgressData.CurrentMarkLevel;
+        const int levelsWon = DataManager::GameData().ProgressData.CurrentMarkLevel;
         switch (c.when) {
             case When::SameFrameAsABreak:
                 // Straight after the break, before the frame ends and the broken target is removed.
@@ -344,15 +344,15 @@ TEST_F(BoostersTest, SkipDoesNothingWhenNoTargetCanBeSkipped) {
         }
         Frames(2);
         EXPECT_EQ(Count("TargetBreak"), breaks);
-        EXPECT_EQ(DataManager::GameData.PlayerData.Experience, experience);
-        EXPECT_EQ(DataManager::GameData.PlayerData.LevelPass, 1) << "nothing spent";
+        EXPECT_EQ(DataManager::GameData().PlayerData.Experience, experience);
+        EXPECT_EQ(DataManager::GameData().PlayerData.LevelPass, 1) << "nothing spent";
         EXPECT_EQ(OnDisk().PlayerData.LevelPass, 1);
         Wait(2.5);
         const auto events = Events();
         EXPECT_LE(std::count(events.begin(), events.end(), "target_lvl_complete_(0)"), 1);
         if (c.when == When::AfterTheLevelIsLost) {
             EXPECT_TRUE(Find<UIScreen>("LoseScreen").IsShown());
-            EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, levelsWon);
+            EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, levelsWon);
         }
         if (c.when == When::AfterTheLastBreak) {
             EXPECT_TRUE(Find<UIScreen>("WinScreen").IsShown());

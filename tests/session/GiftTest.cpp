@@ -161,7 +161,7 @@ TEST_F(GiftTest, OpenedBoxGivesTheNextGiftKnifeAndClosingItLeadsToTheWinScreen) 
     EXPECT_TRUE(Shown("RewardScreen"));
     EXPECT_TRUE(Owns(31));
     EXPECT_FALSE(Owns(32));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 31);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 31);
     EXPECT_FALSE(Sent("target_lvl_complete_(0)"));
     EXPECT_TRUE(Press("RewardClose"));
     EXPECT_TRUE(Sent("target_lvl_complete_(0)"));

@@ -127,7 +127,7 @@ TEST_F(LotteryTest, DeathWithTheFirstKnifeEndsOnTheLoseScreenASecondLaterAndGran
     std::vector<R> sections(8, R::Death);
     sections[0] = R::TenCoins;
     StartLottery(sections);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     Tap();
     for (int frame = 0; frame < 60 && Handler().Rewards().empty(); ++frame) Frames(1);
     ASSERT_EQ(Handler().Rewards(), (std::vector<R>{R::Death}));
@@ -138,7 +138,7 @@ TEST_F(LotteryTest, DeathWithTheFirstKnifeEndsOnTheLoseScreenASecondLaterAndGran
     EXPECT_TRUE(Shown("LoseScreen"));
     EXPECT_TRUE(host->Engine().ActiveScene().Find("LoseCupPanel")->ActiveInHierarchy()) << "no second-chance offer";
     EXPECT_FALSE(Shown("LotteryScreen"));
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins);
     EXPECT_EQ(Find<platform::Text>("LoseProgress").text, "LOST ON THE WHEEL") << "not a target of the level";
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LoseRestart"));
@@ -207,9 +207,9 @@ TEST_F(LotteryTest, EveryContinueWorksTheSameWhileTheListHasLines) {
     int shows = 0;
     for (const std::string& name : Events()) shows += name == "ad_rew_start" ? 1 : 0;
     EXPECT_EQ(shows, 3);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     EXPECT_TRUE(Press("LotteryCollect"));
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 120);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 120);
 }
 
 // A Death that fills the list: the list stays over the lose screen and both can end the round, once. A skin's
@@ -233,7 +233,7 @@ TEST_F(LotteryTest, ADeathThatFillsTheListLeavesTheListAndTheLoseScreenUsable) {
         StartLottery(Wheel8);
         Script("rewarded", "loaded");
         Frames(2);
-        const int coins = DataManager::GameData.PlayerData.Money;
+        const int coins = DataManager::GameData().PlayerData.Money;
         for (R reward : {c.first, R::TwentyCoins, R::Death}) Handler().OnRewardTook(reward);
         ASSERT_TRUE(Shown("LotteryScreen"));
         EXPECT_FALSE(ContinueOffered()) << "three more knives would give nothing";
@@ -242,7 +242,7 @@ TEST_F(LotteryTest, ADeathThatFillsTheListLeavesTheListAndTheLoseScreenUsable) {
         const int loseSounds = Count("Lose");
         const platform::Ref<LotteryHandler> before(&Handler());
         ASSERT_TRUE(Press(c.press));
-        EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + c.coins);
+        EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + c.coins);
         const bool restarted = std::string(c.press) == "LoseRestart";
         EXPECT_FALSE(Shown(restarted ? "LotteryScreen" : "LoseScreen")) << "the other way out is gone";
         if (c.first == R::Skin) {
@@ -257,7 +257,7 @@ TEST_F(LotteryTest, ADeathThatFillsTheListLeavesTheListAndTheLoseScreenUsable) {
         EXPECT_FALSE(Sent("ad_rew_start"));
         Wait(2);
         EXPECT_FALSE(Find<LotteryHandler>("Session").IsRunning()) << "one reload, to a fresh session";
-        EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + c.coins);
+        EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + c.coins);
         TearDown();
     }
 }
@@ -335,7 +335,7 @@ TEST_F(LotteryTest, ABounceSpendsAStoredSecondLifeAndTheRoundGoesOn) {
     Throw();
     Throw();
     EXPECT_EQ(Count("ObstacleHit"), 1);
-    EXPECT_EQ(DataManager::GameData.PlayerData.SecondLife, 0);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SecondLife, 0);
     EXPECT_EQ(Knives().KnifeAmount(), 2) << "the bounced knife is given back";
     EXPECT_TRUE(Knives().CanThrowKnife());
     EXPECT_FALSE(Handler().IsLost());
@@ -384,18 +384,18 @@ TEST_F(LotteryTest, LabelsOfTheList) {
 
 TEST_F(LotteryTest, CoinsAreDepositedWithTheirEventsInOrderAndTheSceneReloads) {
     StartLottery(Wheel8);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     for (R reward : {R::TenCoins, R::TwentyCoins, R::ThirtyCoins}) Handler().OnRewardTook(reward);
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LotteryCollect"));
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 60);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 60);
     std::vector<std::string> bonus;
     for (const std::string& name : Events())
         if (name.rfind("bns_", 0) == 0) bonus.push_back(name);
     EXPECT_EQ(bonus, (std::vector<std::string>{"bns_lvl_10", "bns_lvl_20", "bns_lvl_30"}));
     EXPECT_FALSE(Sent("ad_int_start")) << "collecting never shows an interstitial";
     EXPECT_TRUE(SceneReloaded(before));
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 60) << "saved before the reload";
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 60) << "saved before the reload";
 }
 
 TEST_F(LotteryTest, ASkinHoldsTheReloadUntilItsRewardScreenIsClosed) {
@@ -406,7 +406,7 @@ TEST_F(LotteryTest, ASkinHoldsTheReloadUntilItsRewardScreenIsClosed) {
     Rewarder().SendRewards({R::Skin, R::Slow, R::Death});
     Frames(2);
     EXPECT_TRUE(Shown("RewardScreen"));
-    EXPECT_EQ(DataManager::GameData.PlayerData.SlowMode, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SlowMode, 1);
     int lotteryKnives = 0;
     for (int knife = RewardHandler::FirstLotteryKnife; knife <= RewardHandler::LastLotteryKnife; ++knife)
         lotteryKnives += RewardHandler::IsOwned(knife) ? 1 : 0;
@@ -424,13 +424,13 @@ TEST_F(LotteryTest, ASkinWithEveryLotteryKnifeOwnedStillEndsWithTheReload) {
             data.ShopData.OpenedKnives.push_back(knife);
     });
     for (R reward : {R::Skin, R::TenCoins, R::Skin}) Handler().OnRewardTook(reward);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     const platform::Ref<LotteryHandler> before(&Handler());
     ASSERT_TRUE(Press("LotteryCollect"));
     Frames(2);
     EXPECT_FALSE(Shown("RewardScreen"));
     EXPECT_FALSE(Rewarder().HasSkinReward());
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 10);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 10);
     EXPECT_TRUE(SceneReloaded(before));
 }
 
@@ -440,20 +440,20 @@ TEST_F(LotteryTest, RewardsAreGrantedOnceHoweverCollectIsPressed) {
     Script("rewarded", "loaded");
     Frames(2);
     for (R reward : {R::TenCoins, R::Slow, R::TwentyCoins}) Handler().OnRewardTook(reward);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     // The continue's advertisement is up when collect comes (a second finger, or the back key's close).
     ASSERT_TRUE(Press("LotteryContinue"));
     Frames(2);
     Screen().Collect();
     Screen().Collect();
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 30);
-    EXPECT_EQ(DataManager::GameData.PlayerData.SlowMode, 1);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 30);
+    EXPECT_EQ(DataManager::GameData().PlayerData.SlowMode, 1);
     // The advertisement pays after the collect: no more knives, and no second grant.
     Script("rewarded", "earned");
     Script("rewarded", "closed");
     Frames(5);
     EXPECT_EQ(Handler().MaxRewardCount(), 3);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins + 30);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins + 30);
     int bonus = 0;
     for (const std::string& name : Events()) bonus += name.rfind("bns_", 0) == 0 ? 1 : 0;
     EXPECT_EQ(bonus, 3);
@@ -462,9 +462,9 @@ TEST_F(LotteryTest, RewardsAreGrantedOnceHoweverCollectIsPressed) {
 // A value outside the enumeration is refused before anything of the list is granted.
 TEST_F(LotteryTest, ABadRewardValueGrantsNothingOfTheList) {
     StartLottery(Wheel8);
-    const int coins = DataManager::GameData.PlayerData.Money;
+    const int coins = DataManager::GameData().PlayerData.Money;
     EXPECT_THROW(Rewarder().SendRewards({R::TenCoins, static_cast<R>(12)}), std::out_of_range);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Money, coins);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Money, coins);
     EXPECT_FALSE(Sent("bns_lvl_10"));
 }
 

@@ -55,7 +55,7 @@ TEST_F(SessionTest, WonFirstSessionReportsStartAndCompletionAdvancesAndShowsTheW
     EXPECT_TRUE(Shown("WinScreen"));
     EXPECT_TRUE(Sent("target_lvl_start_(0)"));
     EXPECT_TRUE(Sent("target_lvl_complete_(0)"));
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1);
     CountLoads();
     EXPECT_TRUE(Press("WinContinue"));
     Frames(3);
@@ -68,9 +68,9 @@ TEST_F(SessionTest, LevelKnifeRewardIsShownBeforeTheWinScreen) {
     WinLevel();
     EXPECT_TRUE(Shown("RewardScreen"));
     EXPECT_FALSE(Shown("WinScreen"));
-    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    const auto& owned = DataManager::GameData().ShopData.OpenedKnives;
     EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end());
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 5);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 5);
     EXPECT_TRUE(Press("RewardClose"));
     EXPECT_TRUE(Shown("WinScreen"));
 }
@@ -182,7 +182,7 @@ TEST_F(SessionTest, SecondChanceThenTheLastBreakWinsTheLevel) {
     Tap();  // the last hit the target needs
     Wait(1.5);
     EXPECT_TRUE(Sent("target_lvl_complete_(0)"));
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 1);
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 1);
     EXPECT_TRUE(Shown("WinScreen"));
     CountLoads();
     EXPECT_TRUE(Press("WinContinue"));
@@ -198,12 +198,12 @@ TEST_F(SessionTest, ModeButtonsTakeNoPressOnceTheSessionOpens) {
     });
     EXPECT_TRUE(Press("ModeCube"));
     EXPECT_TRUE(Press("ModeMark"));
-    ASSERT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 0);
+    ASSERT_EQ(DataManager::GameData().ProgressData.CurrentGamemod, 0);
     const int clicks = Count("ButtonClick");
     auto pressEveryMode = [&](const char* when) {
         SCOPED_TRACE(when);
         for (const char* mode : {"ModeMark", "ModeCube", "ModeFlat"}) EXPECT_FALSE(Press(mode));
-        EXPECT_EQ(DataManager::GameData.ProgressData.CurrentGamemod, 0);
+        EXPECT_EQ(DataManager::GameData().ProgressData.CurrentGamemod, 0);
         EXPECT_EQ(Count("ButtonClick"), clicks);
     };
     Tap();  // breaks the first target: the second moves up
@@ -220,7 +220,7 @@ TEST_F(SessionTest, ModeButtonsTakeNoPressOnceTheSessionOpens) {
     Wait(1.5);
     ASSERT_TRUE(Shown("WinScreen"));
     pressEveryMode("on the win screen");
-    EXPECT_EQ(DataManager::GameData.ProgressData.CurrentMarkLevel, 0);  // the only level: unchanged
+    EXPECT_EQ(DataManager::GameData().ProgressData.CurrentMarkLevel, 0);  // the only level: unchanged
 }
 
 TEST_F(SessionTest, ExperienceBarArithmetic) {
@@ -240,7 +240,7 @@ TEST_F(SessionTest, ExperienceBarArithmetic) {
         StartShort(0, [&](GameData& save) { save.PlayerData.Experience = c.saved; });
         auto& experience = Find<ExperienceHandler>("Handlers");
         experience.AddExp(c.gain);
-        EXPECT_EQ(DataManager::GameData.PlayerData.Experience, c.expected);
+        EXPECT_EQ(DataManager::GameData().PlayerData.Experience, c.expected);
         EXPECT_EQ(experience.HasReward(), c.reward);
         // The bar counts a unit at a time, at most one a frame.
         Wait(c.gain / 60.0 + 1);
@@ -266,8 +266,8 @@ TEST_F(SessionTest, FullBarOfAKilledSessionIsRewardedAtTheEndOfTheNext) {
     EXPECT_TRUE(Find<ExperienceHandler>("Handlers").HasReward());
     WinLevel();  // the break adds 5
     EXPECT_TRUE(Shown("RewardScreen"));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 29);
-    EXPECT_EQ(DataManager::GameData.PlayerData.Experience, 10);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 29);
+    EXPECT_EQ(DataManager::GameData().PlayerData.Experience, 10);
     EXPECT_TRUE(Press("RewardClose"));
     EXPECT_TRUE(Shown("WinScreen"));
 }
@@ -278,11 +278,11 @@ TEST_F(SessionTest, OneExperienceRewardPerSessionHoweverFullTheBar) {
     experience.AddExp(400);  // two bars' worth
     WinLevel();
     EXPECT_TRUE(Shown("RewardScreen"));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 29);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 29);
     EXPECT_TRUE(Press("RewardClose"));
     EXPECT_TRUE(Shown("WinScreen"));
     EXPECT_FALSE(experience.HasReward());
-    const auto& owned = DataManager::GameData.ShopData.OpenedKnives;
+    const auto& owned = DataManager::GameData().ShopData.OpenedKnives;
     EXPECT_EQ(std::find(owned.begin(), owned.end(), 30), owned.end());
 }
 
@@ -310,9 +310,6 @@ TEST_F(SessionTest, EscapeClosesTheScreenOnTopBeforeItLeavesTheGame) {
 TEST_F(SessionTest, StartUpInterstitialHoldsTheMainSceneUntilClosedOrFailed) {
     for (const bool failsToShow : {false, true}) {
         SCOPED_TRACE(failsToShow ? "fails to show" : "closed");
-        DataManager::Unload();
-        PersistentObject::Reset();
-        AdManager::Reset();
         app::HostOptions options;
         options.dataDir = folder.Path() / (failsToShow ? "failing" : "closing");
         options.ads = "manual";

@@ -26,7 +26,7 @@ TEST_F(ShopTest, FirstPlayUnlocksAndSelectsTheStartingKnifeAndLocksTheRest) {
 }
 
 TEST_F(ShopTest, ATapOnALockedItemDoesNothingAndOneOnAnOwnedItemSelectsItOnce) {
-    DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+    DataManager::GameData().ShopData.OpenedKnives = {0, 2};
     Build();
     Open();
     const int savesBefore = Saves();
@@ -44,14 +44,14 @@ TEST_F(ShopTest, ATapOnALockedItemDoesNothingAndOneOnAnOwnedItemSelectsItOnce) {
     EXPECT_FALSE(Marked(0));
     EXPECT_TRUE(Marked(2));
     EXPECT_NE(Object(scenes::names::ShopPreview).GetComponent<ItemPreview>()->Item(), oldPreview);
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 2);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 2);
     EXPECT_EQ(SavedFile()["ShopData"]["CurrentKnifeIndex"], 2);
     EXPECT_EQ(Saves(), savesBefore + 1);
     EXPECT_EQ(knifeChanges, changesBefore + 1);
 }
 
 TEST_F(ShopTest, OpeningAndClosingTheShopSeveralTimesLeavesOneTapOneSelection) {
-    DataManager::GameData.ShopData.OpenedKnives = {0, 3};
+    DataManager::GameData().ShopData.OpenedKnives = {0, 3};
     Build();
     for (int i = 0; i < 4; ++i) {
         Open();

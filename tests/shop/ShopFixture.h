@@ -38,7 +38,7 @@ protected:
     }
     ~ShopTest() override { platform::Services::SetInput(nullptr); }
 
-    // Change DataManager::GameData or `content` before this for a returning player or another shop.
+    // Change DataManager::GameData() or `content` before this for a returning player or another shop.
     void Build() {
         player = BuildSceneServices(setup, 9, [this](platform::GameObject& look, int i) {
                      // A knife's look as the shop copies it: a metal model with its grip under it, each in its own
@@ -50,7 +50,7 @@ protected:
                      grip->material = platform::Material::Wood;
                      grip->color = PreviewColour(i) * 0.5f;
                  }).player;
-        _knifeChanged = KnifeStorage::IsKnifeChanged.Subscribe([this] { ++knifeChanges; });
+        _knifeChanged = KnifeStorage::IsKnifeChanged().Subscribe([this] { ++knifeChanges; });
 
         platform::GameObject& canvas = setup.engine.CreateObject("ScreensCanvas");
         canvas.AddComponent<platform::Canvas>()->sortOrder = 100;

@@ -24,8 +24,8 @@ class ShopGivenKnifeTest : public ShopTest, public ::testing::WithParamInterface
 
 // Knives 0 and 1 owned, 100 coins, price 100: the first page has 2 and 3 locked, and a gift gives knife 2.
 TEST_P(ShopGivenKnifeTest, AKnifeGivenByAGiftIsShownOwnedAndInUseAndIsNeverSoldAgain) {
-    DataManager::GameData.PlayerData.Money = 100;
-    DataManager::GameData.ShopData.OpenedKnives = {0, 1};
+    DataManager::GameData().PlayerData.Money = 100;
+    DataManager::GameData().ShopData.OpenedKnives = {0, 1};
     Build();
     Open();
     ASSERT_EQ(Indexes(Buyer().CurrentItems()), (std::vector<int>{2, 3}));
@@ -55,8 +55,8 @@ TEST_P(ShopGivenKnifeTest, AKnifeGivenByAGiftIsShownOwnedAndInUseAndIsNeverSoldA
     // Only knife 3 is for sale: the purchase gives it at once, and the gift's knife is not paid for again.
     EXPECT_EQ(Indexes(Buyer().CurrentItems()), std::vector<int>{3});
     ASSERT_TRUE(Press(scenes::names::ShopBuy));
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 3);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 3);
     EXPECT_TRUE(Marked(3));
     EXPECT_FALSE(Marked(2));
     EXPECT_EQ(player->Money(), 0);
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Gifts, ShopGivenKnifeTest,
                          });
 
 TEST_F(ShopTest, AKnifeGivenWhileTheShopIsClosedLeavesNothingToBuyOnAPageItCompletes) {
-    DataManager::GameData.PlayerData.Money = 500;
-    DataManager::GameData.ShopData.OpenedKnives = {0, 1, 2};
+    DataManager::GameData().PlayerData.Money = 500;
+    DataManager::GameData().ShopData.OpenedKnives = {0, 1, 2};
     Build();
     Open();
     ASSERT_TRUE(BuyInteractable());
@@ -84,15 +84,15 @@ TEST_F(ShopTest, AKnifeGivenWhileTheShopIsClosedLeavesNothingToBuyOnAPageItCompl
     EXPECT_FALSE(Press(scenes::names::ShopBuy));
     setup.Frames(150);
     EXPECT_EQ(player->Money(), 500);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(SavedFile()["ShopData"]["OpenedKnives"], (nlohmann::json{0, 1, 2, 3}));
 }
 
 // The buy reads ownership from the collection itself: knives owned without the collection's announcement (the
 // scene's ShopHandler adds them so) are not sold, even while their items still show a lock.
 TEST_F(ShopTest, TheBuyNeverSellsAnOwnedKnifeWhoseItemStillShowsALock) {
-    DataManager::GameData.PlayerData.Money = 100;
-    DataManager::GameData.ShopData.OpenedKnives = {0, 1};
+    DataManager::GameData().PlayerData.Money = 100;
+    DataManager::GameData().ShopData.OpenedKnives = {0, 1};
     Build();
     Open();
     ASSERT_EQ(Indexes(Buyer().CurrentItems()), (std::vector<int>{2, 3}));
@@ -106,7 +106,7 @@ TEST_F(ShopTest, TheBuyNeverSellsAnOwnedKnifeWhoseItemStillShowsALock) {
     Press(scenes::names::ShopBuy);
     setup.Frames(150);
     EXPECT_EQ(player->Money(), 100);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, 1, 2, 3}));
     // The press's click only: no show.
     EXPECT_EQ(Sounds().size(), soundsBefore + 1);
     EXPECT_TRUE(Buyer().CurrentItems().empty());
@@ -115,7 +115,7 @@ TEST_F(ShopTest, TheBuyNeverSellsAnOwnedKnifeWhoseItemStillShowsALock) {
 
 // The knife in use changed elsewhere to one the shop does not sell: no item keeps the mark.
 TEST_F(ShopTest, AKnifeInUseThatTheShopDoesNotSellLeavesNoItemMarked) {
-    DataManager::GameData.ShopData.OpenedKnives = {0, 2};
+    DataManager::GameData().ShopData.OpenedKnives = {0, 2};
     Build();
     Open();
     ASSERT_TRUE(Press(scenes::names::ShopClose));
@@ -127,7 +127,7 @@ TEST_F(ShopTest, AKnifeInUseThatTheShopDoesNotSellLeavesNoItemMarked) {
     // A tap on an owned item still selects it.
     EXPECT_TRUE(Press(ItemName(2)));
     EXPECT_TRUE(Marked(2));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, 2);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, 2);
 }
 
 struct CoinLabelCase {
@@ -138,7 +138,7 @@ struct CoinLabelCase {
 class ShopCoinLabelTest : public ShopTest, public ::testing::WithParamInterface<CoinLabelCase> {};
 
 TEST_P(ShopCoinLabelTest, TheCoinLabelShowsTheBalanceAtEveryOpening) {
-    DataManager::GameData.PlayerData.Money = 300;
+    DataManager::GameData().PlayerData.Money = 300;
     Build();
     Open();
     platform::Text& label = *Object("ShopCoinsText").GetComponent<platform::Text>();
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ShopCoinLabelTest,
 // 200 coins, price 250, and a daily gift of 50 while the shop is closed: the price is there at the next opening.
 TEST_F(ShopTest, TheBuyButtonTurnsOnForCoinsThatArrivedWhileTheShopWasClosed) {
     content.Price = 250;
-    DataManager::GameData.PlayerData.Money = 200;
+    DataManager::GameData().PlayerData.Money = 200;
     Build();
     Open();
     ASSERT_FALSE(BuyInteractable());
@@ -184,7 +184,7 @@ TEST_F(ShopTest, TheBuyButtonTurnsOnForCoinsThatArrivedWhileTheShopWasClosed) {
     ASSERT_TRUE(Press(scenes::names::ShopBuy));
     setup.Frames(150);
     EXPECT_EQ(player->Money(), 0);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives.size(), 2u);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives.size(), 2u);
     EXPECT_FALSE(BuyInteractable());
 }
 

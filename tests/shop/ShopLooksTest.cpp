@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(ShopLooksTest, OwnedKnivesShowInColourLockedOnesAsSilhouettesAndEachTabCountsItsOwn) {
-    DataManager::GameData.ShopData.OpenedKnives = {0, 2, 7};
+    DataManager::GameData().ShopData.OpenedKnives = {0, 2, 7};
     Build();
     Open();
     for (int index = 0; index < 7; ++index)
@@ -54,8 +54,8 @@ TEST_F(ShopLooksTest, OwnedKnivesShowInColourLockedOnesAsSilhouettesAndEachTabCo
 }
 
 TEST_F(ShopLooksTest, ABoughtKnifeTurnsToColourAndCountsOnlyWhenItIsHandedOver) {
-    DataManager::GameData.PlayerData.Money = 100;
-    DataManager::GameData.ShopData.OpenedKnives = {0};
+    DataManager::GameData().PlayerData.Money = 100;
+    DataManager::GameData().ShopData.OpenedKnives = {0};
     Build();
     Open();
     EXPECT_EQ(Count("COMMON"), "1 / 7");

@@ -8,7 +8,7 @@ namespace {
 class ShopPurchaseSafetyTest : public ShopTest {
 protected:
     void SetUp() override {
-        DataManager::GameData.PlayerData.Money = 250;
+        DataManager::GameData().PlayerData.Money = 250;
         Build();
         Open();
     }
@@ -57,8 +57,8 @@ TEST_F(ShopPurchaseSafetyTest, APageChangeDuringTheShowBuysFromThePageOfThePress
     const std::vector<int> bought = Unlocked({1, 2, 3});
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_TRUE(Unlocked({4, 5, 6}).empty());
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, bought[0]}));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, bought[0]);
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, bought[0]}));
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, bought[0]);
     EXPECT_EQ(player->Money(), 150);
     // The page now in view still has all three locked, and the buyer offers them.
     EXPECT_EQ(Buyer().CurrentItems().size(), 3u);
@@ -76,7 +76,7 @@ TEST_F(ShopPurchaseSafetyTest, AMoneyChangeDuringTheShowNeitherFreesTheButtonNor
     setup.Frames(150);
     const std::vector<int> bought = Unlocked({1, 2, 3});
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, (std::vector<int>{0, bought[0]}));
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, (std::vector<int>{0, bought[0]}));
     EXPECT_EQ(player->Money(), 650);
     EXPECT_TRUE(BuyInteractable());
 }
@@ -86,9 +86,9 @@ TEST_F(ShopPurchaseSafetyTest, ClosingTheShopDuringTheShowStillGivesTheKnife) {
     setup.Frames(20);
     ASSERT_TRUE(Press(scenes::names::ShopClose));
     setup.Frames(150);
-    ASSERT_EQ(DataManager::GameData.ShopData.OpenedKnives.size(), 2u);
-    const int knife = DataManager::GameData.ShopData.OpenedKnives[1];
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, knife);
+    ASSERT_EQ(DataManager::GameData().ShopData.OpenedKnives.size(), 2u);
+    const int knife = DataManager::GameData().ShopData.OpenedKnives[1];
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, knife);
     Open();
     EXPECT_EQ(Unlocked({1, 2, 3}), std::vector<int>{knife});
     EXPECT_TRUE(Marked(knife));

@@ -17,7 +17,7 @@ struct Hops {
 };
 
 TEST_F(ShopTest, APurchaseOnAPageOfThreeLockedHopsFourTimesThenBuysOneNotMarkedLast) {
-    DataManager::GameData.PlayerData.Money = 250;
+    DataManager::GameData().PlayerData.Money = 250;
     Build();
     Open();
     ASSERT_TRUE(BuyInteractable());
@@ -51,7 +51,7 @@ TEST_F(ShopTest, APurchaseOnAPageOfThreeLockedHopsFourTimesThenBuysOneNotMarkedL
     EXPECT_NE(bought, hops.marked.back());
     EXPECT_TRUE(Marked(bought));
     EXPECT_FALSE(Marked(0));
-    EXPECT_EQ(DataManager::GameData.ShopData.CurrentKnifeIndex, bought);
+    EXPECT_EQ(DataManager::GameData().ShopData.CurrentKnifeIndex, bought);
     EXPECT_EQ(SavedFile()["ShopData"]["CurrentKnifeIndex"], bought);
     EXPECT_EQ(player->Money(), 150);
     EXPECT_EQ(SavedFile()["PlayerData"]["Money"], 150);
@@ -62,8 +62,8 @@ TEST_F(ShopTest, APurchaseOnAPageOfThreeLockedHopsFourTimesThenBuysOneNotMarkedL
 }
 
 TEST_F(ShopTest, TheOnlyLockedItemOfAPageIsBoughtAtOnceWithOneSound) {
-    DataManager::GameData.PlayerData.Money = 100;
-    DataManager::GameData.ShopData.OpenedKnives = {0, 1, 2};
+    DataManager::GameData().PlayerData.Money = 100;
+    DataManager::GameData().ShopData.OpenedKnives = {0, 1, 2};
     Build();
     Open();
     ASSERT_EQ(Buyer().CurrentItems().size(), 1u);
@@ -81,14 +81,14 @@ TEST_F(ShopTest, TheOnlyLockedItemOfAPageIsBoughtAtOnceWithOneSound) {
 }
 
 TEST_F(ShopTest, TheBuyButtonWantsThePriceAndALockedItemOnThePage) {
-    DataManager::GameData.PlayerData.Money = 99;
+    DataManager::GameData().PlayerData.Money = 99;
     Build();
     Open();
     EXPECT_FALSE(BuyInteractable());
     EXPECT_FALSE(Press(scenes::names::ShopBuy));
     player->DepositMoney(1);
     EXPECT_TRUE(BuyInteractable());
-    EXPECT_EQ(DataManager::GameData.ShopData.OpenedKnives, std::vector<int>{0});
+    EXPECT_EQ(DataManager::GameData().ShopData.OpenedKnives, std::vector<int>{0});
 }
 
 struct DragCase {

@@ -13,10 +13,11 @@ namespace {
 // Frame steps of 1/60 s do not add up to whole seconds exactly.
 constexpr double TimeEpsilon = 1e-6;
 
-std::unique_ptr<SimulatedAdNetwork>& InstalledNetwork() {
-    static std::unique_ptr<SimulatedAdNetwork> network;
-    return network;
-}
+// The network the running game installed.
+struct InstalledSlot {
+    std::unique_ptr<SimulatedAdNetwork> network;
+};
+std::unique_ptr<SimulatedAdNetwork>& InstalledNetwork() { return GameContext::Current().Get<InstalledSlot>().network; }
 
 void Log(const std::string& line) {
     if (Engine::HasCurrent()) Engine::Current().Log(line);
@@ -55,7 +56,11 @@ void SimulatedAdNetwork::Uninstall() {
     InstalledNetwork().reset();
 }
 
-SimulatedAdNetwork* SimulatedAdNetwork::Installed() { return InstalledNetwork().get(); }
+// Null where no game runs on this thread, as where none was installed.
+SimulatedAdNetwork* SimulatedAdNetwork::Installed() {
+    GameContext* context = GameContext::Active();
+    return context ? context->Get<InstalledSlot>().network.get() : nullptr;
+}
 
 void SimulatedAdNetwork::EnsurePump() {
     if (_pumpObject || !Engine::HasCurrent()) return;

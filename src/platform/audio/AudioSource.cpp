@@ -29,7 +29,7 @@ void AudioSource::Play() {
     if (!device) return;
     device->SetMusicVolume(_volume);
     device->PlayMusic(*clip);
-    _musicPlayer = Ref<AudioSource>(this);
+    MusicPlayer() = Ref<AudioSource>(this);
 }
 
 }  // namespace platform

@@ -31,11 +31,15 @@ public:
     void Play();
     // Whether this player started the music now playing. Music goes on after its player is gone, until the next
     // player with looping music replaces it.
-    bool IsPlayingMusic() const { return _musicPlayer.Get() == this; }
+    bool IsPlayingMusic() const { return MusicPlayer().Get() == this; }
 
 private:
     float _volume = 1.0f;
-    static inline Ref<AudioSource> _musicPlayer;
+    // The running game's player of the music now playing.
+    struct Music {
+        Ref<AudioSource> player;
+    };
+    static Ref<AudioSource>& MusicPlayer() { return GameContext::Current().Get<Music>().player; }
 };
 
 }  // namespace platform

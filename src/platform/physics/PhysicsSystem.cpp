@@ -13,7 +13,11 @@ namespace platform {
 
 namespace {
 
-PhysicsSystem* g_current = nullptr;
+// The physics of the game running on this thread, or null.
+PhysicsSystem* CurrentPhysics() {
+    const GameContext* context = GameContext::Active();
+    return context ? context->physics : nullptr;
+}
 
 Pose PoseOf(const GameObject& object) { return Pose{object.Position(), object.Rotation()}; }
 
@@ -71,8 +75,8 @@ void Tell(const Ref<GameObject>& target, const char* where, Hook&& hook) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine* engine, PhysicsLayers layers)
-    : _engine(engine), _previous(g_current), _world(std::move(layers)) {
-    g_current = this;
+    : _engine(engine), _previous(CurrentPhysics()), _world(std::move(layers)) {
+    GameContext::Current().physics = this;
     if (!_engine) return;
     _engine->SetPhysics(this);
     // Components enabled before the system existed join now.
@@ -91,13 +95,13 @@ PhysicsSystem::~PhysicsSystem() {
     if (_engine && _engine->Physics() == this) _engine->SetPhysics(nullptr);
     for (auto& [key, binding] : _bindings)
         if (Rigidbody* rigidbody = binding.rigidbody.Get()) rigidbody->_body = {};
-    if (g_current == this) g_current = _previous;
+    if (GameContext* context = GameContext::Active(); context && context->physics == this) context->physics = _previous;
 }
 
-PhysicsSystem* PhysicsSystem::Current() { return g_current; }
+PhysicsSystem* PhysicsSystem::Current() { return CurrentPhysics(); }
 
 int PhysicsSystem::NameToLayer(std::string_view name) {
-    return g_current ? g_current->_world.Layers().IndexOf(name) : -1;
+    return CurrentPhysics() ? CurrentPhysics()->_world.Layers().IndexOf(name) : -1;
 }
 
 int PhysicsSystem::ValidLayer(int layer) const {

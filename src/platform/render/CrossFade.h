@@ -1,7 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "platform/GameContext.h"
 
 namespace platform {
 
@@ -15,9 +16,9 @@ public:
     static constexpr double ChangeSeconds = 0.25;
 
     // Asks the window, if there is one, to cross-fade into the next frame it draws.
-    static void Request() { ++_requests; }
+    static void Request() { ++GameContext::Current().Get<Asked>().requests; }
     // Requests so far; a window compares it with the count it saw last.
-    static std::uint64_t Requests() { return _requests.load(); }
+    static std::uint64_t Requests() { return GameContext::Current().Get<Asked>().requests; }
 
     void Begin(double now, double seconds);
     // The old picture's opacity at `now`: 1 at the start, easing down to 0 at the end.
@@ -28,7 +29,10 @@ private:
     double _start = 0;
     double _seconds = 0;
     bool _begun = false;
-    static inline std::atomic<std::uint64_t> _requests{0};
+    // The running game's requests.
+    struct Asked {
+        std::uint64_t requests = 0;
+    };
 };
 
 }  // namespace platform
