@@ -54,11 +54,14 @@ Display& Shared() {
 
 // A play frame with the win screen up: the target, stuck knives and an apple, then a dimming veil, a panel with
 // its shadow, six buttons with theirs, pictures and labels. The 2D part covers about four fifths of the canvas.
-void Fill(DrawList& list, const Display& display, BackgroundStyle style, float seconds) {
+enum class Content { Backdrop, World, Everything };
+
+void Fill(DrawList& list, const Display& display, BackgroundStyle style, float seconds, Content content) {
     list.Clear();
     list.backdrop.style = style;
     list.backdrop.animationSeconds = seconds;
     list.view = Camera::LookingAt({0, 0.5f, -9}, {0, 0.5f, 0}, 50);
+    if (content == Content::Backdrop) return;
     DrawItem target{display.disc, Material::Wood, glm::vec4(1), glm::mat4(1)};
     list.Add(target);
     for (int i = 0; i < 6; ++i) {
@@ -68,6 +71,7 @@ void Fill(DrawList& list, const Display& display, BackgroundStyle style, float s
     }
     list.Add({display.apple, Material::Glossy, glm::vec4(0.9f, 0.2f, 0.2f, 1),
               glm::translate(glm::mat4(1), glm::vec3(0, 2, -0.3f))});
+    if (content == Content::World) return;
     list.AddRect({{{0, 0}, {540, 960}}, {0, 0, 0, 0.55f}, 0, 0});
     list.AddRect({{{40, 150}, {460, 620}}, {0, 0, 0, 0.35f}, 30, 24});
     list.AddRect({{{50, 160}, {440, 600}}, {0.18f, 0.2f, 0.3f, 1}, 28, 0});
@@ -89,21 +93,27 @@ void BM_WindowFrame(benchmark::State& state) {
         return;
     }
     const auto style = static_cast<BackgroundStyle>(state.range(0));
+    const auto content = static_cast<Content>(state.range(1));
     DrawList list;
     float seconds = 0;
     const ReferenceLayout layout = display.window->Layout();
     for (auto _ : state) {
         // The pattern moves every frame, as it does in play.
         seconds += 1.0f / 60;
-        Fill(list, display, style, seconds);
+        Fill(list, display, style, seconds, content);
         display.renderer->Render(list, layout);
         display.window->SwapBuffers();
     }
     state.counters["samples"] = display.renderer->Samples();
     state.counters["quads2D"] = double(display.renderer->Quads2D());
 }
-// 0 gradient, 1 rays, 2 tiles, 3 horizon.
-BENCHMARK(BM_WindowFrame)->DenseRange(0, 3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+// Backdrops 0 gradient, 1 rays, 2 tiles, 3 horizon; then 0 the backdrop alone, 1 with the play field, 2 with a
+// screen over it as well.
+BENCHMARK(BM_WindowFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgNames({"backdrop", "content"})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
