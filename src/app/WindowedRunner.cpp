@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -54,8 +55,9 @@ enum class Outcome { Running, Quit, Failed };
 class Session {
 public:
     Session(platform::Window& window, platform::Renderer& renderer, GameHost& host, const WindowedOptions& options,
-            std::ostream& errors, Recorder* recorder = nullptr)
-        : _window(window),
+            std::ostream& errors, Clock::time_point started, Recorder* recorder = nullptr)
+        : _started(started),
+          _window(window),
           _renderer(renderer),
           _host(host),
           _drawer(renderer),
@@ -109,6 +111,11 @@ private:
     // After a frame shown: the density may step with the frame times, or follow a new screen ratio.
     void AdaptDensity(double frameMilliseconds);
 
+    // When the game began to start (the window not yet open), and when its first frame and the main scene's first
+    // frame were shown.
+    Clock::time_point _started;
+    std::optional<Clock::time_point> _firstFrameShown;
+    std::optional<Clock::time_point> _mainSceneShown;
     platform::Window& _window;
     platform::Renderer& _renderer;
     GameHost& _host;
@@ -311,6 +318,10 @@ void Session::DrawFrame() {
         platform::WidgetPainter::Label(_list, "PAUSED", {270, 480}, 48, glm::vec4(1.0f), 1.0f,
                                        platform::TextAlign::Center, platform::FontWeight::Bold);
     }
+    // The loading wait makes what play will draw with, a piece a frame, so that the first frame of play does not
+    // wait for the driver. The first frame comes as soon as it can.
+    const bool mainSceneUp = _host.IsMainSceneUp();
+    if (_drewAFrame && !mainSceneUp) _renderer.PrepareAhead();
     _renderer.SetCrossFade(_fade.Opacity(_host.Engine().GetTime().unscaledTime));
     _renderer.Render(_list, layout);
     _renderer.DrawCrossFade(layout);
@@ -318,6 +329,8 @@ void Session::DrawFrame() {
     TakeScreenshotIfDue();
     _window.SwapBuffers();
     const Clock::time_point now = Clock::now();
+    if (!_firstFrameShown) _firstFrameShown = now;
+    if (!_mainSceneShown && mainSceneUp) _mainSceneShown = now;
     const double milliseconds = std::chrono::duration<double, std::milli>(now - _lastSwap).count();
     _frameMilliseconds.push_back(milliseconds);
     _lastSwap = now;
@@ -464,6 +477,18 @@ void Session::WriteFrameStats() const {
         std::snprintf(line, sizeof line, "frames: %zu, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
                       sorted.size(), at(0.5), at(0.99), sorted.back());
         std::cout << line;
+        const auto since = [this](Clock::time_point shown) {
+            return std::chrono::duration<double, std::milli>(shown - _started).count();
+        };
+        if (_firstFrameShown) {
+            std::snprintf(line, sizeof line, "start: first frame after %.0f ms", since(*_firstFrameShown));
+            std::cout << line;
+            if (_mainSceneShown) {
+                std::snprintf(line, sizeof line, ", the main scene's after %.0f ms", since(*_mainSceneShown));
+                std::cout << line;
+            }
+            std::cout << '\n';
+        }
     }
 }
 
@@ -547,14 +572,22 @@ WindowedRunner::WindowedRunner(HostOptions hostOptions, WindowedOptions options)
 }
 
 int WindowedRunner::Run(std::ostream& errors) {
+    const Clock::time_point started = Clock::now();
     SdlShutdown sdl;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::Renderer> renderer;
     try {
-        window = std::make_unique<platform::Window>(Settings(errors));
-        // The renderer paints its sprite atlas once, so the game's pictures are added first.
+        // The renderer paints its sprite atlas once, so the game's pictures are added first. The painting
+        // needs no window and goes on while the window opens, where threads can be had.
         scenes::RegisterGameSprites();
+#if defined(__EMSCRIPTEN__)
+        window = std::make_unique<platform::Window>(Settings(errors));
         renderer = std::make_unique<platform::Renderer>();
+#else
+        std::future<platform::RgbaImage> atlas = std::async(std::launch::async, &platform::Renderer::PaintSpriteAtlas);
+        window = std::make_unique<platform::Window>(Settings(errors));
+        renderer = std::make_unique<platform::Renderer>(atlas.get());
+#endif
     } catch (const platform::NoDisplayError& failure) {
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         errors << "knife-game: there is no display to open the game window on ("
@@ -578,7 +611,8 @@ int WindowedRunner::Run(std::ostream& errors) {
     if (!OpenTrace(*game->host, _options, errors) || !game->host->LoadContent(errors)) return 1;
     game->host->Engine().SetLoadStagesPerFrame(1);
     game->host->Start();
-    game->session = std::make_unique<Session>(*game->window, *game->renderer, *game->host, game->options, errors);
+    game->session =
+        std::make_unique<Session>(*game->window, *game->renderer, *game->host, game->options, errors, started);
     if (game->options.script) {
         game->driver = std::make_unique<HeadlessDriver>(*game->host, game->options.scriptName, errors);
         game->session->StartScript();
@@ -625,7 +659,7 @@ int WindowedRunner::Run(std::ostream& errors) {
         if (!host.LoadContent(errors)) return 1;
         host.Engine().SetLoadStagesPerFrame(LoadStagesPerFrame);
         host.Start();
-        Session session(*window, *renderer, host, _options, errors, recorder ? &*recorder : nullptr);
+        Session session(*window, *renderer, host, _options, errors, started, recorder ? &*recorder : nullptr);
         status = _options.script ? session.RunScript(*_options.script) : session.RunInteractive();
         if (host.Trace().IsOpen() && !host.Trace().Close()) {
             errors << "knife-game: cannot write the trace " << _options.trace << ": " << host.Trace().Error() << '\n';

@@ -183,59 +183,82 @@ void main() {
 }
 )";
 
-constexpr const char* OverlayVertexSource = R"(
+// The 2D pass has two programs, so that a software rasteriser (which runs every branch of a
+// shader for every pixel) pays for the rounded-rectangle distance only on rectangles and for a
+// texture fetch only on images. Both read the same vertices; what is the same over a quad is flat.
+constexpr const char* RectVertexSource = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalfSize;
 layout(location = 3) in vec2 aShape;
-layout(location = 4) in vec2 aUv;
 layout(location = 5) in vec4 aColour;
-layout(location = 6) in float aMode;
 uniform vec2 uReferenceSize;
+uniform float uPixel;
 out vec2 vLocal;
-out vec2 vHalfSize;
-out vec2 vShape;
-out vec2 vUv;
-out vec4 vColour;
-out float vMode;
+flat out vec3 vBox;
+flat out float vInverseWidth;
+flat out vec4 vColour;
 void main() {
+    float radius = min(aShape.x, min(aHalfSize.x, aHalfSize.y));
     vLocal = aLocal;
-    vHalfSize = aHalfSize;
-    vShape = aShape;
-    vUv = aUv;
+    vBox = vec3(aHalfSize - radius, radius);
+    vInverseWidth = 1.0 / max(aShape.y, uPixel);
     vColour = aColour;
-    vMode = aMode;
     gl_Position = vec4(aPosition.x / uReferenceSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uReferenceSize.y * 2.0, 0.0, 1.0);
 }
 )";
 
 // Colours are premultiplied by alpha, so rectangles, sprites and text blend alike.
-constexpr const char* OverlayFragmentSource = R"(
+constexpr const char* RectFragmentSource = R"(
 in vec2 vLocal;
-in vec2 vHalfSize;
-in vec2 vShape;
-in vec2 vUv;
-in vec4 vColour;
-in float vMode;
-uniform sampler2D uTexture;
-uniform float uPixel;
+flat in vec3 vBox;
+flat in float vInverseWidth;
+flat in vec4 vColour;
 layout(location = 0) out vec4 outColour;
 void main() {
-    if (vMode < 0.5) {
-        float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
-        vec2 q = abs(vLocal) - vHalfSize + radius;
-        float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        float width = max(vShape.y, uPixel);
-        outColour = vColour * clamp(0.5 - distance / width, 0.0, 1.0);
-    } else {
-        outColour = texture(uTexture, vUv) * vColour;
-    }
+    vec2 q = abs(vLocal) - vBox.xy;
+    float distance = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vBox.z;
+    outColour = vColour * clamp(0.5 - distance * vInverseWidth, 0.0, 1.0);
+}
+)";
+
+constexpr const char* ImageVertexSource = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in vec4 aColour;
+uniform vec2 uReferenceSize;
+out vec2 vUv;
+flat out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPosition.x / uReferenceSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uReferenceSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* ImageFragmentSource = R"(
+in vec2 vUv;
+flat in vec4 vColour;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 outColour;
+void main() {
+    outColour = texture(uTexture, vUv) * vColour;
+}
+)";
+
+// The backdrop, drawn at half size into a texture, laid over the content rectangle.
+constexpr const char* BackdropCopyFragmentSource = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 outColour;
+void main() {
+    outColour = vec4(texture(uTexture, vUv).rgb, 1.0);
 }
 )";
 
 constexpr int AtlasCell = 128;
 constexpr int AtlasColumns = 8;
-constexpr int OverlayFloatsPerVertex = 15;
+constexpr int OverlayFloatsPerVertex = 14;
 
 void SetAttribute(GLuint index, int size, int stride, int offset) {
     gl::EnableVertexAttribArray(index);
@@ -251,6 +274,22 @@ void SetVector(const ShaderProgram& program, const char* name, const glm::vec3& 
     gl::Uniform3f(program.Uniform(name), value.x, value.y, value.z);
 }
 
+// The next smaller level of a mipmap chain: each pixel the mean of two by two (premultiplied, so colours and
+// coverage average alike); an odd last row or column is counted twice.
+RgbaImage HalfSize(const RgbaImage& image) {
+    RgbaImage half(std::max(image.width / 2, 1), std::max(image.height / 2, 1));
+    for (int y = 0; y < half.height; ++y) {
+        const int y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
+            const glm::uvec4 sum = glm::uvec4(image.At(x0, y0)) + glm::uvec4(image.At(x1, y0)) +
+                                   glm::uvec4(image.At(x0, y1)) + glm::uvec4(image.At(x1, y1));
+            half.Set(x, y, glm::u8vec4((sum + 2u) / 4u));
+        }
+    }
+    return half;
+}
+
 GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     GLuint texture = 0;
     gl::GenTextures(1, &texture);
@@ -258,13 +297,20 @@ GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    image.pixels.data());
+    // The levels are made here rather than by glGenerateMipmap: a software driver would first have to make the
+    // code for that, which costs the first frame more than the averaging does.
+    if (mipmaps) {
+        RgbaImage level = image;
+        for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
+            level = HalfSize(level);
+            gl::TexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           level.pixels.data());
+        }
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps) {
-        gl::GenerateMipmap(GL_TEXTURE_2D);
-    }
     return texture;
 }
 
@@ -281,6 +327,17 @@ glm::vec4 Premultiplied(const glm::vec4& colour) {
 
 }  // namespace
 
+RgbaImage Renderer::PaintSpriteAtlas() { return SpriteRasterizer::Atlas(AtlasCell, AtlasColumns); }
+
+Renderer::Renderer(RgbaImage spriteAtlas) : _paintedAtlas(std::move(spriteAtlas)) {
+    const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    if (version != nullptr && std::strstr(version, "OpenGL ES") != nullptr) {
+        _dialect = ShaderDialect::Es300;
+    }
+    _text = std::make_unique<TextCache>();
+    CreateGpuResources();
+}
+
 Renderer::Renderer() {
     const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     if (version != nullptr && std::strstr(version, "OpenGL ES") != nullptr) {
@@ -293,12 +350,15 @@ Renderer::Renderer() {
 Renderer::~Renderer() { ReleaseGpuResources(); }
 
 void Renderer::CreateGpuResources() {
-    _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
+    // Only what the first frames (a loading screen) draw with; the mesh and particle programs come with
+    // PrepareAhead or their first use.
     _backgroundProgram =
         std::make_unique<ShaderProgram>(_dialect, "background", BackgroundVertexSource, BackgroundFragmentSource);
-    _particleProgram =
-        std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
-    _overlayProgram = std::make_unique<ShaderProgram>(_dialect, "overlay", OverlayVertexSource, OverlayFragmentSource);
+    _backdropCopyProgram =
+        std::make_unique<ShaderProgram>(_dialect, "backdrop", BackgroundVertexSource, BackdropCopyFragmentSource);
+    _rectProgram = std::make_unique<ShaderProgram>(_dialect, "rectangle", RectVertexSource, RectFragmentSource);
+    _imageProgram = std::make_unique<ShaderProgram>(_dialect, "image", ImageVertexSource, ImageFragmentSource);
+    _warmedUp = _warmUpDue = false;
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
 
@@ -320,13 +380,12 @@ void Renderer::CreateGpuResources() {
     SetAttribute(3, 2, OverlayFloatsPerVertex, 6);
     SetAttribute(4, 2, OverlayFloatsPerVertex, 8);
     SetAttribute(5, 4, OverlayFloatsPerVertex, 10);
-    SetAttribute(6, 1, OverlayFloatsPerVertex, 14);
     gl::BindVertexArray(0);
 
-    _spriteAtlas = MakeTexture(SpriteRasterizer::Atlas(AtlasCell, AtlasColumns), true);
-    RgbaImage white(1, 1);
-    white.Set(0, 0, glm::u8vec4(255));
-    _whiteTexture = MakeTexture(white, false);
+    // An atlas painted ahead serves once; a context made anew paints its own.
+    const bool painted = _paintedAtlas && _paintedAtlas->width == AtlasCell * AtlasColumns;
+    _spriteAtlas = MakeTexture(painted ? *_paintedAtlas : PaintSpriteAtlas(), true);
+    _paintedAtlas.reset();
     _samples = 0;
     gl::GetIntegerv(GL_SAMPLES, &_samples);
 }
@@ -343,12 +402,17 @@ void Renderer::ReleaseGpuResources() {
     gl::DeleteVertexArrays(3, vertexArrays);
     const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
     gl::DeleteBuffers(2, buffers);
-    const GLuint textures[] = {_spriteAtlas, _whiteTexture, _fadeTexture};
+    const GLuint textures[] = {_spriteAtlas, _fadeTexture, _backdropTexture};
     gl::DeleteTextures(3, textures);
-    gl::DeleteFramebuffers(1, &_fadeFramebuffer);
+    const GLuint framebuffers[] = {_fadeFramebuffer, _backdropFramebuffer};
+    gl::DeleteFramebuffers(2, framebuffers);
+    _backdropTexture = _backdropFramebuffer = 0;
+    _backdropSize = glm::ivec2(0);
+    _backdropHeld.reset();
+    _backdropTargetFailed = false;
     _emptyVertexArray = _particleVertexArray = _overlayVertexArray = 0;
     _particleBuffer = _overlayBuffer = 0;
-    _spriteAtlas = _whiteTexture = _overlayTexture = 0;
+    _spriteAtlas = 0;
     _fadeTexture = _fadeFramebuffer = 0;
     _fadeSize = glm::ivec2(0);
     _fadeFormat = 0;
@@ -358,7 +422,95 @@ void Renderer::ReleaseGpuResources() {
     _meshProgram.reset();
     _backgroundProgram.reset();
     _particleProgram.reset();
-    _overlayProgram.reset();
+    _rectProgram.reset();
+    _imageProgram.reset();
+    _backdropCopyProgram.reset();
+}
+
+void Renderer::EnsureMeshProgram() {
+    if (!_meshProgram)
+        _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
+}
+
+void Renderer::EnsureParticleProgram() {
+    if (!_particleProgram)
+        _particleProgram =
+            std::make_unique<ShaderProgram>(_dialect, "particle", ParticleVertexSource, ParticleFragmentSource);
+}
+
+bool Renderer::PrepareAhead() {
+    if (!_gpuReady) return false;
+    if (!_meshProgram) {
+        EnsureMeshProgram();
+        return true;
+    }
+    if (!_particleProgram) {
+        EnsureParticleProgram();
+        return true;
+    }
+    if (!_warmedUp) {
+        _warmUpDue = true;
+        return true;
+    }
+    return false;
+}
+
+void Renderer::WarmUp(const ReferenceLayout& layout) {
+    _warmUpDue = false;
+    _warmedUp = true;
+    // A software driver makes a shader's code for each state and vertex layout it is first drawn with, so both
+    // are those of the mesh and particle passes. One pixel of the content rectangle is drawn, in clip space
+    // (both windings, whatever is culled); the backdrop is laid over it.
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    gl::Scissor(layout.viewportOrigin.x, viewportY, 1, 1);
+    const glm::vec3 corners[6] = {{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}, {-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}};
+    std::vector<float> vertices;
+    for (const glm::vec3& corner : corners) {
+        const float vertex[10] = {corner.x, corner.y, corner.z, 0, 0, -1, 1, 1, 1, 1};
+        vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
+    }
+    GLuint vertexArray = 0, buffer = 0;
+    gl::GenVertexArrays(1, &vertexArray);
+    gl::GenBuffers(1, &buffer);
+    gl::BindVertexArray(vertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    SetAttribute(0, 3, 10, 0);
+    SetAttribute(1, 3, 10, 3);
+    SetAttribute(2, 4, 10, 6);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);
+    _meshProgram->Use();
+    SetMatrix(*_meshProgram, "uViewProjection", glm::mat4(1.0f));
+    SetMatrix(*_meshProgram, "uModel", glm::mat4(1.0f));
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    gl::Disable(GL_CULL_FACE);
+    _particleProgram->Use();
+    SetMatrix(*_particleProgram, "uViewProjection", glm::mat4(1.0f));
+    gl::BindVertexArray(_particleVertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    std::vector<float> particle;
+    for (const glm::vec3& corner : corners) {
+        const float vertex[9] = {corner.x, corner.y, corner.z, 1, 1, 1, 1, 0, 0};
+        particle.insert(particle.end(), std::begin(vertex), std::end(vertex));
+    }
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particle.size() * sizeof(float)), particle.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    gl::BindVertexArray(0);
+    gl::DeleteVertexArrays(1, &vertexArray);
+    gl::DeleteBuffers(1, &buffer);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
 }
 
 void Renderer::OnContextLost() {
@@ -455,6 +607,7 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
 
+    if (_warmUpDue) WarmUp(layout);
     DrawBackground(list.backdrop, layout);
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
     const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
@@ -468,10 +621,38 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     _text->EndFrame();
 }
 
-void Renderer::DrawBackground(const Background& background, const ReferenceLayout&) {
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
+bool Renderer::BackdropHolds(const Background& background, glm::ivec2 size) const {
+    if (!_backdropHeld || _backdropSize != size) return false;
+    const Background& held = *_backdropHeld;
+    // A plain gradient does not move.
+    const bool sameTime =
+        background.style == BackgroundStyle::Gradient || held.animationSeconds == background.animationSeconds;
+    return held.style == background.style && held.top == background.top && held.bottom == background.bottom &&
+           held.accent == background.accent && sameTime;
+}
+
+bool Renderer::MakeBackdropTarget(glm::ivec2 size) {
+    if (_backdropTargetFailed) return false;
+    if (_backdropTexture != 0 && size == _backdropSize) return true;
+    if (_backdropTexture == 0) gl::GenTextures(1, &_backdropTexture);
+    gl::BindTexture(GL_TEXTURE_2D, _backdropTexture);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (_backdropFramebuffer == 0) gl::GenFramebuffers(1, &_backdropFramebuffer);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, _backdropFramebuffer);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _backdropTexture, 0);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    _backdropSize = size;
+    _backdropHeld.reset();
+    _backdropTargetFailed = !complete;
+    return complete;
+}
+
+void Renderer::DrawBackdropPattern(const Background& background) {
     _backgroundProgram->Use();
     gl::Uniform1i(_backgroundProgram->Uniform("uStyle"), static_cast<int>(background.style));
     SetVector(*_backgroundProgram, "uTop", background.top);
@@ -484,6 +665,38 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void Renderer::DrawBackground(const Background& background, const ReferenceLayout& layout) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    // The pattern is soft and fills the screen: at half size it costs a quarter of the fragments and looks the
+    // same, and one that has not changed (a plain gradient, a paused game) is not drawn again.
+    const glm::ivec2 size = glm::max((layout.viewportSize + 1) / 2, glm::ivec2(1));
+    if (!BackdropHolds(background, size)) {
+        if (!MakeBackdropTarget(size)) {
+            DrawBackdropPattern(background);
+            ++_backdropDraws;
+            return;
+        }
+        gl::BindFramebuffer(GL_FRAMEBUFFER, _backdropFramebuffer);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Viewport(0, 0, size.x, size.y);
+        DrawBackdropPattern(background);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+        gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+        gl::Enable(GL_SCISSOR_TEST);
+        _backdropHeld = background;
+        ++_backdropDraws;
+    }
+    _backdropCopyProgram->Use();
+    gl::Uniform1i(_backdropCopyProgram->Uniform("uTexture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, _backdropTexture);
+    gl::BindVertexArray(_emptyVertexArray);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -491,6 +704,7 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     gl::CullFace(GL_BACK);
     // The view mirrors z (see Camera::View), so counter-clockwise meshes face us clockwise.
     gl::FrontFace(GL_CW);
+    EnsureMeshProgram();
     _meshProgram->Use();
     SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
     SetVector(
@@ -567,6 +781,7 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    EnsureParticleProgram();
     _particleProgram->Use();
     SetMatrix(*_particleProgram, "uViewProjection", viewProjection);
     gl::BindVertexArray(_particleVertexArray);
@@ -577,7 +792,10 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
 }
 
 void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize,
-                         float radius, float softness, const glm::vec4& premultipliedColour, float mode) {
+                         float radius, float softness, const glm::vec4& premultipliedColour, GLuint texture) {
+    const std::size_t first = _overlayVertices.size() / OverlayFloatsPerVertex;
+    if (_batches2D.empty() || _batches2D.back().texture != texture) _batches2D.push_back({first, 0, texture});
+    _batches2D.back().count += 6;
     const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const glm::vec2 local = corners[index] - centre;
@@ -594,23 +812,29 @@ void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4
                                                       premultipliedColour.x,
                                                       premultipliedColour.y,
                                                       premultipliedColour.z,
-                                                      premultipliedColour.w,
-                                                      mode};
+                                                      premultipliedColour.w};
         _overlayVertices.insert(_overlayVertices.end(), std::begin(vertex), std::end(vertex));
     }
 }
 
-void Renderer::Flush2D(GLuint texture) {
-    if (!_overlayVertices.empty()) {
-        gl::BindTexture(GL_TEXTURE_2D, _overlayTexture);
-        gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
-                       GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(_overlayVertices.size() / OverlayFloatsPerVertex));
-        _quads2D += _overlayVertices.size() / (OverlayFloatsPerVertex * 6);
-        _overlayVertices.clear();
+void Renderer::Flush2D() {
+    if (_overlayVertices.empty()) return;
+    gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
+                   GL_STREAM_DRAW);
+    const ShaderProgram* bound = nullptr;
+    for (const Batch2D& batch : _batches2D) {
+        const ShaderProgram* program = batch.texture == 0 ? _rectProgram.get() : _imageProgram.get();
+        if (program != bound) {
+            program->Use();
+            bound = program;
+        }
+        if (batch.texture != 0) gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+        gl::DrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
     }
-    _overlayTexture = texture;
+    _quads2D += _overlayVertices.size() / (OverlayFloatsPerVertex * 6);
+    _overlayVertices.clear();
+    _batches2D.clear();
 }
 
 void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout) {
@@ -626,9 +850,6 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
     for (const std::string& line : lines) {
         const TextTexture* texture = _text->Line(line, pixelSize, command.weight);
         if (texture != nullptr) {
-            if (_overlayTexture != texture->texture) {
-                Flush2D(texture->texture);
-            }
             const glm::vec2 size = glm::vec2(texture->pixelSize) / layout.scale;
             float left = command.anchor.x;
             if (command.align == TextAlign::Center) {
@@ -642,14 +863,14 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
             const glm::vec2 corners[4] = {origin, origin + glm::vec2(size.x, 0), origin + size,
                                           origin + glm::vec2(0, size.y)};
             const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            AddQuad2D(corners, uvs, size * 0.5f, 0.0f, 0.0f, colour, 1.0f);
+            AddQuad2D(corners, uvs, size * 0.5f, 0.0f, 0.0f, colour, texture->texture);
         }
         top += lineHeight;
     }
 }
 
 void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer) {
-    Flush2D(_overlayTexture);
+    Flush2D();
     // A depth buffer of its own: the play field's depths must not hide a screen's model.
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -666,19 +887,24 @@ void Renderer::Begin2D(const ReferenceLayout& layout) {
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _overlayProgram->Use();
-    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), ReferenceLayout::ReferenceWidth,
-                  ReferenceLayout::ReferenceHeight);
-    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f / layout.scale);
-    gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
+    Set2DUniforms({ReferenceLayout::ReferenceWidth, ReferenceLayout::ReferenceHeight}, 1.0f / layout.scale);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(_overlayVertexArray);
+}
+
+void Renderer::Set2DUniforms(glm::vec2 referenceSize, float pixel) {
+    _rectProgram->Use();
+    gl::Uniform2f(_rectProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
+    gl::Uniform1f(_rectProgram->Uniform("uPixel"), pixel);
+    _imageProgram->Use();
+    gl::Uniform2f(_imageProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
+    gl::Uniform1i(_imageProgram->Uniform("uTexture"), 0);
 }
 
 void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     Begin2D(layout);
     _overlayVertices.clear();
-    _overlayTexture = _whiteTexture;
+    _batches2D.clear();
 
     const std::vector<ScreenLayer>& layers = list.ScreenLayers();
     std::size_t nextLayer = 0;
@@ -705,11 +931,8 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
                 p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
             const glm::vec2 uvs[4] = {};
             AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
-                      Premultiplied(rect->color), 0.0f);
+                      Premultiplied(rect->color), 0);
         } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
-            if (_overlayTexture != _spriteAtlas) {
-                Flush2D(_spriteAtlas);
-            }
             const int index = std::clamp(static_cast<int>(sprite->image), 0, SpriteCount - 1);
             const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
             const glm::vec2 cell(float(index % AtlasColumns) / AtlasColumns, float(index / AtlasColumns) / float(rows));
@@ -726,12 +949,12 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
                                           turn({-half.x, half.y})};
             const glm::vec2 uvs[4] = {cell, cell + glm::vec2(cellSize.x, 0), cell + cellSize,
                                       cell + glm::vec2(0, cellSize.y)};
-            AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->color), 1.0f);
+            AddQuad2D(corners, uvs, half, 0.0f, 0.0f, Premultiplied(sprite->color), _spriteAtlas);
         } else if (const auto* text = std::get_if<TextCommand>(&command)) {
             AddText(*text, layout);
         }
     }
-    Flush2D(_whiteTexture);
+    Flush2D();
     drawLayersDue(list.Commands().size());
 }
 
@@ -847,19 +1070,16 @@ void Renderer::DrawFadeQuad(const ReferenceLayout& layout) {
     gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _overlayProgram->Use();
     // One quad over the whole drawable, in units of the drawable; texture rows run bottom up.
-    gl::Uniform2f(_overlayProgram->Uniform("uReferenceSize"), 1.0f, 1.0f);
-    gl::Uniform1f(_overlayProgram->Uniform("uPixel"), 1.0f);
-    gl::Uniform1i(_overlayProgram->Uniform("uTexture"), 0);
+    Set2DUniforms({1.0f, 1.0f}, 1.0f);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(_overlayVertexArray);
     _overlayVertices.clear();
-    _overlayTexture = _fadeTexture;
+    _batches2D.clear();
     const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    AddQuad2D(corners, uvs, {0.5f, 0.5f}, 0.0f, 0.0f, glm::vec4(std::clamp(_fadeOpacity, 0.0f, 1.0f)), 1.0f);
-    Flush2D(_whiteTexture);
+    AddQuad2D(corners, uvs, {0.5f, 0.5f}, 0.0f, 0.0f, glm::vec4(std::clamp(_fadeOpacity, 0.0f, 1.0f)), _fadeTexture);
+    Flush2D();
 }
 
 glm::vec2 Renderer::MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout) {

@@ -28,6 +28,10 @@ class Renderer {
 public:
     // Throws std::runtime_error when a shader does not compile or link.
     Renderer();
+    // With the sprite atlas painted already (PaintSpriteAtlas, on any thread, after the game's pictures are
+    // registered), so that its painting can go on while the window opens.
+    explicit Renderer(RgbaImage spriteAtlas);
+    static RgbaImage PaintSpriteAtlas();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -77,6 +81,15 @@ public:
 
     // Quads the last Render drew in its 2D pass (rectangles, sprites, text lines).
     std::size_t Quads2D() const { return _quads2D; }
+    // How often the backdrop's pattern has been drawn. It is drawn at half the content rectangle's size into a
+    // texture that is laid over the whole of it, and drawn again only when it changes.
+    int BackdropDraws() const { return _backdropDraws; }
+
+    // Makes one of the things the first frame with meshes and particles needs and the first frames need not (the
+    // mesh and particle programs, and the driver's code for drawing with them); false once nothing is left. For
+    // the frames of a loading wait, one call a frame, so that the first frame of play does not wait for them.
+    // Render makes whatever is still missing itself.
+    bool PrepareAhead();
 
     // Size of a text in reference units, as Render lays it out at that layout's scale.
     glm::vec2 MeasureText(const std::string& text, float size, FontWeight weight, const ReferenceLayout& layout);
@@ -97,15 +110,28 @@ private:
     };
 
     void DrawBackground(const Background& background, const ReferenceLayout& layout);
+    // Whether the backdrop texture holds `background` at `size` already.
+    bool BackdropHolds(const Background& background, glm::ivec2 size) const;
+    // False when GL cannot draw into a texture of that size (the backdrop is then drawn in place).
+    bool MakeBackdropTarget(glm::ivec2 size);
+    void DrawBackdropPattern(const Background& background);
+    void EnsureMeshProgram();
+    void EnsureParticleProgram();
+    // Draws with the mesh program (opaque and blended) and the particle program over one pixel of the
+    // drawable, which the backdrop covers afterwards, so the driver makes their code now.
+    void WarmUp(const ReferenceLayout& layout);
     void DrawMeshes(const DrawList& list, const glm::mat4& viewProjection);
     void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
     void Draw2D(const DrawList& list, const ReferenceLayout& layout);
     // The GL state of the 2D pass, set again after a screen layer.
     void Begin2D(const ReferenceLayout& layout);
+    void Set2DUniforms(glm::vec2 referenceSize, float pixel);
     void DrawScreenLayer(const DrawList& list, const ScreenLayer& layer);
-    void Flush2D(GLuint texture);
+    // Draws the quads gathered since the last flush, in order, from one upload.
+    void Flush2D();
+    // `texture` 0 is a rounded rectangle (radius, softness); any other an image of that texture.
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
-                   float softness, const glm::vec4& premultipliedColour, float mode);
+                   float softness, const glm::vec4& premultipliedColour, GLuint texture);
     void AddText(const TextCommand& command, const ReferenceLayout& layout);
     // Copies the drawable, resolved if multisampled, into a framebuffer of the same size; false
     // when GL refused (a format the picture cannot be copied into).
@@ -118,8 +144,11 @@ private:
     std::unique_ptr<ShaderProgram> _meshProgram;
     std::unique_ptr<ShaderProgram> _backgroundProgram;
     std::unique_ptr<ShaderProgram> _particleProgram;
-    std::unique_ptr<ShaderProgram> _overlayProgram;
+    std::unique_ptr<ShaderProgram> _rectProgram;
+    std::unique_ptr<ShaderProgram> _imageProgram;
+    std::unique_ptr<ShaderProgram> _backdropCopyProgram;
     std::unique_ptr<TextCache> _text;
+    std::optional<RgbaImage> _paintedAtlas;
 
     SlotMap<MeshSlot, MeshHandle> _meshes;
     std::unordered_map<std::string, MeshHandle> _cachedMeshes;
@@ -130,10 +159,25 @@ private:
     GLuint _overlayVertexArray = 0;
     GLuint _overlayBuffer = 0;
     GLuint _spriteAtlas = 0;
-    GLuint _whiteTexture = 0;
     std::vector<float> _overlayVertices;
-    GLuint _overlayTexture = 0;
+    // Runs of quads of one kind in _overlayVertices: from a vertex, a count, the texture (0 for rectangles).
+    struct Batch2D {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        GLuint texture = 0;
+    };
+    std::vector<Batch2D> _batches2D;
     std::size_t _quads2D = 0;
+
+    GLuint _backdropTexture = 0;
+    GLuint _backdropFramebuffer = 0;
+    glm::ivec2 _backdropSize{0};
+    std::optional<Background> _backdropHeld;
+    bool _backdropTargetFailed = false;
+    int _backdropDraws = 0;
+    bool _warmedUp = false;
+    // Set for the next Render by PrepareAhead, once the programs are there.
+    bool _warmUpDue = false;
 
     int _samples = 0;
     GLuint _fadeTexture = 0;

@@ -1,0 +1,188 @@
+// The work a frame saves must not show: a backdrop kept from an earlier frame is the one asked for, the 2D pass
+// keeps its order across rectangles and images, and what the loading wait prepares leaves no trace.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/Renderer.h"
+#include "render/WindowSuite.h"
+
+using namespace platform;
+
+namespace {
+
+class FrameWorkTest : public WindowSuite<FrameWorkTest> {
+public:
+    static constexpr const char* WindowTitle = "frame work test";
+};
+
+glm::ivec3 At(const RgbaImage& image, const ReferenceLayout& layout, glm::vec2 reference) {
+    const glm::ivec2 p(layout.ToDrawable(reference));
+    return glm::ivec3(glm::u8vec3(image.At(p.x, p.y)));
+}
+
+int Largest(glm::ivec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+// The largest difference of any channel of any pixel.
+int Difference(const RgbaImage& a, const RgbaImage& b) {
+    int most = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return a.pixels.size() == b.pixels.size() ? most : 255;
+}
+
+Background Plain(glm::vec3 colour) {
+    Background background;
+    background.style = BackgroundStyle::Gradient;
+    background.top = background.bottom = colour;
+    return background;
+}
+
+TEST_F(FrameWorkTest, TheBackdropIsDrawnAgainOnlyWhenItChangesAndAlwaysShowsTheOneAskedFor) {
+    const ReferenceLayout layout = _window->Layout();
+    DrawList list;
+    const auto draws = [&](const Background& background) {
+        const int before = _renderer->BackdropDraws();
+        list.backdrop = background;
+        _renderer->Render(list, layout);
+        return _renderer->BackdropDraws() - before;
+    };
+    Background rays;
+    rays.style = BackgroundStyle::Rays;
+    rays.animationSeconds = 1.0f;
+    Background movedRays = rays;
+    movedRays.animationSeconds = 1.5f;
+    Background gradientLater = Plain({0.1f, 0.5f, 0.2f});
+    gradientLater.animationSeconds = 9.0f;
+    Background otherAccent = rays;
+    otherAccent.accent = {0.9f, 0.1f, 0.1f};
+
+    struct Case {
+        const char* what;
+        Background background;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"a first gradient", Plain({0.1f, 0.5f, 0.2f}), 1},
+        {"the same gradient", Plain({0.1f, 0.5f, 0.2f}), 0},
+        {"the gradient at a later time (it does not move)", gradientLater, 0},
+        {"another colour", Plain({0.6f, 0.1f, 0.3f}), 1},
+        {"rays", rays, 1},
+        {"the same rays, the same time", rays, 0},
+        {"rays that moved on", movedRays, 1},
+        {"another accent", otherAccent, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(draws(c.background), c.drawn) << c.what;
+        // Whatever was kept, the picture is the one asked for: a plain colour shows as itself in the middle.
+        if (c.background.style == BackgroundStyle::Gradient) {
+            const glm::ivec3 pixel = At(_renderer->ReadPixels(layout), layout, {270, 480});
+            const glm::ivec3 expected(glm::round(c.background.top * 255.0f));
+            EXPECT_LE(Largest(pixel - expected), 2) << c.what;
+        }
+    }
+    _window->SwapBuffers();
+}
+
+TEST_F(FrameWorkTest, AKeptBackdropLooksLikeOneDrawnAnew) {
+    const ReferenceLayout layout = _window->Layout();
+    DrawList list;
+    list.backdrop.style = BackgroundStyle::Tiles;
+    list.backdrop.animationSeconds = 2.0f;
+    list.AddRect({{{100, 100}, {200, 300}}, {1, 1, 1, 0.5f}, 20, 0});
+    _renderer->Render(list, layout);
+    const RgbaImage drawn = _renderer->ReadPixels(layout);
+    const int draws = _renderer->BackdropDraws();
+    _renderer->Render(list, layout);
+    EXPECT_EQ(_renderer->BackdropDraws(), draws) << "kept";
+    EXPECT_EQ(Difference(_renderer->ReadPixels(layout), drawn), 0);
+    // After a frame with another backdrop, the first one is drawn anew, the same.
+    DrawList other;
+    other.backdrop = Plain({1, 0, 0});
+    _renderer->Render(other, layout);
+    _renderer->Render(list, layout);
+    EXPECT_EQ(Difference(_renderer->ReadPixels(layout), drawn), 0);
+    _window->SwapBuffers();
+}
+
+TEST_F(FrameWorkTest, RectanglesAndImagesKeepTheOrderTheyWereAddedIn) {
+    const ReferenceLayout layout = _window->Layout();
+    const Rect area{{200, 400}, {140, 140}};
+    const glm::vec4 blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
+    struct Case {
+        const char* what;
+        bool rectFirst;
+        glm::ivec3 expected;
+    };
+    const Case cases[] = {
+        {"a picture over a rectangle", true, {255, 255, 0}},
+        {"a rectangle over a picture", false, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.backdrop = Plain({0, 0, 0});
+        // A rectangle before and after, so that the rectangles would share a draw if order were not kept.
+        list.AddRect({{{0, 0}, {50, 50}}, {0, 1, 0, 1}, 0, 0});
+        if (c.rectFirst) list.AddRect({area, blue, 0, 0});
+        list.AddSprite({area, Sprite::RoundedSquare, yellow, 0});
+        if (!c.rectFirst) list.AddRect({area, blue, 0, 0});
+        list.AddText({"A", {500, 900}, 30, glm::vec4(1), TextAlign::Center, FontWeight::Bold});
+        list.AddRect({{{490, 0}, {50, 50}}, {0, 1, 0, 1}, 0, 0});
+        _renderer->Render(list, layout);
+        const RgbaImage image = _renderer->ReadPixels(layout);
+        EXPECT_LE(Largest(At(image, layout, area.Center()) - c.expected), 2) << c.what;
+        EXPECT_EQ(At(image, layout, {25, 25}), glm::ivec3(0, 255, 0)) << c.what;
+        EXPECT_EQ(At(image, layout, {515, 25}), glm::ivec3(0, 255, 0)) << c.what;
+    }
+    _window->SwapBuffers();
+}
+
+TEST_F(FrameWorkTest, WhatTheLoadingWaitPreparesLeavesNoTraceInThePicture) {
+    const ReferenceLayout layout = _window->Layout();
+    Renderer prepared;
+    DrawList loading;
+    loading.backdrop = Plain({0.2f, 0.3f, 0.4f});
+    loading.AddRect({{{70, 700}, {400, 30}}, {1, 1, 1, 1}, 15, 0});
+    // One piece a frame, as the window does it; each frame looks like the loading screen and nothing else.
+    _renderer->Render(loading, layout);
+    const RgbaImage plainLoading = _renderer->ReadPixels(layout);
+    int pieces = 0;
+    for (; prepared.PrepareAhead() && pieces < 10; ++pieces) {
+        prepared.Render(loading, layout);
+        EXPECT_EQ(Difference(prepared.ReadPixels(layout), plainLoading), 0) << "after piece " << pieces;
+    }
+    EXPECT_GE(pieces, 1);
+    EXPECT_LT(pieces, 10) << "it ends";
+    EXPECT_FALSE(prepared.PrepareAhead()) << "and stays done";
+    prepared.Render(loading, layout);
+    EXPECT_EQ(Difference(prepared.ReadPixels(layout), plainLoading), 0);
+
+    // Play drawn by the prepared renderer is the same as by one that prepared nothing.
+    DrawList play;
+    play.backdrop = Plain({0.2f, 0.3f, 0.4f});
+    play.view = Camera::LookingAt({0, 0, -6}, {0, 0, 0}, 50);
+    const auto fill = [&play](MeshHandle mesh) {
+        play.Clear();
+        play.backdrop = Plain({0.2f, 0.3f, 0.4f});
+        play.Add({mesh, Material::Wood, glm::vec4(1), glm::mat4(1)});
+        play.Add({mesh, Material::Glossy, {1, 0, 0, 0.5f}, glm::translate(glm::mat4(1), glm::vec3(1, 1, -1))});
+    };
+    Renderer fresh;
+    fill(fresh.Upload(MeshBuilder::Sphere(1.0f)));
+    fresh.Render(play, layout);
+    const RgbaImage expected = fresh.ReadPixels(layout);
+    fill(prepared.Upload(MeshBuilder::Sphere(1.0f)));
+    prepared.Render(play, layout);
+    EXPECT_EQ(Difference(prepared.ReadPixels(layout), expected), 0);
+    EXPECT_EQ(prepared.MeshCount(), 1u) << "no mesh of its own is left";
+    _window->SwapBuffers();
+}
+
+}  // namespace
