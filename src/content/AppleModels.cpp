@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/physics/Rigidbody.h"

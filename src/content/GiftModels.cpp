@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/physics/BoxCollider.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "content/PlayfieldLayout.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "economy/DataManager.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleBurst.h"
@@ -13,7 +14,6 @@
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetHandler.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 using Project::Scripts::Handlers::TargetHandler;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "economy/Player.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Tween.h"

@@ -1,7 +1,7 @@
 #include "screens/LoseScreen.h"
 
 #include "economy/DataManager.h"
-#include "services/SoundManager.h"
+#include "game/SoundManager.h"
 
 namespace {
 // Game seconds before the decline button shows and before the lottery's lose panel opens.

@@ -1,11 +1,11 @@
 #include "session/GamemodHandler.h"
 
 #include "economy/DataManager.h"
+#include "game/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/render/CrossFade.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 
