@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Engine.h"
+#include "platform/LoadingIndicator.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/SceneCamera.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "scenes/LoadingScene.h"
 
 namespace platform {
 
@@ -152,12 +152,12 @@ const Widget* ScreenAnchor(const GameObject& object) {
     return nullptr;
 }
 
-// The loading scene shows the start-up's progress itself.
+// A scene that shows a load's progress itself (the loading scene's bar).
 bool ShowsOwnLoadingBar(Engine& engine) {
     bool found = false;
     engine.ActiveScene().ForEachObject([&](GameObject& object) {
         if (found || !object.ActiveInHierarchy() || object.IsDestroyed()) return;
-        const auto* bar = object.GetComponent<scenes::LoadingBar>();
+        const auto* bar = object.GetComponent<LoadingIndicator>();
         found = bar && bar->Enabled();
     });
     return found;

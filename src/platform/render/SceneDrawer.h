@@ -11,20 +11,18 @@
 #include "platform/render/Renderer.h"
 
 namespace platform {
+
 class Engine;
 class InputRouter;
 class GameObject;
 class Widget;
 struct MeshData;
-}  // namespace platform
-
-namespace platform {
 
 // Turns the engine's loaded scenes into a frame: the camera from the object with a SceneCamera,
 // a draw item for every active MeshRenderer, particles for every ParticleBurst, the backdrop
 // chosen by the background canvas (negative sort order) and the widgets on top, in the input
 // router's drawing order. While a scene load is pending, a loading screen with a progress bar
-// covers the scene, unless the scene shows a loading bar of its own (the loading scene);
+// covers the scene, unless a LoadingIndicator in it shows the progress (the loading scene's bar);
 // canvases from OverlaySortOrder up (the advertisement on show) stay above it. Screen models
 // (MeshLayer::Screen) go into the 2D pass right after the widget they sit under.
 //
@@ -34,13 +32,13 @@ namespace platform {
 // context is uploaded again when next drawn. Use it on the thread of the GL context.
 class SceneDrawer {
 public:
-    explicit SceneDrawer(platform::Renderer& renderer) : _renderer(renderer) {}
+    explicit SceneDrawer(Renderer& renderer) : _renderer(renderer) {}
     ~SceneDrawer();
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
     // Clears the list and fills it with what the scenes show now. Arranges the layouts first.
-    void Fill(platform::Engine& engine, const platform::InputRouter& input, platform::DrawList& list);
+    void Fill(Engine& engine, const InputRouter& input, DrawList& list);
 
     // Meshes this drawer holds on the GPU.
     std::size_t UploadedMeshCount() const { return _meshes.size(); }
@@ -48,29 +46,29 @@ public:
     // Frames a mesh may go undrawn before it is released although its data still exists.
     static constexpr std::uint64_t UnusedFramesBeforeRelease = 600;
     // Canvases of this sort order and above are drawn over the loading screen.
-    static constexpr int OverlaySortOrder = platform::AdOverlay::SortOrder;
+    static constexpr int OverlaySortOrder = AdOverlay::SortOrder;
 
 private:
     struct UploadedMesh {
-        std::weak_ptr<const platform::MeshData> data;
-        platform::MeshHandle handle;
+        std::weak_ptr<const MeshData> data;
+        MeshHandle handle;
         std::uint64_t lastDrawnFrame = 0;
     };
 
-    platform::MeshHandle MeshFor(const std::shared_ptr<const platform::MeshData>& mesh);
+    MeshHandle MeshFor(const std::shared_ptr<const MeshData>& mesh);
     void ReleaseUnused();
-    void AddWorld(platform::Engine& engine, platform::DrawList& list);
+    void AddWorld(Engine& engine, DrawList& list);
     // `loadingProgress`, when given, puts the loading screen under the overlay canvases.
-    void AddWidgets(const platform::InputRouter& input, std::optional<float> loadingProgress, platform::DrawList& list);
-    static void AddLoadingScreen(float progress, platform::DrawList& list);
+    void AddWidgets(const InputRouter& input, std::optional<float> loadingProgress, DrawList& list);
+    static void AddLoadingScreen(float progress, DrawList& list);
     // The screen models that follow this widget in the 2D pass.
-    void AddScreenModels(const platform::Widget& anchor, float opacity, platform::DrawList& list);
+    void AddScreenModels(const Widget& anchor, float opacity, DrawList& list);
 
-    platform::Renderer& _renderer;
-    std::unordered_map<const platform::MeshData*, UploadedMesh> _meshes;
+    Renderer& _renderer;
+    std::unordered_map<const MeshData*, UploadedMesh> _meshes;
     std::uint64_t _frame = 0;
     // This frame's screen models by the widget they follow.
-    std::unordered_map<const platform::Widget*, std::vector<platform::DrawItem>> _screenItems;
+    std::unordered_map<const Widget*, std::vector<DrawItem>> _screenItems;
 };
 
 }  // namespace platform
