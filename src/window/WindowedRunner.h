@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/Script.h"
@@ -38,8 +39,12 @@ struct WindowedOptions {
 // sends the pause notification; closing the window or Escape sends the quit notification.
 class WindowedRunner {
 public:
-    WindowedRunner(HostOptions hostOptions, WindowedOptions options);
-    // Returns the process exit status; problems are written to `errors`.
+    WindowedRunner(HostOptions hostOptions, WindowedOptions options)
+        : _hostOptions(std::move(hostOptions)), _options(std::move(options)) {
+        _hostOptions.mode = RunMode::Windowed;
+    }
+    // Returns the process exit status; problems are written to `errors`. The desktop's loop runs until the game
+    // ends; the browser's returns at once and goes on in the page's animation frames.
     int Run(std::ostream& errors);
 
     // The longest step the engine takes, so a stall (a dragged window, a slow load) does not
