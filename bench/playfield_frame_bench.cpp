@@ -9,17 +9,17 @@
 #include <fstream>
 #include <optional>
 
-#include "app/Bot.h"
-#include "app/GameHost.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/Services.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/TargetHandler.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
+#include "tools/Bot.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Simulate.h"
 #include "content/ContentLoader.h"
 #include "economy/SaveFile.h"
 #include "platform/Trace.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tools/Simulate.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Simulate.h"
 #include "content/ContentLoader.h"
+#include "tools/Simulate.h"
 
 namespace {
 

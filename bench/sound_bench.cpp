@@ -1,4 +1,4 @@
-#include "services/SoundSynth.h"
+#include "assets/SoundSynth.h"
 
 #include <benchmark/benchmark.h>
 

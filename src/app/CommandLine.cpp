@@ -11,17 +11,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/Script.h"
-#include "app/Simulate.h"
-#include "app/Version.h"
-#include "app/WindowedRunner.h"
 #include "content/ContentLoader.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/Script.h"
 #include "economy/GameMode.h"
+#include "host/GameHost.h"
+#include "host/Version.h"
 #include "platform/Clock.h"
 #include "platform/Storage.h"
 #include "platform/Trace.h"
+#include "tools/Simulate.h"
+#include "window/WindowedRunner.h"
 
 namespace app {
 

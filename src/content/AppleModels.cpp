@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "assets/GameModels.h"
 #include "content/BuiltOnce.h"
-#include "content/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/physics/Rigidbody.h"

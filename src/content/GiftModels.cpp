@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "assets/GameModels.h"
 #include "content/BuiltOnce.h"
-#include "content/GameModels.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/physics/BoxCollider.h"

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "assets/GameModels.h"
 #include "content/BuiltOnce.h"
-#include "content/GameModels.h"
 #include "content/PlayfieldLayout.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"

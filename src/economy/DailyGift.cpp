@@ -4,7 +4,7 @@
 #include <string>
 
 #include "economy/DataManager.h"
-#include "services/SoundManager.h"
+#include "game/SoundManager.h"
 
 void DailyGift::Awake() { RememberLook(); }
 

@@ -3,13 +3,13 @@
 #include <iostream>
 #include <system_error>
 
+#include "game/MetricaManager.h"
 #include "platform/BackgroundWriter.h"
 #include "platform/Engine.h"
 #include "platform/SafeText.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
 #include "platform/ui/ScreenNote.h"
-#include "services/MetricaManager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "playfield/Apple.h"
 
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "playfield/CutCopy.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

@@ -5,6 +5,7 @@
 
 #include "economy/DataManager.h"
 #include "economy/GameMode.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleBurst.h"
@@ -14,7 +15,6 @@
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetHandler.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 using Project::Scripts::Handlers::TargetHandler;

@@ -1,9 +1,9 @@
 #include "playfield/Cube.h"
 
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetRotator.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

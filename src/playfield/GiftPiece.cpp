@@ -1,6 +1,6 @@
 #include "playfield/GiftPiece.h"
 
-#include "services/SoundManager.h"
+#include "game/SoundManager.h"
 
 void GiftPiece::Slice() {
     if (_isSliced) return;

@@ -1,5 +1,6 @@
 #include "playfield/Knife.h"
 
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
 #include "platform/physics/Collider.h"
@@ -12,7 +13,6 @@
 #include "playfield/LotterySection.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

@@ -1,6 +1,13 @@
 #include "scenes/LoadingScene.h"
 
+#include "assets/SoundLibrary.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/GameLoader.h"
+#include "game/MetricaManager.h"
+#include "game/PersistentObject.h"
+#include "game/Rotation.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Canvas.h"
@@ -8,12 +15,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneServices.h"
-#include "services/AdManager.h"
-#include "services/GameLoader.h"
-#include "services/MetricaManager.h"
-#include "services/PersistentObject.h"
-#include "services/Rotation.h"
-#include "services/SoundLibrary.h"
 
 namespace scenes {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/LoadingIndicator.h"
 #include "platform/Scene.h"
 
 class GameLoader;
@@ -8,8 +9,8 @@ class GameLoader;
 namespace scenes {
 
 // Shows the start-up's progress (the background load and the wait for an advertisement) on a
-// slider of its object.
-class LoadingBar : public platform::Cloneable<LoadingBar> {
+// slider of its object, so the window draws no loading screen over the loading scene.
+class LoadingBar : public platform::Cloneable<LoadingBar, platform::LoadingIndicator> {
 public:
     platform::Ref<GameLoader> _loader;
     void Update() override;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/SoundLibrary.h"
 #include "content/PlayfieldLayout.h"
 #include "content/TemplateBuilder.h"
 #include "economy/DataManager.h"
 #include "economy/MoneyDisplayer.h"
 #include "economy/Player.h"
+#include "game/MetricaManager.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/SceneCamera.h"
 #include "platform/Time.h"
@@ -55,9 +58,6 @@
 #include "screens/LoseScreen.h"
 #include "screens/StartScreen.h"
 #include "screens/WinScreen.h"
-#include "services/MetricaManager.h"
-#include "services/SoundLibrary.h"
-#include "services/SoundManager.h"
 #include "session/AppleHandler.h"
 #include "session/ExperienceBar.h"
 #include "session/ExperienceHandler.h"

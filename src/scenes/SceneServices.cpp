@@ -2,9 +2,9 @@
 
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
+#include "game/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "playfield/LevelManager.h"
-#include "services/SoundManager.h"
 
 namespace scenes {
 

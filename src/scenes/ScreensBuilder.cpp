@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "assets/GameModels.h"
 #include "content/BuiltOnce.h"
-#include "content/GameModels.h"
 #include "economy/Player.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Tween.h"

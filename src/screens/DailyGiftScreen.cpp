@@ -5,9 +5,9 @@
 
 #include "economy/DataManager.h"
 #include "economy/KnifeStorage.h"
+#include "game/MetricaManager.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
-#include "services/MetricaManager.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

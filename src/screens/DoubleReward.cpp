@@ -4,9 +4,9 @@
 #include <climits>
 #include <string>
 
+#include "game/MetricaManager.h"
 #include "platform/Random.h"
 #include "screens/LevelCoinReward.h"
-#include "services/MetricaManager.h"
 
 namespace {
 // A roll below this, out of 100, pays four times the coins.

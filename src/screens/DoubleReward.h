@@ -1,9 +1,9 @@
 #pragma once
 
 #include "economy/Player.h"
+#include "game/AdButton.h"
 #include "platform/Event.h"
 #include "platform/ui/Text.h"
-#include "services/AdButton.h"
 
 // The win screen's rewarded-advertisement button: a watched advertisement pays the current level's coins times a
 // multiplier drawn when the button is enabled (4 with a chance of one in five, else 1). Unlike other advertisement

@@ -1,7 +1,7 @@
 #include "screens/GiftScreen.h"
 
+#include "game/SoundManager.h"
 #include "screens/OpenGift.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 
 #include "economy/DataManager.h"
 #include "economy/GameMode.h"
-#include "services/SoundManager.h"
+#include "game/SoundManager.h"
 
 namespace {
 // Game seconds before the decline button shows and before the lottery's lose panel opens.

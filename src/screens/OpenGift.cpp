@@ -1,9 +1,9 @@
 #include "screens/OpenGift.h"
 
+#include "game/AdManager.h"
+#include "game/MetricaManager.h"
+#include "game/SoundManager.h"
 #include "platform/GameObject.h"
-#include "services/AdManager.h"
-#include "services/MetricaManager.h"
-#include "services/SoundManager.h"
 
 void OpenGift::Awake() { _button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>()); }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "economy/KnifeStorage.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
-#include "services/SoundManager.h"
 
 void RewardScreen::Awake() {
     LookUpPanel();

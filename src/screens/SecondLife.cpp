@@ -1,7 +1,7 @@
 #include "screens/SecondLife.h"
 
-#include "services/AdManager.h"
-#include "services/MetricaManager.h"
+#include "game/AdManager.h"
+#include "game/MetricaManager.h"
 
 void SecondLife::Update() {
     if (platform::Text* note = _note.Get()) note->text = OfferNote();

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/AdButton.h"
 #include "platform/ui/Text.h"
 #include "playfield/KnifeHandler.h"
 #include "screens/LoseScreen.h"
-#include "services/AdButton.h"
 
 // The lose screen's offer of a second chance for a rewarded advertisement: when it pays, the lose screen is hidden
 // without telling the session, and the player goes on throwing at the same target with a full set of knives.

@@ -1,8 +1,8 @@
 #include "screens/SettingsScreen.h"
 
 #include "economy/DataManager.h"
+#include "game/SoundManager.h"
 #include "platform/audio/AudioSource.h"
-#include "services/SoundManager.h"
 
 namespace {
 

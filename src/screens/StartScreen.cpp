@@ -1,7 +1,7 @@
 #include "screens/StartScreen.h"
 
 #include "economy/DataManager.h"
-#include "services/SoundManager.h"
+#include "game/SoundManager.h"
 
 void StartScreen::OnEnable() {
     const DailyGiftsData& gifts = DataManager::GameData().DailyGiftsData;

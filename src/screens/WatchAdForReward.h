@@ -1,7 +1,7 @@
 #pragma once
 
 #include "economy/Player.h"
-#include "services/AdButton.h"
+#include "game/AdButton.h"
 
 // A rewarded-advertisement button that pays a fixed number of coins, and stays usable after every press.
 class WatchAdForReward : public platform::Cloneable<WatchAdForReward, AdButton> {

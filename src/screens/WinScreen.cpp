@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/SoundManager.h"
 #include "screens/LevelCoinReward.h"
-#include "services/SoundManager.h"
 
 void WinScreen::OnEnable() {
     if (DoubleReward* button = _doubleReward.Get()) button->IsWatchedReward.Add(this, &WinScreen::OnWatchedReward);

@@ -1,6 +1,6 @@
 #include "session/ContinuePlayLottery.h"
 
-#include "services/MetricaManager.h"
+#include "game/MetricaManager.h"
 #include "session/LotteryHandler.h"
 
 void ContinuePlayLottery::WatchAd() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/AdButton.h"
+#include "game/AdButton.h"
 
 class LotteryHandler;
 

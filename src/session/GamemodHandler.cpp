@@ -2,11 +2,11 @@
 
 #include "economy/DataManager.h"
 #include "economy/GameMode.h"
+#include "game/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/render/CrossFade.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "services/SoundManager.h"
 
 using namespace platform;
 

@@ -4,8 +4,8 @@
 
 #include "economy/DataManager.h"
 #include "economy/Player.h"
-#include "services/AsyncLoader.h"
-#include "services/MetricaManager.h"
+#include "game/AsyncLoader.h"
+#include "game/MetricaManager.h"
 #include "session/RewardHandler.h"
 
 void LotteryRewarder::OnDisable() {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/AsyncLoader.h"
+#include "game/SoundManager.h"
 #include "platform/GameObject.h"
-#include "services/AsyncLoader.h"
-#include "services/SoundManager.h"
 #include "session/LotteryHandler.h"
 #include "session/LotteryRewarder.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/AdButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/AdButton.h"
 
 class Target;
 namespace Project::Scripts::Handlers {

@@ -4,9 +4,9 @@
 
 #include "economy/DataManager.h"
 #include "economy/KnifeStorage.h"
+#include "game/MetricaManager.h"
+#include "game/SoundManager.h"
 #include "platform/Random.h"
-#include "services/MetricaManager.h"
-#include "services/SoundManager.h"
 
 void ItemBuyer::Awake() { _button = platform::Ref<platform::Button>(Owner().GetComponent<platform::Button>()); }
 

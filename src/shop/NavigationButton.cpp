@@ -1,7 +1,7 @@
 #include "shop/NavigationButton.h"
 
+#include "game/SoundManager.h"
 #include "platform/GameObject.h"
-#include "services/SoundManager.h"
 #include "shop/ShopNavigation.h"
 
 void NavigationButton::Awake() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "economy/KnifeStorage.h"
+#include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
-#include "services/SoundManager.h"
 
 platform::GameObject* ShopItem::PreviewTemplate() const {
     const auto& previews = KnifeStorage::KnifePreviews();

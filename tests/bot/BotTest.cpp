@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Bot.h"
-#include "app/Simulate.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
 #include "economy/SaveFile.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
 #include "platform/Clock.h"
 #include "scenes/GameScenes.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
+#include "tools/Bot.h"
+#include "tools/Simulate.h"
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/Script.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/Script.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/SceneCamera.h"
@@ -32,8 +34,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "screens/UIScreen.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 namespace {
 

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/Script.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/Script.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "playfield/KnifeHandler.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 namespace liveness {
 

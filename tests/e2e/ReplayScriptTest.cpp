@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Script.h"
+#include "driver/Script.h"
 #include "platform/GameProcess.h"
 #include "platform/ScratchFolder.h"
 

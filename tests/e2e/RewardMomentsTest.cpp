@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/Script.h"
 #include "content/LotteryModels.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/Script.h"
 #include "economy/DataManager.h"
 #include "economy/KnifeStorage.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/SceneCamera.h"
 #include "platform/ScratchFolder.h"
@@ -34,8 +36,6 @@
 #include "screens/KnifeReveal.h"
 #include "screens/KnifeShowcase.h"
 #include "screens/UIScreen.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 #include "session/LotteryHandler.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/GameHost.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
+#include "host/GameHost.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameHost.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
+#include "host/GameHost.h"
 #include "platform/GameProcess.h"
 #include "platform/SafeText.h"
 #include "platform/ScratchFolder.h"

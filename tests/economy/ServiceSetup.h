@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/DataManager.h"
+#include "game/MetricaManager.h"
 #include "platform/Analytics.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -17,7 +18,6 @@
 #include "platform/Services.h"
 #include "platform/Storage.h"
 #include "platform/Trace.h"
-#include "services/MetricaManager.h"
 
 // One run's services on a fresh data folder: storage, a clock standing at 2024-05-01 13:07:09.75 UTC, JSON-lines
 // analytics, a trace in a folder of its own, and the engine's log caught in `logs`. The engine brings a game state of

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Services.h"
 #include "platform/audio/AudioDevice.h"
@@ -25,8 +27,6 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
 #include "screens/UIScreen.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 // The main scene on content of the test's own: the shipped knives and bodies, and levels the
 // test writes. Runs headless on a fresh data folder, frames of 1/60 s.

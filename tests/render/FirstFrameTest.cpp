@@ -7,13 +7,13 @@
 #include <optional>
 #include <sstream>
 
-#include "app/GameHost.h"
-#include "app/SceneDrawer.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/ScratchFolder.h"
+#include "platform/render/SceneDrawer.h"
 #include "render/WindowSuite.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 using namespace platform;
 
@@ -50,7 +50,7 @@ TEST_F(FirstFrameTest, TheFirstFrameOfTheMainSceneIsComplete) {
         ASSERT_TRUE(host.LoadContent(errors)) << errors.str();
         host.Engine().SetLogSink([](const std::string&) {});
         host.Engine().SetLoadStagesPerFrame(stagesPerFrame);
-        app::SceneDrawer drawer(*_renderer);
+        platform::SceneDrawer drawer(*_renderer);
         DrawList list;
         // The first frame drawn with the main scene, and one a second later for comparison.
         std::optional<Frame> first, later;

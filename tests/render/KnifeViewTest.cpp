@@ -15,24 +15,24 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/SceneDrawer.h"
 #include "content/PlayfieldLayout.h"
 #include "economy/DataManager.h"
 #include "economy/GameData.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Storage.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Png.h"
+#include "platform/render/SceneDrawer.h"
 #include "platform/ui/Panel.h"
 #include "playfield/Knife.h"
 #include "playfield/Target.h"
 #include "playfield/TargetBase.h"
 #include "render/WindowSuite.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 using namespace platform;
 
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(_host->LoadContent(errors)) << errors.str();
         _host->Engine().SetLogSink([](const std::string&) {});
         _host->Start();
-        _drawer = std::make_unique<app::SceneDrawer>(*_renderer);
+        _drawer = std::make_unique<platform::SceneDrawer>(*_renderer);
         for (int frame = 0; frame < 900 && !_host->IsMainSceneUp(); ++frame) Frame();
         ASSERT_TRUE(_host->IsMainSceneUp());
     }
@@ -149,7 +149,7 @@ protected:
     ScratchFolder _folder;
     int _runs = 0;
     std::unique_ptr<app::GameHost> _host;
-    std::unique_ptr<app::SceneDrawer> _drawer;
+    std::unique_ptr<platform::SceneDrawer> _drawer;
     DrawList _list;
 };
 

@@ -7,21 +7,21 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/SceneDrawer.h"
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
+#include "game/AdManager.h"
+#include "game/AsyncLoader.h"
+#include "game/GameLoader.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/ScratchFolder.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/SceneDrawer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Slider.h"
 #include "render/TestDisplay.h"
 #include "render/WindowSuite.h"
 #include "scenes/GameScenes.h"
-#include "services/AdManager.h"
-#include "services/AsyncLoader.h"
-#include "services/GameLoader.h"
-#include "services/PersistentObject.h"
 
 using namespace platform;
 
@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(_host->LoadContent(errors)) << errors.str();
         _host->Engine().SetLogSink([](const std::string&) {});
         _host->Start();
-        _drawer = std::make_unique<app::SceneDrawer>(*_renderer);
+        _drawer = std::make_unique<platform::SceneDrawer>(*_renderer);
     }
     void Frame() { _host->Step(1.0 / 60); }
     double Seconds() { return _host->Engine().GetTime().unscaledTime; }
@@ -74,7 +74,7 @@ protected:
 
     ScratchFolder _folder;
     std::unique_ptr<app::GameHost> _host;
-    std::unique_ptr<app::SceneDrawer> _drawer;
+    std::unique_ptr<platform::SceneDrawer> _drawer;
     DrawList _list;
 };
 

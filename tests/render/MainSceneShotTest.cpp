@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/Script.h"
+#include "driver/HeadlessDriver.h"
+#include "driver/Script.h"
 #include "economy/DataManager.h"
 #include "economy/GameMode.h"
+#include "game/AdManager.h"
+#include "game/PersistentObject.h"
+#include "host/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/GameProcess.h"
 #include "platform/MeshRenderer.h"
@@ -32,8 +34,6 @@
 #include "scenes/DailyGiftBuilder.h"
 #include "scenes/MainScene.h"
 #include "scenes/ScreensBuilder.h"
-#include "services/AdManager.h"
-#include "services/PersistentObject.h"
 
 namespace {
 

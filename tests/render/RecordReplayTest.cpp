@@ -20,12 +20,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/GameHost.h"
-#include "app/HeadlessDriver.h"
-#include "app/WindowedRunner.h"
+#include "driver/HeadlessDriver.h"
+#include "host/GameHost.h"
 #include "platform/GameProcess.h"
 #include "platform/ui/Widget.h"
 #include "render/TestDisplay.h"
+#include "window/WindowedRunner.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "app/SceneDrawer.h"
-#include "content/GameModels.h"
+#include "assets/GameModels.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleBurst.h"
 #include "platform/SceneCamera.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/SceneDrawer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -91,7 +91,7 @@ TEST_F(SceneDrawerTest, SharedMeshesUploadOnceAndGoWithTheirScene) {
                            }},
                           {"Empty", [](Scene&) {}}});
     const std::size_t before = _renderer->MeshCount();
-    app::SceneDrawer drawer(*_renderer);
+    platform::SceneDrawer drawer(*_renderer);
     for (int load = 0; load < 5; ++load) {
         _engine.LoadScene(0);
         drawer.Fill(_engine, _input, _list);
@@ -128,7 +128,7 @@ TEST_F(SceneDrawerTest, ALostContextIsMadeAnewAndDrawsTheSamePicture) {
     _engine.LoadScene(0);
     scenes::RegisterGameSprites();
     Renderer renderer;
-    app::SceneDrawer drawer(renderer);
+    platform::SceneDrawer drawer(renderer);
     const auto draw = [&] {
         drawer.Fill(_engine, _input, _list);
         renderer.Render(_list, _window->Layout());
@@ -201,7 +201,7 @@ TEST_F(SceneDrawerTest, WidgetsShowTheirStateAndPanelOpacity) {
               AddWidget<Image>(scene, &half.Owner(), "White", {0, 0}, {200, 100});
           }}});
     _engine.LoadScene(0);
-    app::SceneDrawer drawer(*_renderer);
+    platform::SceneDrawer drawer(*_renderer);
     drawer.Fill(_engine, _input, _list);
     EXPECT_EQ(_list.backdrop.style, BackgroundStyle::Horizon) << "the background image chooses the backdrop";
     ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
@@ -236,7 +236,7 @@ TEST_F(SceneDrawerTest, PendingLoadShowsItsProgress) {
     _engine.Step(1.0 / 60);
     _engine.Step(1.0 / 60);
     ASSERT_FLOAT_EQ(load->Progress(), 0.9f);
-    app::SceneDrawer drawer(*_renderer);
+    platform::SceneDrawer drawer(*_renderer);
     drawer.Fill(_engine, _input, _list);
     const RgbaImage loading = Render(_list);
     // The bar runs from x 90 to 450 at y 595 to 613: filled to 90 %.
@@ -261,7 +261,7 @@ TEST_F(SceneDrawerTest, BurstParticlesSpreadWithTheirAge) {
                                burst->lifetime = 1;
                            }}});
     _engine.LoadScene(0);
-    app::SceneDrawer drawer(*_renderer);
+    platform::SceneDrawer drawer(*_renderer);
     _engine.Step(0.1);
     drawer.Fill(_engine, _input, _list);
     ASSERT_EQ(_list.Particles().size(), 9u);
@@ -296,7 +296,7 @@ TEST_F(SceneDrawerTest, KnivesLeftAreBrightAndGoDarkWhenSpent) {
     // The game's pictures are in the atlas of a renderer made after they are registered.
     scenes::RegisterGameSprites();
     Renderer renderer;
-    app::SceneDrawer drawer(renderer);
+    platform::SceneDrawer drawer(renderer);
     drawer.Fill(_engine, _input, _list);
     ASSERT_TRUE(_window->DrawableSize() == glm::ivec2(540, 960));
     renderer.Render(_list, _window->Layout());
@@ -338,7 +338,7 @@ TEST_F(SceneDrawerTest, ScreenModelsStandAboveTheirPanelAndUnderLaterWidgets) {
                                addModel(scene, hidden.Owner(), {270, 800}, {0, 1, 0, 1});
                            }}});
     _engine.LoadScene(0);
-    app::SceneDrawer drawer(*_renderer);
+    platform::SceneDrawer drawer(*_renderer);
     drawer.Fill(_engine, _input, _list);
     EXPECT_EQ(_list.Items().size(), 1u) << "only the wall is of the world";
     ASSERT_EQ(_list.ScreenLayers().size(), 1u) << "the hidden screen's model is not drawn";

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "economy/ServiceSetup.h"
+#include "game/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "playfield/LevelRecords.h"
 #include "scenes/SceneServices.h"
-#include "services/SoundManager.h"
 
 // Level rewards of a small catalogue: three Mark levels, two Cube levels, two Flat levels.
 inline const std::vector<int> MarkRewards{10, 20, 30};

@@ -9,6 +9,10 @@
 #include "content/TemplateBuilder.h"
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
+#include "economy/ServiceSetup.h"
+#include "game/AdManager.h"
+#include "game/InterstitialGuard.h"
+#include "game/SoundManager.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -25,8 +29,6 @@
 #include "screens/SettingsScreen.h"
 #include "screens/StartScreen.h"
 #include "screens/WinScreen.h"
-#include "services/AdManager.h"
-#include "services/InterstitialGuard.h"
 
 // Keeps the volume of every effect the game started.
 class VolumeRecordingDevice final : public platform::AudioDevice {

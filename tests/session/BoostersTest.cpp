@@ -1,12 +1,12 @@
 #include "playfield/PlayfieldFixture.h"
 
+#include "game/AsyncLoader.h"
 #include "platform/NumberFormat.h"
 #include "platform/Time.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
 #include "scenes/BoosterPanel.h"
 #include "screens/UIScreen.h"
-#include "services/AsyncLoader.h"
 #include "session/AppleHandler.h"
 #include "session/LotteryHandler.h"
 #include "session/SessionHandler.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "content/LotteryModels.h"
+#include "game/AsyncLoader.h"
 #include "platform/Engine.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
@@ -11,7 +12,6 @@
 #include "playfield/Lottery.h"
 #include "playfield/LotterySection.h"
 #include "screens/UIScreen.h"
-#include "services/AsyncLoader.h"
 #include "session/AppleHandler.h"
 #include "session/LotteryHandler.h"
 #include "session/LotteryRewarder.h"

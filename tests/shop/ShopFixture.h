@@ -10,6 +10,8 @@
 
 #include "economy/KnifeStorage.h"
 #include "economy/Player.h"
+#include "economy/ServiceSetup.h"
+#include "game/SoundManager.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputRouter.h"

@@ -1,5 +1,0 @@
-#include "app/Version.h"
-
-namespace app {
-const char* VersionText() { return "knife-game 0.1.0"; }
-}  // namespace app
