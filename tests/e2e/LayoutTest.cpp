@@ -33,12 +33,15 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/KnifeInHand.h"
 #include "screens/UIScreen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
+using scenetest::KnifeInHand;
+using scenetest::ProjectedBounds;
 
 // A widget a player reads or presses, as it stands on screen now.
 struct Shown {
@@ -86,55 +89,6 @@ std::string Describe(const Shown& shown) {
     out << shown.name << " [" << shown.bounds.position.x << ", " << shown.bounds.position.y << " "
         << shown.bounds.size.x << " x " << shown.bounds.size.y << "]";
     return out.str();
-}
-
-// The canvas box round a mesh's corners as a camera sees it.
-std::optional<Rect> ProjectedBounds(const Camera& view, const MeshRenderer& renderer) {
-    if (!renderer.mesh || renderer.mesh->positions.empty()) return std::nullopt;
-    glm::vec2 low(1e9f), high(-1e9f);
-    const glm::mat4 world = renderer.Owner().LocalToWorld();
-    const Vec3 a = renderer.mesh->BoundsMin(), b = renderer.mesh->BoundsMax();
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 local(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
-        if (const auto point = view.WorldToReference(Vec3(world * glm::vec4(local, 1)))) {
-            low = glm::min(low, *point);
-            high = glm::max(high, *point);
-        }
-    }
-    if (high.x < low.x) return std::nullopt;
-    return Rect{low, high - low};
-}
-
-// Where the knife in hand shows on the canvas, seen by the scene's camera: the box round its
-// meshes' corners. Empty when there is no knife in hand.
-std::optional<Rect> KnifeInHand(Engine& engine) {
-    GameObject* spawner = engine.ActiveScene().Find("KnifeSpawner");
-    std::optional<Camera> view;
-    engine.ActiveScene().ForEachObject([&](GameObject& object) {
-        if (view || !object.ActiveInHierarchy()) return;
-        if (const auto* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) {
-            view = Camera{};
-            view->position = object.Position();
-            view->rotation = object.Rotation();
-            view->fieldOfViewDegrees = camera->fieldOfViewDegrees;
-        }
-    });
-    if (!spawner || !view) return std::nullopt;
-    // The knife waiting at the spawner; a thrown or bounced one has left it.
-    GameObject* knife = nullptr;
-    for (GameObject* child : spawner->Children())
-        if (!knife && child->ActiveSelf() && glm::length(child->LocalPosition()) < 0.3f) knife = child;
-    if (!knife) return std::nullopt;
-    std::optional<Rect> box;
-    for (const MeshRenderer* renderer : knife->GetComponentsInChildren<MeshRenderer>()) {
-        if (renderer->layer != MeshLayer::World) continue;
-        if (const std::optional<Rect> part = ProjectedBounds(*view, *renderer)) {
-            const glm::vec2 low = box ? glm::min(box->Min(), part->Min()) : part->Min();
-            const glm::vec2 high = box ? glm::max(box->Max(), part->Max()) : part->Max();
-            box = Rect{low, high - low};
-        }
-    }
-    return box;
 }
 
 // The screen models on show (the cups, the reward's knife), each as its whole model's box: the

@@ -32,6 +32,7 @@
 #include "platform/ui/Widget.h"
 #include "render/TestDisplay.h"
 #include "scenes/DailyGiftBuilder.h"
+#include "scenes/KnifeInHand.h"
 #include "scenes/MainScene.h"
 #include "scenes/ScreensBuilder.h"
 
@@ -208,45 +209,6 @@ struct ShotLayout {
     }
 };
 
-platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
-    return platform::Rect::FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
-}
-
-std::optional<platform::Rect> KnifeInHand(platform::Engine& engine) {
-    using namespace platform;
-    GameObject* spawner = engine.ActiveScene().Find("KnifeSpawner");
-    std::optional<Camera> view;
-    engine.ActiveScene().ForEachObject([&](GameObject& object) {
-        if (view || !object.ActiveInHierarchy()) return;
-        if (const auto* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) {
-            view = Camera{};
-            view->position = object.Position();
-            view->rotation = object.Rotation();
-            view->fieldOfViewDegrees = camera->fieldOfViewDegrees;
-        }
-    });
-    if (!spawner || !view) return std::nullopt;
-    // The knife waiting at the spawner.
-    GameObject* knife = nullptr;
-    for (GameObject* child : spawner->Children())
-        if (!knife && child->ActiveSelf() && glm::length(child->LocalPosition()) < 0.3f) knife = child;
-    if (!knife) return std::nullopt;
-    std::optional<Rect> box;
-    for (const MeshRenderer* renderer : knife->GetComponentsInChildren<MeshRenderer>()) {
-        if (renderer->layer != MeshLayer::World || !renderer->mesh || renderer->mesh->positions.empty()) continue;
-        const glm::mat4 world = renderer->Owner().LocalToWorld();
-        const Vec3 a = renderer->mesh->BoundsMin(), b = renderer->mesh->BoundsMax();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 local(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z);
-            if (const auto point = view->WorldToReference(Vec3(world * glm::vec4(local, 1)))) {
-                const Rect dot{*point, {0, 0}};
-                box = box ? Union(*box, dot) : dot;
-            }
-        }
-    }
-    return box;
-}
-
 // Plays the same start as the shot in-process, headless, on a fresh data folder, and reads the layout there:
 // the scene is built from the same content by the same code, so its widgets stand where the window draws them.
 void ReadLayout(const fs::path& dataDir, ShotLayout& layout) {
@@ -294,7 +256,7 @@ void ReadLayout(const fs::path& dataDir, ShotLayout& layout) {
         layout.modeButtons[ModeIndex(mode)] = bounds(scenes::names::ModeButtons[ModeIndex(mode)]);
     layout.knivesLeft = shownChildren(scenes::names::HitScores);
     ASSERT_FALSE(layout.knivesLeft.empty());
-    const std::optional<Rect> knife = KnifeInHand(host.Engine());
+    const std::optional<Rect> knife = scenetest::KnifeInHand(host.Engine());
     ASSERT_TRUE(knife) << "no knife in hand";
     layout.knife = *knife;
     const float belowCorners =
