@@ -152,7 +152,10 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Every case starts as a first play, which opens the daily gifts once the main scene is up: wait for them, or the
+// close would come before they opened.
 async function closeDailyGifts(page) {
+  await waitForState(page, 's.screens.includes("DailyGiftScreen")', 'the daily gifts of a first play');
   await tapUntilClosed(page, () => tapWidget(page, 'DailyGiftClose'),
                        async () => (await state(page)).screens.includes('DailyGiftScreen'));
   return waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');

@@ -425,6 +425,7 @@ async function playsWithoutStorage(browser, url, variant) {
     check(note && note.includes('progress ends with the page'), `the player is told progress is not kept: ${note}`);
     check(consoleLines.filter((line) => line.includes('progress ends with the page')).length === 1,
           'said once in the console');
+    await waitForState(page, 's.screens.includes("DailyGiftScreen")', 'the daily gifts of a first play');
     await tapUntilClosed(page, () => tapWidget(page, 'DailyGiftClose'),
                          async () => (await state(page)).screens.includes('DailyGiftScreen'));
     await waitForState(page, 's.throwAllowed && !s.screens.includes("DailyGiftScreen")', 'play ready');
