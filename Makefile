@@ -15,6 +15,12 @@ FIRST_BUILD = 4 minutes on two cores
 # Every C++ file of ours, for the formatter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
+# A build folder configured by an older checkout with make's generator: cmake will not switch it to Ninja, so its
+# cache goes and the next configure starts it again (a full build).
+regenerate = if [ -f build/$(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/$(1)/CMakeCache.txt; then \
+  echo "build/$(1) was made with make's generator; configuring it again with Ninja"; \
+  rm -rf build/$(1)/CMakeCache.txt build/$(1)/CMakeFiles; fi
+
 deps:
 	@bash scripts/install-deps.sh
 
@@ -24,12 +30,14 @@ deps-game:
 
 # Everything: the game, every test program and benchmark.
 build: deps
+	@$(call regenerate,release)
 	@cmake --preset release -DKNIFE_BUILD_TESTS=ON -DKNIFE_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 # The game alone (a first configure leaves the tests out; after make test they stay configured but are not built
 # here): what make play and ./knife-game build.
 game: deps-game
+	@$(call regenerate,release)
 	@[ -f build/release/CMakeCache.txt ] || cmake --preset release -DKNIFE_BUILD_TESTS=OFF -DKNIFE_BUILD_BENCH=OFF >/dev/null
 	@[ -x build/release/knife-game ] || echo "game: the first build takes about $(FIRST_BUILD); later builds take seconds"
 	@cmake --build --preset release --target knife-game -j $(JOBS)
@@ -54,6 +62,7 @@ test-release: build
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, every test and the fuzz targets,
 # in build/asan.
 asan-build: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
@@ -62,6 +71,7 @@ test-asan: asan-build
 
 # The fuzz targets alone (libFuzzer, in the sanitizer build; the game's code there has the fuzzer's coverage).
 fuzz-build: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
@@ -81,6 +91,7 @@ bench: build
 SOAK_MINUTES ?= 60
 SOAK_KILLS ?= 1000
 soak: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	KNIFE_SAVE_KILLS=$(SOAK_KILLS) ./build/asan/tests/test_economy --gtest_filter='SaveCrashTest.*'
