@@ -1,5 +1,8 @@
 # The two commands a player or a developer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+# Tests run two a core: the windowed ones spend most of their time waiting for frames on the clock, which leaves
+# the core to another test.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # The build's own output, without make's Entering/Leaving lines around every folder.
 MAKEFLAGS += --no-print-directory
 
@@ -57,7 +60,7 @@ format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "format: every file as .clang-format says"
 
 test-release: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(TEST_JOBS)
 
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, every test and the fuzz targets,
 # in build/asan.
@@ -67,7 +70,7 @@ asan-build: deps
 	@cmake --build --preset asan -j $(JOBS)
 
 test-asan: asan-build
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(TEST_JOBS)
 
 # The fuzz targets alone (libFuzzer, in the sanitizer build; the game's code there has the fuzzer's coverage).
 fuzz-build: deps
