@@ -9,8 +9,8 @@ MAKEFLAGS += --no-print-directory
 # Executions of each fuzz target in make test, and seconds of each in make fuzz.
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
-# Measured: the game target alone, -j2, on a busy machine (249 s).
-FIRST_BUILD = 4 minutes on two cores
+# Measured: the game target alone in a fresh clone, taskset -c 0,1 make game, on a busy machine (177 s).
+FIRST_BUILD = 3 minutes on two cores
 
 .PHONY: web deps deps-game game build play test test-release asan-build test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 .PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
