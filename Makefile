@@ -1,19 +1,28 @@
 # The two commands a player or a developer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+# Tests run two a core: the windowed ones spend most of their time waiting for frames on the clock, which leaves
+# the core to another test.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # The build's own output, without make's Entering/Leaving lines around every folder.
 MAKEFLAGS += --no-print-directory
 
 # Executions of each fuzz target in make test, and seconds of each in make fuzz.
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
-# Measured: the game target alone, -j2, on a busy machine (249 s).
-FIRST_BUILD = 4 minutes on two cores
+# Measured: the game target alone in a fresh clone, taskset -c 0,1 make game, on a busy machine (177 s).
+FIRST_BUILD = 3 minutes on two cores
 
 .PHONY: web deps deps-game game build play test test-release asan-build test-asan test-fuzz fuzz fuzz-build bench soak format format-check clean
 .PHONY: web-serve web-test web-test-run web-test-deps test-web-if-built web-figures
 
 # Every C++ file of ours, for the formatter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
+
+# A build folder configured by an older checkout with make's generator: cmake will not switch it to Ninja, so its
+# cache goes and the next configure starts it again (a full build).
+regenerate = if [ -f build/$(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/$(1)/CMakeCache.txt; then \
+  echo "build/$(1) was made with make's generator; configuring it again with Ninja"; \
+  rm -rf build/$(1)/CMakeCache.txt build/$(1)/CMakeFiles; fi
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,12 +33,14 @@ deps-game:
 
 # Everything: the game, every test program and benchmark.
 build: deps
+	@$(call regenerate,release)
 	@cmake --preset release -DKNIFE_BUILD_TESTS=ON -DKNIFE_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 # The game alone (a first configure leaves the tests out; after make test they stay configured but are not built
 # here): what make play and ./knife-game build.
 game: deps-game
+	@$(call regenerate,release)
 	@[ -f build/release/CMakeCache.txt ] || cmake --preset release -DKNIFE_BUILD_TESTS=OFF -DKNIFE_BUILD_BENCH=OFF >/dev/null
 	@[ -x build/release/knife-game ] || echo "game: the first build takes about $(FIRST_BUILD); later builds take seconds"
 	@cmake --build --preset release --target knife-game -j $(JOBS)
@@ -49,20 +60,22 @@ format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "format: every file as .clang-format says"
 
 test-release: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(TEST_JOBS)
 	@JOBS=$(JOBS) bash scripts/run-tests-shuffled.sh build/release
 
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, every test and the fuzz targets,
 # in build/asan.
 asan-build: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
 test-asan: asan-build
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(TEST_JOBS)
 
 # The fuzz targets alone (libFuzzer, in the sanitizer build; the game's code there has the fuzzer's coverage).
 fuzz-build: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
@@ -82,6 +95,7 @@ bench: build
 SOAK_MINUTES ?= 60
 SOAK_KILLS ?= 1000
 soak: deps
+	@$(call regenerate,asan)
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	KNIFE_SAVE_KILLS=$(SOAK_KILLS) ./build/asan/tests/test_economy --gtest_filter='SaveCrashTest.*'

@@ -17,7 +17,7 @@ done
 
 # The game: its compiler and libraries, a GL driver, and Xvfb for a window where there is no display.
 packages=(
-  cmake make g++ pkg-config
+  cmake ninja-build make g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libcli11-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
