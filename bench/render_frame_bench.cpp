@@ -33,6 +33,7 @@ struct Display {
             if (const char* samples = std::getenv("KNIFE_SAMPLES")) settings.samples = std::atoi(samples);
             window = std::make_unique<Window>(settings);
             renderer = std::make_unique<Renderer>();
+            renderer->SetSamples(window->Samples());
             disc = renderer->Upload(MeshBuilder::Cylinder(1.6f, 0.4f, 48));
             knife = renderer->Upload(MeshBuilder::Box({0.12f, 0.03f, 1.4f}));
             apple = renderer->Upload(MeshBuilder::Sphere(0.3f));

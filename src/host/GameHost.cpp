@@ -13,6 +13,7 @@
 #include "platform/Haptics.h"
 #include "platform/Services.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/DeferredAudioDevice.h"
 #include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -52,8 +53,12 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     if (headless) {
         platform::Services::SetAudio(std::make_shared<platform::NullAudioDevice>());
     } else {
-        // Without a sound device the game still runs, silent, and says why once.
-        platform::Services::SetAudio(platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr));
+        // Without a sound device the game still runs, silent, and says why once. The device is opened after the
+        // first frame (Step), so that the window shows at once while the sound server answers.
+        auto audio = std::make_shared<platform::DeferredAudioDevice>(
+            [] { return platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr); });
+        _deferredAudio = audio.get();
+        platform::Services::SetAudio(std::move(audio));
         // A window plays its sounds: made now, at start-up, rather than on the frame that first plays each.
         SoundLibrary::MakeAll();
         platform::Haptics::Install(platform::Haptics::Device());
@@ -138,6 +143,11 @@ void GameHost::TapPlayArea() {
 }
 
 void GameHost::Step(double seconds) {
+    // The frame loop has drawn a frame by the second step.
+    if (_deferredAudio && ++_steps > 1) {
+        _deferredAudio->Open();
+        _deferredAudio = nullptr;
+    }
     if (_virtualClock)
         _virtualClock->Advance(
             std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));

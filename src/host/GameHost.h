@@ -17,6 +17,7 @@
 #include "scenes/MainScene.h"
 
 namespace platform {
+class DeferredAudioDevice;
 class BackgroundWriter;
 class PhysicsSystem;
 }  // namespace platform
@@ -88,6 +89,9 @@ private:
     std::unique_ptr<platform::BackgroundWriter> _writer;
     std::unique_ptr<platform::Clock> _clock;
     platform::VirtualClock* _virtualClock = nullptr;
+    // The window's sound device until it is opened, after the first frame; owned by the services.
+    platform::DeferredAudioDevice* _deferredAudio = nullptr;
+    int _steps = 0;
     platform::Trace _trace;
     bool _quitRequested = false;
 };

@@ -439,6 +439,7 @@ std::optional<OpenedWindow> OpenGameWindow(std::ostream& errors) {
         opened.window = std::make_unique<platform::Window>(Settings(errors));
         opened.renderer = std::make_unique<platform::Renderer>(atlas.get());
 #endif
+        opened.renderer->SetSamples(opened.window->Samples());
     } catch (const platform::NoDisplayError& failure) {
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         errors << "knife-game: there is no display to open the game window on ("

@@ -1,6 +1,6 @@
-// Smooth edges and cross-fades in real windows: multisampling where the display offers it, a
-// plain window where it does not, screenshots of either, and the kept old picture laid over the
-// new one.
+// Smooth edges and cross-fades in real windows: multisampling where the driver offers it (the world and
+// the screens' models), a plain picture where it does not, screenshots of either, and the kept old picture laid over
+// the new one.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/render/CrossFade.h"
+#include "platform/render/GlFunctions.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -41,6 +42,7 @@ Opened Open(int samples, GraphicsApi api = GraphicsApi::DesktopCore33) {
         settings.api = api;
         opened.window = std::make_unique<Window>(settings);
         opened.renderer = std::make_unique<Renderer>();
+        opened.renderer->SetSamples(opened.window->Samples());
     } catch (const std::exception& failure) {
         opened.error = failure.what();
     }
@@ -58,13 +60,23 @@ void Plain(DrawList& list, glm::vec3 colour) {
     list.backdrop.top = list.backdrop.bottom = list.backdrop.accent = colour;
 }
 
-// A white box turned 20 degrees on a black ground: its slanted edges cross every row.
-RgbaImage DrawTiltedBox(Opened& opened) {
+enum class BoxPlace { World, Screen };
+
+// A white box turned 20 degrees on a black ground: its slanted edges cross every row. On a screen it stands on
+// a black panel, with a button drawn after it, as the win cup stands under the win screen's buttons.
+RgbaImage DrawTiltedBox(Opened& opened, BoxPlace place = BoxPlace::World) {
     DrawList list;
     Plain(list, glm::vec3(0.0f));
-    const MeshHandle box = opened.renderer->Upload(MeshBuilder::Box(glm::vec3(3.0f)));
     const glm::mat4 pose = glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(0, 0, 1));
-    list.Add({box, Material::Paper, glm::vec4(1.0f), pose});
+    if (place == BoxPlace::World) {
+        const MeshHandle box = opened.renderer->Upload(MeshBuilder::Box(glm::vec3(3.0f)));
+        list.Add({box, Material::Paper, glm::vec4(1.0f), pose});
+    } else {
+        const MeshHandle box = opened.renderer->Upload(MeshBuilder::Box(glm::vec3(300.0f * ScreenPlaneScale())));
+        list.AddRect({Rect{{0, 0}, {540, 960}}, glm::vec4(0, 0, 0, 1)});
+        list.AddOnScreen({box, Material::Paper, glm::vec4(1.0f), pose});
+        list.AddRect({Rect{{20, 860}, {120, 80}}, glm::vec4(0.2f, 0.2f, 0.2f, 1)});
+    }
     opened.renderer->Render(list, opened.window->Layout());
     RgbaImage image = opened.renderer->ReadPixels(opened.window->Layout());
     opened.window->SwapBuffers();
@@ -113,16 +125,27 @@ TEST(MultisampleTest, EdgesAreSmoothedWhereOfferedAndAPlainWindowOpensWhereNot) 
             // Asked for and not had: one line says so; not asked for: nothing to say.
             EXPECT_EQ(opened.window->Note().find("no multisampling") == 0, c.samples > 0) << opened.window->Note();
         }
-        const RgbaImage image = DrawTiltedBox(opened);
-        ASSERT_EQ(image.width, opened.window->DrawableSize().x);
-        // The screenshot reads the frame, multisampled or not: the box is in the middle.
-        EXPECT_GT(image.At(image.width / 2, image.height / 2).y, 120);
-        EXPECT_LT(image.At(10, image.height / 2).y, 20);
-        const int mixed = MixedEdgePixels(image);
-        if (c.smoothed) {
-            EXPECT_GT(mixed, 150) << "two slanted edges a row, each blended";
-        } else {
-            EXPECT_LT(mixed, 40) << "hard edges";
+        // The samples are the renderer's own: the window's framebuffer, which the 2D pass draws into, has one.
+        GLint windowSamples = -1;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::GetIntegerv(GL_SAMPLES, &windowSamples);
+        EXPECT_EQ(windowSamples, 0);
+        for (const BoxPlace place : {BoxPlace::World, BoxPlace::Screen}) {
+            SCOPED_TRACE(place == BoxPlace::World ? "in the world" : "on a screen");
+            const RgbaImage image = DrawTiltedBox(opened, place);
+            ASSERT_EQ(image.width, opened.window->DrawableSize().x);
+            // The screenshot reads the frame, multisampled or not: the box is in the middle.
+            EXPECT_GT(image.At(image.width / 2, image.height / 2).y, 120);
+            EXPECT_LT(image.At(10, image.height / 2).y, 20);
+            if (place == BoxPlace::Screen) {
+                EXPECT_NEAR(image.At(70, 900).y, 51, 3) << "the button over the screen";
+            }
+            const int mixed = MixedEdgePixels(image);
+            if (c.smoothed) {
+                EXPECT_GT(mixed, 150) << "two slanted edges a row, each blended";
+            } else {
+                EXPECT_LT(mixed, 40) << "hard edges";
+            }
         }
         Close(opened);
     }

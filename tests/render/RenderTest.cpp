@@ -101,6 +101,7 @@ public:
             // The game's pictures are in the atlas only when added before the renderer is made.
             scenes::RegisterGameSprites();
             RendererPointer = std::make_unique<Renderer>();
+            RendererPointer->SetSamples(WindowPointer->Samples());
         } catch (const std::exception& failure) {
             Error = failure.what();
         }

@@ -25,6 +25,7 @@ protected:
             settings.sync = platform::VerticalSync::Off;
             _window = new platform::Window(settings);
             _renderer = new platform::Renderer();
+            _renderer->SetSamples(_window->Samples());
         } catch (const std::exception& failure) {
             _error = failure.what();
         }

@@ -386,8 +386,101 @@ void Renderer::CreateGpuResources() {
     const bool painted = _paintedAtlas && _paintedAtlas->width == AtlasCell * AtlasColumns;
     _spriteAtlas = MakeTexture(painted ? *_paintedAtlas : PaintSpriteAtlas(), true);
     _paintedAtlas.reset();
-    _samples = 0;
-    gl::GetIntegerv(GL_SAMPLES, &_samples);
+    _windowSamples = 0;
+    gl::GetIntegerv(GL_SAMPLES, &_windowSamples);
+}
+
+void Renderer::SetSamples(int samples) {
+    GLint most = 0;
+    if (_gpuReady) gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+    const int wanted = samples > most ? 0 : std::max(samples, 0);
+    if (wanted == _worldSamples) return;
+    ReleaseWorldTarget();
+    _worldSamples = wanted;
+}
+
+int Renderer::Samples() const {
+    if (_windowSamples > 0) return _windowSamples;
+    return _worldTargetFailed ? 0 : _worldSamples;
+}
+
+void Renderer::ReleaseWorldTarget() {
+    if (_worldFramebuffer != 0) gl::DeleteFramebuffers(1, &_worldFramebuffer);
+    const GLuint renderbuffers[] = {_worldColour, _worldDepth};
+    if (_worldColour != 0 || _worldDepth != 0) gl::DeleteRenderbuffers(2, renderbuffers);
+    _worldFramebuffer = _worldColour = _worldDepth = 0;
+    _worldSize = glm::ivec2(0);
+    _worldTargetFailed = false;
+    _inWorldTarget = false;
+}
+
+bool Renderer::BeginWorldTarget(const ReferenceLayout& layout) {
+    _inWorldTarget = false;
+    if (_worldSamples <= 0 || _windowSamples > 0 || _worldTargetFailed) return false;
+    // As large as the drawable, so that the resolve copies the content rectangle onto itself: GL ES resolves
+    // only between equal rectangles. The bars outside it are never drawn.
+    const glm::ivec2 size = glm::max(layout.drawableSize, glm::ivec2(1));
+    if (_worldFramebuffer == 0 || size != _worldSize) {
+        if (_worldFramebuffer == 0) {
+            gl::GenFramebuffers(1, &_worldFramebuffer);
+            gl::GenRenderbuffers(1, &_worldColour);
+            gl::GenRenderbuffers(1, &_worldDepth);
+        }
+        bool made = false;
+        // GL ES resolves only into the window's own format: RGBA8, else RGB8. A pixel of the content rectangle
+        // is resolved to find out; the frame draws over it.
+        for (const GLenum format : ResolveFormats(_resolveFormat)) {
+            while (gl::GetError() != GL_NO_ERROR) {}
+            gl::BindRenderbuffer(GL_RENDERBUFFER, _worldColour);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, _worldSamples, format, size.x, size.y);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, _worldDepth);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, _worldSamples, GL_DEPTH_COMPONENT24, size.x, size.y);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, _worldFramebuffer);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _worldColour);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _worldDepth);
+            if (gl::GetError() != GL_NO_ERROR || gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                continue;
+            const GLint x = layout.viewportOrigin.x;
+            const GLint y = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+            gl::Disable(GL_SCISSOR_TEST);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            gl::BlitFramebuffer(x, y, x + 1, y + 1, x, y, x + 1, y + 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl::Enable(GL_SCISSOR_TEST);
+            if (gl::GetError() == GL_NO_ERROR) {
+                _resolveFormat = format;
+                made = true;
+                break;
+            }
+        }
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!made) {
+            // Drawn straight into the window, without smoothing, rather than not at all.
+            ReleaseWorldTarget();
+            _worldTargetFailed = true;
+            return false;
+        }
+        _worldSize = size;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, _worldFramebuffer);
+    _inWorldTarget = true;
+    return true;
+}
+
+void Renderer::ResolveWorldTarget(const ReferenceLayout& layout) {
+    if (!_inWorldTarget) return;
+    _inWorldTarget = false;
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    const GLint x0 = layout.viewportOrigin.x, x1 = x0 + layout.viewportSize.x;
+    const GLint y0 = viewportY, y1 = viewportY + layout.viewportSize.y;
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _worldFramebuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+    gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+    gl::Enable(GL_SCISSOR_TEST);
 }
 
 void Renderer::ReleaseGpuResources() {
@@ -406,6 +499,7 @@ void Renderer::ReleaseGpuResources() {
     gl::DeleteTextures(3, textures);
     const GLuint framebuffers[] = {_fadeFramebuffer, _backdropFramebuffer};
     gl::DeleteFramebuffers(2, framebuffers);
+    ReleaseWorldTarget();
     _backdropTexture = _backdropFramebuffer = 0;
     _backdropSize = glm::ivec2(0);
     _backdropHeld.reset();
@@ -606,6 +700,7 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
+    if (BeginWorldTarget(layout)) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (_warmUpDue) WarmUp(layout);
     DrawBackground(list.backdrop, layout);
@@ -614,7 +709,10 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     DrawMeshes(list, viewProjection);
     DrawParticles(list, viewProjection);
     DrawCrossFadeUnderScreens(layout);
+    // The screens' own models need the samples too; the 2D pass after the last of them does not.
+    if (_capturingWorld || list.ScreenLayers().empty()) ResolveWorldTarget(layout);
     if (!_capturingWorld) Draw2D(list, layout);
+    ResolveWorldTarget(layout);
 
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
@@ -682,7 +780,7 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
         gl::Disable(GL_SCISSOR_TEST);
         gl::Viewport(0, 0, size.x, size.y);
         DrawBackdropPattern(background);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, _inWorldTarget ? _worldFramebuffer : 0);
         const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
         gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
         gl::Enable(GL_SCISSOR_TEST);
@@ -914,6 +1012,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
             DrawScreenLayer(list, layers[nextLayer]);
             drew = true;
         }
+        if (drew && nextLayer == layers.size()) ResolveWorldTarget(layout);
         if (drew) Begin2D(layout);
     };
     for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
@@ -963,7 +1062,7 @@ RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
     std::vector<std::uint8_t> rows(image.pixels.size());
     // A multisampled back buffer is resolved into a plain one first: GL ES cannot read it directly.
     GLuint resolved = 0, colour = 0;
-    if (_samples > 0) {
+    if (_windowSamples > 0) {
         gl::GenFramebuffers(1, &resolved);
         gl::GenRenderbuffers(1, &colour);
         for (const GLenum format : ResolveFormats(_resolveFormat)) {
@@ -980,7 +1079,7 @@ RgbaImage Renderer::ReadPixels(const ReferenceLayout& layout) const {
     }
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    if (_samples > 0) {
+    if (_windowSamples > 0) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::DeleteFramebuffers(1, &resolved);
         gl::DeleteRenderbuffers(1, &colour);

@@ -64,8 +64,13 @@ public:
     // world under the screens; DrawCrossFade, after Render, lays a whole picture over everything.
     void SetCrossFade(float opacity) { _fadeOpacity = opacity; }
     void DrawCrossFade(const ReferenceLayout& layout);
-    // Samples per pixel of the window's framebuffer; 0 without multisampling.
-    int Samples() const { return _samples; }
+    // Samples per pixel the world (backdrop, meshes, particles) and the screens' models are drawn with, in a
+    // multisampled framebuffer of the renderer's own that is resolved into the window once a frame; the 2D pass
+    // after the last screen model is drawn at one sample over it. 0: none; more than the driver offers: none.
+    // A window that is multisampled itself (a display that gave one) is drawn into directly.
+    void SetSamples(int samples);
+    // Samples per pixel the picture's edges get; 0 without multisampling.
+    int Samples() const;
 
     // The graphics context was lost (a browser drops a background tab's graphics memory; a driver resets): every
     // GL object is gone. Forgets them all: meshes uploaded so far read as not valid from now on and must be
@@ -133,6 +138,12 @@ private:
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
                    float softness, const glm::vec4& premultipliedColour, GLuint texture);
     void AddText(const TextCommand& command, const ReferenceLayout& layout);
+    // Binds the multisampled world framebuffer for this frame, (re)made at the drawable's size; false when the
+    // window is drawn into directly (no samples asked for, the window multisampled itself, GL refused the target).
+    bool BeginWorldTarget(const ReferenceLayout& layout);
+    // Resolves the world framebuffer into the window's content rectangle and draws on in the window from then on.
+    void ResolveWorldTarget(const ReferenceLayout& layout);
+    void ReleaseWorldTarget();
     // Copies the drawable, resolved if multisampled, into a framebuffer of the same size; false
     // when GL refused (a format the picture cannot be copied into).
     bool CopyDrawable(GLuint framebuffer, glm::ivec2 size) const;
@@ -179,7 +190,16 @@ private:
     // Set for the next Render by PrepareAhead, once the programs are there.
     bool _warmUpDue = false;
 
-    int _samples = 0;
+    // Samples of the window's own framebuffer (0 for a plain one) and those asked for the world framebuffer.
+    int _windowSamples = 0;
+    int _worldSamples = 0;
+    GLuint _worldFramebuffer = 0;
+    GLuint _worldColour = 0;
+    GLuint _worldDepth = 0;
+    glm::ivec2 _worldSize{0};
+    bool _worldTargetFailed = false;
+    // True while this frame draws into the world framebuffer (until it is resolved).
+    bool _inWorldTarget = false;
     GLuint _fadeTexture = 0;
     GLuint _fadeFramebuffer = 0;
     glm::ivec2 _fadeSize{0};

@@ -105,19 +105,13 @@ Window::Window(const WindowSettings& settings) {
 #endif
     flags |= settings.visibility == WindowVisibility::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
-    // With multisampling first; a display without such a visual or context gets a plain window.
-    for (const int samples : {std::max(settings.samples, 0), 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                   size.y, flags);
-        if (_window != nullptr) _context = SDL_GL_CreateContext(_window);
-        if (_context != nullptr || samples == 0) break;
-        _note = "no multisampling (" + std::to_string(samples) + " samples asked for: " + SDL_GetError() +
-                "); edges are drawn without smoothing";
-        if (_window != nullptr) SDL_DestroyWindow(_window);
-        _window = nullptr;
-    }
+    // The window itself is single-sampled: the renderer draws what needs smooth edges into a multisampled
+    // framebuffer of its own and resolves it once, so the 2D pass over it costs one sample a pixel.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    _window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (_window != nullptr) _context = SDL_GL_CreateContext(_window);
     if (_window == nullptr) {
         const std::runtime_error failure = SdlFailure("cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,12 +133,13 @@ Window::Window(const WindowSettings& settings) {
 #if defined(__EMSCRIPTEN__)
     emscripten_set_webglcontextlost_callback(CanvasTarget, &_contextLosses, EM_FALSE, CountContextLoss);
 #endif
-    GLint samples = 0;
-    gl::GetIntegerv(GL_SAMPLES, &samples);
-    _samples = samples;
-    if (settings.samples > 0 && _samples == 0 && _note.empty())
+    GLint most = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+    _samples = settings.samples <= most ? std::max(settings.samples, 0) : 0;
+    if (settings.samples > 0 && _samples == 0)
         _note = "no multisampling (" + std::to_string(settings.samples) +
-                " samples asked for, the display gave none); edges are drawn without smoothing";
+                " samples asked for, the driver offers at most " + std::to_string(most) +
+                "); edges are drawn without smoothing";
     if (settings.sync == VerticalSync::On) {
         // Adaptive sync where the driver has it, plain vsync otherwise.
         if (SDL_GL_SetSwapInterval(-1) != 0) {

@@ -30,8 +30,9 @@ struct WindowSettings {
     GraphicsApi api = GraphicsApi::DesktopCore33;
     VerticalSync sync = VerticalSync::On;
     WindowVisibility visibility = WindowVisibility::Shown;
-    // Multisampling for smooth edges: samples per pixel asked for, 0 for none. Where the display
-    // offers no such framebuffer the window opens without it (see Window::Note).
+    // Multisampling for smooth edges: samples per pixel asked for, 0 for none. The window itself is
+    // single-sampled; the renderer draws into a multisampled framebuffer of its own with Window::Samples()
+    // (Renderer::SetSamples). More than the driver offers gives none (see Window::Note).
     int samples = 4;
 };
 
@@ -81,7 +82,7 @@ public:
     // while no frame ran (a hidden page gets none) count too.
     int ContextLosses() const { return _contextLosses; }
     ReferenceLayout Layout() const { return ReferenceLayout::Fit(DrawableSize()); }
-    // Samples per pixel the window got; 0 without multisampling.
+    // Samples per pixel the renderer can smooth edges with (Renderer::SetSamples); 0 without multisampling.
     int Samples() const { return _samples; }
     // Why the window has less than it asked for (no multisampling); empty when it has all.
     const std::string& Note() const { return _note; }
