@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <unordered_set>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -56,6 +57,18 @@ void TweenService::Kill(TweenHandle handle) { _tweens.Erase(handle); }
 void TweenService::KillAll() {
     _tweens.Clear();
     if (!_advancing) _order.clear();
+}
+
+void TweenService::KillInHierarchy(GameObject& root) {
+    std::unordered_set<ObjectId> ids;
+    root.ForEachInHierarchy([&](GameObject& object) {
+        ids.insert(object.Id());
+        for (const auto& component : object.Components()) ids.insert(component->Id());
+    });
+    // A handle of a tween already gone resolves to nothing; erasing during a pass leaves the order to that pass.
+    for (const TweenHandle handle : _order)
+        if (const Data* data = Get(handle); data && (ids.contains(data->target) || ids.contains(data->link)))
+            _tweens.Erase(handle);
 }
 
 void TweenService::Advance(double scaledDelta, double unscaledDelta) {
