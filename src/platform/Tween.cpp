@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <string>
-#include <unordered_set>
 
+#include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -60,15 +60,18 @@ void TweenService::KillAll() {
 }
 
 void TweenService::KillInHierarchy(GameObject& root) {
-    std::unordered_set<ObjectId> ids;
-    root.ForEachInHierarchy([&](GameObject& object) {
-        ids.insert(object.Id());
-        for (const auto& component : object.Components()) ids.insert(component->Id());
-    });
+    // Each tween's object is looked up the parent chain: the tweens number some tens, the hierarchy some hundreds.
+    const auto inside = [&root](ObjectId id) {
+        Object* object = id ? ObjectRegistry::Instance().Resolve(id) : nullptr;
+        if (!object) return false;
+        const GameObject* owner = dynamic_cast<const GameObject*>(object);
+        if (!owner)
+            if (const auto* component = dynamic_cast<const Component*>(object)) owner = &component->Owner();
+        return owner && (owner == &root || owner->IsDescendantOf(root));
+    };
     // A handle of a tween already gone resolves to nothing; erasing during a pass leaves the order to that pass.
     for (const TweenHandle handle : _order)
-        if (const Data* data = Get(handle); data && (ids.contains(data->target) || ids.contains(data->link)))
-            _tweens.Erase(handle);
+        if (const Data* data = Get(handle); data && (inside(data->target) || inside(data->link))) _tweens.Erase(handle);
 }
 
 void TweenService::Advance(double scaledDelta, double unscaledDelta) {
