@@ -349,7 +349,21 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
     return model;
 }
 
-float GameModels::KnifeBackLength(const KnifeStyle& style) { return -Knife(style).Merged().BoundsMin().z; }
+float GameModels::KnifeBackLength(const KnifeStyle& style) {
+    // The merged model's lowest z, read off the parts where they stand: a part's centre only shifts its vertices, so
+    // the answer is the same float without painting and copying every vertex into one mesh.
+    bool any = false;
+    float back = 0;
+    for (const platform::MeshPart& part : Knife(style).parts) {
+        if (part.mesh.positions.empty()) continue;
+        float low = part.mesh.positions.front().z;
+        for (const glm::vec3& position : part.mesh.positions) low = std::min(low, position.z);
+        const float placed = glm::vec3(glm::translate(glm::mat4(1.0f), part.center) * glm::vec4(0, 0, low, 1.0f)).z;
+        back = any ? std::min(back, placed) : placed;
+        any = true;
+    }
+    return -back;
+}
 
 ModelData GameModels::GiftBox(const glm::vec3& size, const glm::vec4& boxColour, const glm::vec4& ribbonColour) {
     const glm::vec3 s = glm::max(size, glm::vec3(1e-3f));

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -56,6 +57,21 @@ void TweenService::Kill(TweenHandle handle) { _tweens.Erase(handle); }
 void TweenService::KillAll() {
     _tweens.Clear();
     if (!_advancing) _order.clear();
+}
+
+void TweenService::KillInHierarchy(GameObject& root) {
+    // Each tween's object is looked up the parent chain: the tweens number some tens, the hierarchy some hundreds.
+    const auto inside = [&root](ObjectId id) {
+        Object* object = id ? ObjectRegistry::Instance().Resolve(id) : nullptr;
+        if (!object) return false;
+        const GameObject* owner = dynamic_cast<const GameObject*>(object);
+        if (!owner)
+            if (const auto* component = dynamic_cast<const Component*>(object)) owner = &component->Owner();
+        return owner && (owner == &root || owner->IsDescendantOf(root));
+    };
+    // A handle of a tween already gone resolves to nothing; erasing during a pass leaves the order to that pass.
+    for (const TweenHandle handle : _order)
+        if (const Data* data = Get(handle); data && (inside(data->target) || inside(data->link))) _tweens.Erase(handle);
 }
 
 void TweenService::Advance(double scaledDelta, double unscaledDelta) {

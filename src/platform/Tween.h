@@ -64,6 +64,9 @@ public:
     double Elapsed(TweenHandle handle) const;
     void Kill(TweenHandle handle);
     void KillAll();
+    // Kills, without completing them, the tweens that drive or are bound to an object of `root`'s hierarchy or one
+    // of its components, as destroying the hierarchy would: for objects that go on in a new role.
+    void KillInHierarchy(GameObject& root);
     void Advance(double scaledDelta, double unscaledDelta);
     std::size_t ActiveCount() const { return _tweens.Size(); }
 

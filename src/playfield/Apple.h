@@ -23,6 +23,9 @@ public:
     // Called by a knife entering the apple; an apple is cut once.
     void Sliced();
     bool IsCut() const { return _isSliced; }
+    // Carried off by the debris of its broken target: it is no longer one of the level's apples, so a cut counts
+    // for no one who listened to it while it stood on the target.
+    void LeaveTheLevel() { IsSliced.Clear(); }
 
 private:
     void SlicedAnimation();

@@ -6,15 +6,31 @@
 
 using namespace platform;
 
+namespace {
+
+// The first enabled camera on an active object of `object`'s branch, in the order a scene walks its objects. The
+// walk ends there, and skips an inactive object's branch, whose objects are all inactive: a break comes in a scene
+// of some two thousand objects.
+SceneCamera* FindCamera(const GameObject& object) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    if (SceneCamera* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled()) return camera;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        if (SceneCamera* camera = FindCamera(*object.Child(i))) return camera;
+    return nullptr;
+}
+
+}  // namespace
+
 void Debris::Start() {
     for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) _pieces.emplace_back(*body);
     Engine& engine = Engine::Current();
-    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
-        scene->ForEachObject([this](GameObject& object) {
-            if (_camera || !object.ActiveInHierarchy()) return;
-            if (SceneCamera* camera = object.GetComponent<SceneCamera>(); camera && camera->Enabled())
+    for (const Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
+        for (const GameObject* root : scene->RootObjects()) {
+            if (SceneCamera* camera = FindCamera(*root)) {
                 _camera = Ref<SceneCamera>(*camera);
-        });
+                return;
+            }
+        }
     }
 }
 

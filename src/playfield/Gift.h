@@ -23,8 +23,8 @@ public:
     static constexpr float SlicedLifetime = 2;
 
     void Awake() override;
-    // A box stands on a target. The copy that a breaking target's debris makes of an uncut box has none, and goes
-    // at once: the box leaves with its target.
+    // A box stands on a target: a copy made away from one goes at once. An uncut box leaves with its target when it
+    // breaks, and does not fly with the debris.
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

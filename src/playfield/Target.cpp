@@ -2,6 +2,8 @@
 
 #include "game/SoundManager.h"
 #include "platform/Engine.h"
+#include "playfield/Apple.h"
+#include "playfield/Gift.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetRotator.h"
 
@@ -32,9 +34,18 @@ void Target::BreakApart(const Vec3& explosionPosition, float explosionForce) {
     SoundManager::PlaySound(SoundNames::TargetBreak);
     Engine& engine = Engine::Current();
     GameObject& body = _base->Owner();
-    // The debris carries everything attached to the body now: stuck knives, obstacle knives.
-    GameObject& debris = engine.Instantiate(body, body.Position(), body.Rotation(), nullptr);
-    debris.GetComponent<TargetBase>()->Detonate(explosionPosition, explosionForce);
+    // The body itself becomes the debris, with everything attached to it now: stuck knives, obstacle knives. It
+    // leaves the target as a root in the pose it shows, and the target's motions (recoil, a face turning) end
+    // with the target, as they would on a copy; moving it costs nothing like copying every piece and knife.
+    const Vec3 position = body.Position();
+    const Quat rotation = body.Rotation();
+    engine.Tweens().KillInHierarchy(body);
+    for (Gift* gift : body.GetComponentsInChildren<Gift>()) engine.Destroy(gift->Owner());
+    for (Apple* apple : body.GetComponentsInChildren<Apple>()) apple->LeaveTheLevel();
+    body.SetParent(nullptr, ParentMode::KeepLocal);
+    body.SetPosition(position);
+    body.SetRotation(rotation);
+    _base->Detonate(explosionPosition, explosionForce);
     IsTargetBreak().Raise(ExpReward);
     engine.Destroy(Owner());
 }

@@ -187,6 +187,22 @@ TEST(GameModels, KnifeShapesLieAlongZWithTheTipAtTheBladeLength) {
     EXPECT_GT(width(KnifeShape::Cleaver), 1.5f * width(KnifeShape::Sword));
 }
 
+// The back length is the merged model's lowest z, read without merging: bit for bit the same float, since the
+// knife's handle is fitted to it and every stored template takes its place from it.
+TEST(GameModels, KnifeBackLengthIsTheMergedModelsBack) {
+    for (KnifeShape shape : {KnifeShape::Classic, KnifeShape::Cleaver, KnifeShape::Dagger, KnifeShape::Machete,
+                             KnifeShape::Kunai, KnifeShape::Sword}) {
+        for (const float length : {0.6f, 1.0f, 1.37f}) {
+            SCOPED_TRACE(std::string(GameModels::KnifeShapeName(shape)) + " " + std::to_string(length));
+            KnifeStyle style = KnifeOf(shape);
+            style.BladeLength = length;
+            style.BladeWidth = 0.1f + 0.05f * length;
+            style.HandleLength = 1;
+            EXPECT_EQ(GameModels::KnifeBackLength(style), -GameModels::Knife(style).Merged().BoundsMin().z);
+        }
+    }
+}
+
 // Whatever the knife's colours and whatever the target behind it, something of it stands out:
 // a bright rim round the blade, and a grip wrapped in the opposite brightness of its handle.
 TEST(GameModels, AKnifeShowsABrightEdgeAndAGripThatContrastsWithItsHandle) {

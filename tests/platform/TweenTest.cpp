@@ -112,6 +112,38 @@ TEST_F(TweenTest, ACloneStartsWithNoTweenOfItsOwnAndCannotStopTheOriginals) {
     EXPECT_FALSE(original.growth.IsActive());
 }
 
+// A hierarchy handed on to a new role (a target's body becoming its debris) keeps no motion of its old one: what
+// drives the root, a child or a child's component, or is bound to one of them, stops without completing; the rest
+// of the scene goes on.
+TEST_F(TweenTest, KillInHierarchyStopsEveryTweenOfTheHierarchyAndNoOther) {
+    GameObject& root = engine.CreateObject("root");
+    GameObject& child = engine.CreateObject("child", &root);
+    Grower& grower = *child.AddComponent<Grower>();
+    int completions = 0;
+    const auto count = [&] { ++completions; };
+    const TweenHandle inside[] = {
+        Tween::Move(root, {0, 0, 1}, 0.5f).OnComplete(count),
+        Tween::LocalRotate(child, {0, 90, 0}, 0.5f).OnComplete(count),
+        Tween::Float(grower, 0, 1, 0.5f, [](float) {}).OnComplete(count),
+        Tween::Float(object, 0, 1, 0.5f, [](float) {}).SetLink(child).OnComplete(count),
+    };
+    grower.Grow(2, 0.5f);
+    bool outsideCompleted = false;
+    Tween::Move(object, {0, 0, 4}, 0.5f).OnComplete([&] { outsideCompleted = true; });
+    Frames(6);
+    const Vec3 stoppedAt = root.Position();
+    const Vec3 grownTo = child.LocalScale();
+    engine.Tweens().KillInHierarchy(root);
+    for (const TweenHandle& handle : inside) EXPECT_FALSE(handle.IsActive());
+    EXPECT_FALSE(grower.growth.IsActive());
+    Frames(60);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(root.Position(), stoppedAt);
+    EXPECT_EQ(child.LocalScale(), grownTo);
+    EXPECT_TRUE(outsideCompleted);
+    EXPECT_FLOAT_EQ(object.Position().z, 4);
+}
+
 TEST_F(TweenTest, TimeScaleSlowsScaledTweensOnly) {
     GameObject& other = engine.CreateObject("other");
     Time::SetTimeScale(0.5f);

@@ -4,6 +4,7 @@
 
 #include "economy/KnifeStorage.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "playfield/Knife.h"
 #include "playfield/Obstacle.h"
 #include "playfield/TargetBase.h"
@@ -115,6 +116,37 @@ TEST_F(KnifeAndObstacleTest, DebrisIsRemovedOnceOutOfViewAndLeavesThePhysicsWorl
     EXPECT_LT(world.BodyCount(), bodiesWithDebris - 3);
     ASSERT_NE(Targets().CurrentTarget(), nullptr);
     EXPECT_TRUE(Targets().CurrentTarget()->Base());
+}
+
+// The body itself flies as the debris, with the knife that broke it: handles to them still answer, and the recoil
+// the last hit started (a swelling and a spring back towards its rest place) ends with the target.
+TEST_F(KnifeAndObstacleTest, BrokenBodyBecomesTheDebrisAndKeepsNoRecoil) {
+    Start([](ContentData& content) { content.MarkLevels = {{10, 0, {Config("oakMark", 1, 1, 5)}}}; });
+    const platform::Ref<TargetBase> body = Targets().CurrentTarget()->Base();
+    const platform::Ref<Knife> obstacle(body->Owner().GetComponentInChildren<Knife>());
+    ASSERT_TRUE(obstacle);
+    Tap();
+    for (int frame = 0; frame < 30 && Count("TargetBreak") == 0; ++frame) Wait(1.0 / 60);
+    ASSERT_EQ(Count("TargetBreak"), 1);
+    ASSERT_TRUE(body);
+    platform::GameObject& debris = body->Owner();
+    EXPECT_EQ(debris.Parent(), nullptr);
+    ASSERT_TRUE(obstacle);
+    EXPECT_TRUE(obstacle->Owner().IsDescendantOf(debris));
+    EXPECT_EQ(debris.GetComponentsInChildren<Knife>().size(), 2u);
+    // The body's own object has no rigid body of its own: it stays where it broke while its pieces fly.
+    const platform::Vec3 scale = debris.LocalScale();
+    const platform::Vec3 place = debris.Position();
+    const platform::Ref<platform::Rigidbody> piece(
+        debris.FindChild("Pieces")->GetComponentInChildren<platform::Rigidbody>());
+    ASSERT_TRUE(piece);
+    const platform::Vec3 pieceAt = piece->Owner().Position();
+    Wait(0.3);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(debris.LocalScale(), scale);
+    EXPECT_EQ(debris.Position(), place);
+    ASSERT_TRUE(piece);
+    EXPECT_GT(glm::length(piece->Owner().Position() - pieceAt), 0.2f);
 }
 
 TEST_F(KnifeAndObstacleTest, OneSecondLifeIsSpentPerSceneHoweverManyAreHeld) {
