@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedContent.h"
 #include "content/ContentLoader.h"
 #include "economy/SaveFile.h"
 #include "platform/Trace.h"
@@ -66,15 +67,6 @@ void StepWithStuckKnives(benchmark::State& state) {
     state.counters["per_knife"] = PerItem(double(knives));
 }
 BENCHMARK(StepWithStuckKnives)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
-
-std::shared_ptr<const ContentData> Shipped() {
-    static const auto content = [] {
-        ContentLoadResult loaded = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
-        if (!loaded.IsValid()) std::abort();
-        return std::make_shared<const ContentData>(std::move(loaded.Content));
-    }();
-    return content;
-}
 
 // The first range(0) levels of the first mode played by the bot at skill 0, one fresh game each, as one simulate
 // job does. Later levels are longer (more targets and knives), so the time a level grows a little with them.

@@ -6,19 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "ShippedContent.h"
 #include "content/ContentLoader.h"
 #include "tools/Simulate.h"
 
 namespace {
-
-std::shared_ptr<const ContentData> Shipped() {
-    static const auto content = [] {
-        ContentLoadResult loaded = LoadContent(KNIFE_SOURCE_CONTENT_DIR);
-        if (!loaded.IsValid()) std::abort();
-        return std::make_shared<const ContentData>(std::move(loaded.Content));
-    }();
-    return content;
-}
 
 // range(0): the mode; range(1): the skill in milliseconds. Levels 1 to 6 in turn.
 void BM_PlayLevel(benchmark::State& state) {
