@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "game/AdManager.h"
 #include "game/PersistentObject.h"
 #include "host/GameHost.h"
+#include "platform/BackgroundWriter.h"
 #include "platform/Services.h"
 #include "playfield/KnifeHandler.h"
 #include "playfield/TargetHandler.h"
@@ -165,16 +167,29 @@ void BM_BusiestPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(450);
 
-// The frame in which a target breaks (its debris cloned and blown apart, its experience saved):
-// each iteration plays up to the last hit untimed and times that one frame.
+// The frame in which a target breaks (its pieces made solid and dynamic and blown apart, its
+// experience saved on the writer's thread). Each repetition plays up to the last hit untimed and
+// times that one frame; a field gives three breaks, so a new one is made, untimed, when its
+// targets run out. The time is the main thread's CPU time in the frame: on one core the writer's
+// thread runs beside the frame, and its write is not the frame's work (`wall_us` is the frame's
+// wall time; `next_us` the main thread's CPU time in the frame after, when the pieces first
+// meet as bodies of their own). Read the median: the first break of a process also pays for
+// what is made once.
+std::unique_ptr<BusyField> breakField;
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void BM_BreakFrame(benchmark::State& state) {
-    BusyField field;
+    if (breakField && breakField->TargetsLeft() == 0) breakField.reset();
+    if (!breakField) breakField = std::make_unique<BusyField>();
+    BusyField& field = *breakField;
     const PlayCounts before = field.counts;
+    double wall = 0, next = 0;
     for (auto _ : state) {
-        if (field.TargetsLeft() == 0) {
-            state.SkipWithError("no target left to break");
-            break;
-        }
         const long breaks = field.counts.breaks;
         // Throw until the target breaks; each throw sticks within 24 frames. A bounce ends the level.
         while (field.counts.breaks == breaks && field.counts.bounces == 0) {
@@ -182,21 +197,38 @@ void BM_BreakFrame(benchmark::State& state) {
             field.QueueTap();
             double seconds = 0;
             for (int f = 0; f < 24 && field.counts.breaks == breaks; ++f) {
+                const double cpuStart = ThreadSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 field.host->Step(1.0 / 60);
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                seconds = ThreadSeconds() - cpuStart;
             }
-            if (field.counts.breaks != breaks) state.SetIterationTime(seconds);
+            if (field.counts.breaks != breaks) {
+                state.SetIterationTime(seconds);
+                // The frame after: the pieces' first step as bodies of their own.
+                const double cpuStart = ThreadSeconds();
+                field.host->Step(1.0 / 60);
+                next = ThreadSeconds() - cpuStart;
+            }
         }
         if (field.counts.bounces != 0) {
             state.SkipWithError("a throw bounced: the level is lost");
             break;
         }
-        for (int f = 0; f < 60; ++f) field.host->Step(1.0 / 60);
+        // The debris flies while the next target comes up, and the save is on the disk before the next break.
+        for (int f = 0; f < 59; ++f) field.host->Step(1.0 / 60);
+        if (platform::BackgroundWriter* writer = platform::Services::GetWriter()) writer->Finish();
     }
+    state.counters["wall_us"] = wall * 1e6;
+    state.counters["next_us"] = next * 1e6;
     ReportPlay(state, before, field.counts);
 }
-BENCHMARK(BM_BreakFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BreakFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(24)
+    ->DisplayAggregatesOnly(true);
 
 // The second after a break, when its debris flies: each iteration times the 60 frames that
 // follow the break of the current target by three well-spaced throws.
@@ -220,4 +252,12 @@ BENCHMARK(BM_FramesWhileDebrisFlies)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The break bench's field lives across its repetitions; it goes before the process's statics.
+    breakField.reset();
+    benchmark::Shutdown();
+    return 0;
+}
