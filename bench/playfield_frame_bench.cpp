@@ -6,6 +6,15 @@
 
 #include <chrono>
 #include <ctime>
+// Under callgrind, one profile of each break frame and of the frame after it:
+// valgrind --tool=callgrind playfield_frame_bench --benchmark_filter=BM_BreakFrame
+// writes callgrind.out.PID.N, "break" and "after" in turn. Elsewhere the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -197,6 +206,7 @@ void BM_BreakFrame(benchmark::State& state) {
             field.QueueTap();
             double seconds = 0;
             for (int f = 0; f < 24 && field.counts.breaks == breaks; ++f) {
+                CALLGRIND_ZERO_STATS;
                 const double cpuStart = ThreadSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 field.host->Step(1.0 / 60);
@@ -204,11 +214,13 @@ void BM_BreakFrame(benchmark::State& state) {
                 seconds = ThreadSeconds() - cpuStart;
             }
             if (field.counts.breaks != breaks) {
+                CALLGRIND_DUMP_STATS_AT("break");
                 state.SetIterationTime(seconds);
                 // The frame after: the pieces' first step as bodies of their own.
                 const double cpuStart = ThreadSeconds();
                 field.host->Step(1.0 / 60);
                 next = ThreadSeconds() - cpuStart;
+                CALLGRIND_DUMP_STATS_AT("after");
             }
         }
         if (field.counts.bounces != 0) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "playfield/ComponentsBelow.h"
 
 using namespace platform;
 
@@ -22,7 +23,8 @@ SceneCamera* FindCamera(const GameObject& object) {
 }  // namespace
 
 void Debris::Start() {
-    for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) _pieces.emplace_back(*body);
+    const auto [bodies] = ComponentsBelow<Rigidbody>(Owner());
+    for (Rigidbody* body : bodies) _pieces.emplace_back(*body);
     Engine& engine = Engine::Current();
     for (const Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
         for (const GameObject* root : scene->RootObjects()) {

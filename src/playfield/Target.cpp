@@ -3,6 +3,7 @@
 #include "game/SoundManager.h"
 #include "platform/Engine.h"
 #include "playfield/Apple.h"
+#include "playfield/ComponentsBelow.h"
 #include "playfield/Gift.h"
 #include "playfield/TargetBase.h"
 #include "playfield/TargetRotator.h"
@@ -40,8 +41,9 @@ void Target::BreakApart(const Vec3& explosionPosition, float explosionForce) {
     const Vec3 position = body.Position();
     const Quat rotation = body.Rotation();
     engine.Tweens().KillInHierarchy(body);
-    for (Gift* gift : body.GetComponentsInChildren<Gift>()) engine.Destroy(gift->Owner());
-    for (Apple* apple : body.GetComponentsInChildren<Apple>()) apple->LeaveTheLevel();
+    const auto [gifts, apples] = ComponentsBelow<Gift, Apple>(body);
+    for (Gift* gift : gifts) engine.Destroy(gift->Owner());
+    for (Apple* apple : apples) apple->LeaveTheLevel();
     body.SetParent(nullptr, ParentMode::KeepLocal);
     body.SetPosition(position);
     body.SetRotation(rotation);

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/ComponentsBelow.h"
 #include "playfield/Debris.h"
 #include "playfield/Knife.h"
 
@@ -45,12 +46,14 @@ void TargetBase::SpringBack() {
 }
 
 void TargetBase::Detonate(const Vec3& explodePoint, float explosionForce) {
-    for (Knife* knife : Owner().GetComponentsInChildren<Knife>()) knife->MakeDebris();
-    for (Collider* collider : Owner().GetComponentsInChildren<Collider>()) {
+    // Making knives debris and turning colliders and bodies on leaves the set of components below as it was.
+    const auto [knives, colliders, bodies] = ComponentsBelow<Knife, Collider, Rigidbody>(Owner());
+    for (Knife* knife : knives) knife->MakeDebris();
+    for (Collider* collider : colliders) {
         collider->SetIsTrigger(false);
         collider->SetEnabled(true);
     }
-    for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>()) {
+    for (Rigidbody* body : bodies) {
         body->SetIsKinematic(false);
         body->SetEnabled(true);
         body->AddExplosionForce(explosionForce, explodePoint, Radius, UpForce, ForceMode::Force);
