@@ -4,6 +4,7 @@
 // screen covers the play area and every tap throws; the counters say what the taps did.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <ctime>
 // Under callgrind, one profile of each break frame and of the frame after it:
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include "content/ContentLoader.h"
 #include "economy/DataManager.h"
@@ -49,7 +51,8 @@ struct PlayCounts {
 class BusyField {
 public:
     BusyField() {
-        dataDir = std::filesystem::temp_directory_path() / "knife-bench-field";
+        // One folder a process: a before and an after build are timed side by side.
+        dataDir = std::filesystem::temp_directory_path() / ("knife-bench-field-" + std::to_string(getpid()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         std::ofstream(dataDir / "GameData.json") << ReturningPlayerSave;

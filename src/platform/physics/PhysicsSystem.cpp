@@ -55,12 +55,13 @@ ShapeDescription InBodySpace(const Collider& collider, const Pose& bodyPose) {
     return shape;
 }
 
-// Calls `hook` on every component of the object that may still hear of it.
+// Calls `hook` on every component of the object that may still hear of it. `components` is room for the
+// object's list, which handlers may change; one buffer serves every call of a step.
 template <class Hook>
-void Tell(const Ref<GameObject>& target, const char* where, Hook&& hook) {
+void Tell(const Ref<GameObject>& target, const char* where, std::vector<Ref<Component>>& components, Hook&& hook) {
     GameObject* object = target.Get();
     if (!object || object->IsDestroyed() || !object->ActiveInHierarchy()) return;
-    std::vector<Ref<Component>> components;
+    components.clear();
     for (const auto& component : object->Components()) components.emplace_back(component.get());
     for (const Ref<Component>& handle : components) {
         Component* component = handle.Get();
@@ -317,12 +318,15 @@ void PhysicsSystem::Deliver() {
     };
     // Everything is gathered before any handler runs, since handlers may add and remove bodies.
     std::vector<Told> collisions;
+    collisions.reserve(2 * _world.Contacts().size());
     for (const ContactEvent& event : _world.Contacts()) {
         Binding* first = BindingOf(event.first);
         Binding* second = BindingOf(event.second);
         if (!first || !second) continue;
         Told toFirst{first->object, {second->object, second->rigidbody, {}, {}}};
         Told toSecond{second->object, {first->object, first->rigidbody, {}, {}}};
+        toFirst.collision.contacts.reserve(event.points.size());
+        toSecond.collision.contacts.reserve(event.points.size());
         for (const ContactPoint& point : event.points) {
             Vec3 middle = (point.pointOnFirst + point.pointOnSecond) * 0.5f;
             toFirst.collision.contacts.push_back({middle, point.normal, point.separation});
@@ -351,13 +355,14 @@ void PhysicsSystem::Deliver() {
         Ref<Collider> collider = colliderAt(*trigger, event.triggerShape);
         if (collider) entries.emplace_back(entering->object, collider);
     }
+    std::vector<Ref<Component>> components;
     for (const Told& told : collisions)
-        Tell(told.object, "OnCollisionEnter",
+        Tell(told.object, "OnCollisionEnter", components,
              [&](Component& component) { component.OnCollisionEnter(told.collision); });
     for (const auto& [object, collider] : entries) {
         // Captured by name: clang before 16 cannot capture a structured binding.
         const Ref<Collider>& enteredCollider = collider;
-        Tell(object, "OnTriggerEnter", [&](Component& component) {
+        Tell(object, "OnTriggerEnter", components, [&](Component& component) {
             if (Collider* entered = enteredCollider.Get()) component.OnTriggerEnter(*entered);
         });
     }
