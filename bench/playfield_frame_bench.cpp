@@ -4,6 +4,7 @@
 // screen covers the play area and every tap throws; the counters say what the taps did.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <chrono>
 #include <ctime>
@@ -47,6 +48,22 @@ constexpr const char* ReturningPlayerSave =
 struct PlayCounts {
     long throws = 0, sticks = 0, bounces = 0, breaks = 0;
 };
+
+long ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The main thread's CPU time in the first frame of the process in which a target broke, or -1.
+double processFirstBreak = -1;
+long processFirstBreakFaults = 0;
 
 class BusyField {
 public:
@@ -118,7 +135,15 @@ public:
     void TapWhenClear() {
         for (int f = 0; f < 240 && !CanThrowSafely(); ++f) host->Step(1.0 / 60);
         Tap();
-        for (int f = 0; f < 24; ++f) host->Step(1.0 / 60);
+        for (int f = 0; f < 24; ++f) {
+            const long breaks = counts.breaks;
+            const long faults = ThreadPageFaults();
+            const double start = ThreadSeconds();
+            host->Step(1.0 / 60);
+            if (counts.breaks == breaks || processFirstBreak >= 0) continue;
+            processFirstBreak = ThreadSeconds() - start;
+            processFirstBreakFaults = ThreadPageFaults() - faults;
+        }
     }
     int TargetsLeft() {
         return int(host->Engine()
@@ -185,15 +210,11 @@ BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(450);
 // targets run out. The time is the main thread's CPU time in the frame: on one core the writer's
 // thread runs beside the frame, and its write is not the frame's work (`wall_us` is the frame's
 // wall time; `next_us` the main thread's CPU time in the frame after, when the pieces first
-// meet as bodies of their own). Read the median: the first break of a process also pays for
+// meet as bodies of their own; `page_faults` the main thread's in the break frame;
+// `process_first_us` and `process_first_faults` the first break of the process, untimed in the
+// field's set-up). Read the median: the first break of a process also pays for
 // what is made once.
 std::unique_ptr<BusyField> breakField;
-
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 void BM_BreakFrame(benchmark::State& state) {
     if (breakField && breakField->TargetsLeft() == 0) breakField.reset();
@@ -201,6 +222,7 @@ void BM_BreakFrame(benchmark::State& state) {
     BusyField& field = *breakField;
     const PlayCounts before = field.counts;
     double wall = 0, next = 0;
+    long faults = 0;
     for (auto _ : state) {
         const long breaks = field.counts.breaks;
         // Throw until the target breaks; each throw sticks within 24 frames. A bounce ends the level.
@@ -210,11 +232,13 @@ void BM_BreakFrame(benchmark::State& state) {
             double seconds = 0;
             for (int f = 0; f < 24 && field.counts.breaks == breaks; ++f) {
                 CALLGRIND_ZERO_STATS;
+                const long faultsBefore = ThreadPageFaults();
                 const double cpuStart = ThreadSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 field.host->Step(1.0 / 60);
                 wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 seconds = ThreadSeconds() - cpuStart;
+                faults = ThreadPageFaults() - faultsBefore;
             }
             if (field.counts.breaks != breaks) {
                 CALLGRIND_DUMP_STATS_AT("break");
@@ -236,6 +260,9 @@ void BM_BreakFrame(benchmark::State& state) {
     }
     state.counters["wall_us"] = wall * 1e6;
     state.counters["next_us"] = next * 1e6;
+    state.counters["page_faults"] = double(faults);
+    state.counters["process_first_us"] = processFirstBreak * 1e6;
+    state.counters["process_first_faults"] = double(processFirstBreakFaults);
     ReportPlay(state, before, field.counts);
 }
 BENCHMARK(BM_BreakFrame)
