@@ -118,6 +118,8 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vec3& position
 void Engine::Destroy(GameObject& object) {
     if (object._pendingDestroy) return;
     object.ForEachInHierarchy([](GameObject& o) { o._pendingDestroy = true; });
+    // Lists walked from the scenes leave out what is being destroyed: they are walked again.
+    GameObject::NoteStructureChanged();
     _destroyQueue.push_back(object.Id());
 }
 
