@@ -307,7 +307,7 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
         Material::Metal, style.GuardColour));
 
     const glm::mat4 handlePose = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -guardDepth - handleLength * 0.5f));
-    const Material handleSurface = style.Shape == KnifeShape::Kunai ? Material::Paper : Material::Wood;
+    const Material handleSurface = KnifeGripSurface(style.Shape);
     model.parts.push_back(
         MakeCenteredPart("Handle", Transformed(MeshBuilder::Cylinder(handleRadius, handleLength, 16), handlePose),
                          handleSurface, style.HandleColour));
@@ -347,6 +347,10 @@ ModelData GameModels::Knife(const KnifeStyle& style) {
                              Material::Metal, style.GuardColour));
     }
     return model;
+}
+
+platform::Material GameModels::KnifeGripSurface(KnifeShape shape) {
+    return shape == KnifeShape::Kunai ? Material::Paper : Material::Wood;
 }
 
 float GameModels::KnifeBackLength(const KnifeStyle& style) {

@@ -75,6 +75,8 @@ public:
     // Metal parts "Blade", "Edge" (a bright rim round the blade), "Guard", "Pommel" (a cap, a ball
     // or a ring by shape) and the grip's "Handle" and "Wrap" (bands in the opposite brightness).
     static platform::ModelData Knife(const KnifeStyle& style);
+    // The material of the grip's parts ("Handle" and "Wrap"); every other part is metal.
+    static platform::Material KnifeGripSurface(KnifeShape shape);
     // How far behind the guard the knife reaches, pommel included.
     static float KnifeBackLength(const KnifeStyle& style);
     // Parts "Box", "Lid", "RibbonX", "RibbonZ", "Bow"; the box stands on y = 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/MeshRenderer.h"
 #include "platform/render/MeshBuilder.h"
 
 // A procedural model depends on its style alone, and a mesh is never changed once built: each is built once a
@@ -15,6 +17,17 @@
 // of a simulation). Keyed by the bytes of the style's fields; guarded, since two games may run side by side on
 // two threads.
 namespace built_once {
+
+// Whether a scene's meshes are built with it (a window draws them soon after) or the first time something draws
+// or reads one (a headless run draws nothing). Process-wide: the host sets it by its run mode; either way a mesh
+// is the same once built.
+enum class MeshBuilding { AtLoad, OnFirstUse };
+
+inline std::atomic<MeshBuilding>& MeshBuildingSetting() {
+    static std::atomic<MeshBuilding> setting = MeshBuilding::AtLoad;
+    return setting;
+}
+inline void SetMeshBuilding(MeshBuilding building) { MeshBuildingSetting().store(building); }
 
 template <class T>
 void AppendKey(std::string& key, const T& value) {
@@ -37,6 +50,15 @@ std::shared_ptr<const Value> Get(const std::string& key, Build build) {
     std::shared_ptr<const Value> value = build();
     std::lock_guard lock(mutex);
     return built.emplace(key, std::move(value)).first->second;
+}
+
+// The mesh `build` makes for `key` (see Get), built now or on first use by the setting above. `build` is kept
+// until then, so it holds copies of what it needs.
+template <class Build>
+platform::SharedMesh Mesh(std::string key, Build build) {
+    if (MeshBuildingSetting().load() == MeshBuilding::AtLoad) return Get<platform::MeshData>(key, build);
+    return platform::SharedMesh::OnFirstUse(
+        [key = std::move(key), build = std::move(build)] { return Get<platform::MeshData>(key, build); });
 }
 
 // A model with one shared mesh per part, in part order, and each part's bounds (walking a mesh's vertices for

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
@@ -69,6 +70,101 @@ std::string PlaceOf(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Builds the tree of a content file as the parser reads it, without recursion (reading it back recurses: copies,
+// comparisons, text, so nesting far beyond any real content is refused before any of that runs), and notes every
+// key given twice in one object: the tree keeps only the last of two equal keys and would drop the other silently.
+// One pass over the text, with the paths of open containers kept only for the problems.
+class ContentJsonBuilder {
+public:
+    json root;
+    std::vector<std::string> repeatedPaths;
+    bool tooDeep = false;
+    std::string error;
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool value) { return Value(value); }
+    bool number_integer(json::number_integer_t value) { return Value(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Value(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return Value(value); }
+    bool string(json::string_t& value) { return Value(std::move(value)); }
+    bool binary(json::binary_t& value) { return Value(json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Start(json::object(), true); }
+    bool start_array(std::size_t) { return Start(json::array(), false); }
+    bool key(json::string_t& key) {
+        Open& object = _open.back();
+        auto [slot, added] = object.value->get_ref<json::object_t&>().try_emplace(key);
+        _slot = &slot->second;
+        if (!added && object.repeated.insert(key).second) {
+            object.key = key;
+            repeatedPaths.push_back(PathOf(_open.size()));
+        }
+        object.key = std::move(key);
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& exception) {
+        error = exception.what();
+        return false;
+    }
+
+private:
+    struct Open {
+        json* value = nullptr;
+        bool isObject = false;
+        std::size_t index = 0;           // of the element being read, in an array
+        std::string key;                 // being read, in an object
+        std::set<std::string> repeated;  // keys of this object already reported
+    };
+    std::vector<Open> _open;
+    json* _slot = nullptr;  // where an object's next value goes, set by its key
+
+    // Where the next value goes: the root, an object's slot, or the end of an array.
+    json* Place(json&& value) {
+        if (_open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Open& parent = _open.back();
+        if (parent.isObject) {
+            *_slot = std::move(value);
+            return _slot;
+        }
+        parent.value->push_back(std::move(value));
+        return &parent.value->back();
+    }
+    void ElementDone() {
+        if (!_open.empty() && !_open.back().isObject) ++_open.back().index;
+    }
+    bool Value(json&& value) {
+        Place(std::move(value));
+        ElementDone();
+        return true;
+    }
+    bool Start(json&& container, bool isObject) {
+        if (int(_open.size()) >= MaximumContentDepth) {
+            tooDeep = true;
+            return false;
+        }
+        json* placed = Place(std::move(container));
+        _open.push_back(Open{placed, isObject, 0, {}, {}});
+        return true;
+    }
+    bool End() {
+        _open.pop_back();
+        ElementDone();
+        return true;
+    }
+    std::string PathOf(std::size_t depth) const {
+        std::string where = "$";
+        for (std::size_t i = 0; i < depth; ++i) {
+            where = _open[i].isObject ? JsonFieldReader::Child(where, _open[i].key)
+                                      : JsonFieldReader::Index(where, _open[i].index);
+        }
+        return where;
+    }
+};
+
 // The parsed file, or nothing with the reason recorded.
 std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* name, JsonFieldReader& reader) {
     const std::filesystem::path path = dir / name;
@@ -89,68 +185,23 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& dir, const char* n
         reader.Error("$", "not valid JSON: a NUL byte at " + PlaceOf(text, nul) + "; content files are UTF-8 text");
         return std::nullopt;
     }
-    // The tree is built without recursion, but reading it back recurses (copies, comparisons, text); refuse
-    // nesting far beyond any real content before any of that runs.
-    struct TooDeep {};
-    // The parser keeps the last of two equal keys and drops the other value silently, so each object's keys
-    // are followed here, with the path of every container that is open.
-    struct Open {
-        bool isObject = false;
-        std::size_t index = 0;  // of the element being read, in an array
-        std::string key;        // being read, in an object
-        std::unordered_map<std::string, int> keys;
-    };
-    std::vector<Open> open;
-    std::vector<std::string> repeatedPaths;
-    auto pathOf = [&open](std::size_t depth) {
-        std::string where = "$";
-        for (std::size_t i = 0; i < depth; ++i) {
-            where = open[i].isObject ? JsonFieldReader::Child(where, open[i].key)
-                                     : JsonFieldReader::Index(where, open[i].index);
-        }
-        return where;
-    };
-    auto elementDone = [&open] {
-        if (!open.empty() && !open.back().isObject) ++open.back().index;
-    };
-    json::parser_callback_t callback = [&](int depth, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (depth >= MaximumContentDepth) throw TooDeep{};
-                open.push_back(Open{event == json::parse_event_t::object_start, 0, {}, {}});
-                break;
-            case json::parse_event_t::key: {
-                Open& object = open.back();
-                object.key = parsed.get<std::string>();
-                if (++object.keys[object.key] == 2) repeatedPaths.push_back(pathOf(open.size()));
-                break;
-            }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                open.pop_back();
-                elementDone();
-                break;
-            case json::parse_event_t::value: elementDone(); break;
-        }
-        return true;
-    };
-    json root;
-    try {
-        root = json::parse(text, callback, true, /*ignore_comments=*/true);
-    } catch (const TooDeep&) {
+    ContentJsonBuilder builder;
+    const bool parsed = json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true,
+                                        /*ignore_comments=*/true);
+    if (builder.tooDeep) {
         reader.Error("$", "nested deeper than " + std::to_string(MaximumContentDepth) + " levels");
         return std::nullopt;
-    } catch (const json::exception& exception) {
+    }
+    if (!parsed) {
         // Line, column and cause, without the library's tag; the bytes it quotes need not be UTF-8 and may be
         // most of the file.
-        reader.Error("$", "not valid JSON: " + platform::ParserMessage(exception.what()));
+        reader.Error("$", "not valid JSON: " + platform::ParserMessage(builder.error));
         return std::nullopt;
     }
-    for (const std::string& repeated : repeatedPaths) {
+    for (const std::string& repeated : builder.repeatedPaths) {
         reader.Error(repeated, "is given more than once; only one value of a field can be kept, so give it once");
     }
-    return root;
+    return std::move(builder.root);
 }
 
 void Load(const std::filesystem::path& dir, ContentLoadResult& result) {

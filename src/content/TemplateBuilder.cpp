@@ -64,7 +64,6 @@ using built_once::SharedModel;
 
 struct SharedKnifeMeshes {
     std::shared_ptr<const MeshData> metal, grip;
-    Material gripSurface = Material::Wood;
 };
 
 // A piece of a body: drawn, and out of the physics world while the target lives (the target's
@@ -266,24 +265,26 @@ Knife& BuildKnife(Scene& scene, GameObject& holder, const KnifeLook& look, int i
     AppendKey(key, style.GuardColour);
     AppendKey(key, style.HandleColour);
     AppendKey(key, style.EdgeColour);
-    const auto meshes = built_once::Get<SharedKnifeMeshes>(key, [&] {
-        // Metal in one draw, the grip in another, each with its own material.
-        ModelData metal, grip;
-        for (MeshPart& part : GameModels::Knife(style).parts)
-            (part.surface == Material::Metal ? metal : grip).parts.push_back(std::move(part));
-        auto built = std::make_shared<SharedKnifeMeshes>();
-        built->metal = std::make_shared<const MeshData>(metal.Merged());
-        built->grip = std::make_shared<const MeshData>(grip.Merged());
-        built->gripSurface = grip.parts.empty() ? Material::Wood : grip.parts.front().surface;
-        return built;
-    });
+    // Metal in one draw, the grip in another, each with its own material; both come of one model, built once a
+    // process for both.
+    const auto both = [key, style] {
+        return built_once::Get<SharedKnifeMeshes>(key, [&] {
+            ModelData metal, grip;
+            for (MeshPart& part : GameModels::Knife(style).parts)
+                (part.surface == Material::Metal ? metal : grip).parts.push_back(std::move(part));
+            auto built = std::make_shared<SharedKnifeMeshes>();
+            built->metal = std::make_shared<const MeshData>(metal.Merged());
+            built->grip = std::make_shared<const MeshData>(grip.Merged());
+            return built;
+        });
+    };
     auto* renderer = model.AddComponent<MeshRenderer>();
-    renderer->mesh = meshes->metal;
+    renderer->mesh = built_once::Mesh(key + "metal", [both] { return both()->metal; });
     renderer->material = Material::Metal;
     GameObject& handle = scene.CreateObject("Grip", &model);
     auto* gripRenderer = handle.AddComponent<MeshRenderer>();
-    gripRenderer->mesh = meshes->grip;
-    gripRenderer->material = meshes->gripSurface;
+    gripRenderer->mesh = built_once::Mesh(key + "grip", [both] { return both()->grip; });
+    gripRenderer->material = GameModels::KnifeGripSurface(style.Shape);
 
     GameObject& effect = scene.CreateObject("Sparks" + std::to_string(index), &holder);
     auto* burst = effect.AddComponent<ParticleBurst>();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "assets/SoundLibrary.h"
+#include "content/BuiltOnce.h"
 #include "content/ContentLoader.h"
 #include "content/TemplateBuilder.h"
 #include "economy/DataManager.h"
@@ -45,6 +46,8 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     _trace.SetTimeSource([this] { return _engine->GetTime().frameCount; },
                          [this] { return _engine->GetTime().unscaledTime; });
     const bool headless = _options.mode == RunMode::Headless;
+    // Nothing draws headless: a mesh is built only if something reads its geometry.
+    built_once::SetMeshBuilding(headless ? built_once::MeshBuilding::OnFirstUse : built_once::MeshBuilding::AtLoad);
     _engine->SetLogSink([this, headless](const std::string& line) {
         _trace.Write("log", {{"text", line}});
         if (!headless) std::cerr << platform::PrintableText(line) << '\n';

@@ -118,6 +118,8 @@ GameObject& Engine::Instantiate(const GameObject& original, const Vec3& position
 void Engine::Destroy(GameObject& object) {
     if (object._pendingDestroy) return;
     object.ForEachInHierarchy([](GameObject& o) { o._pendingDestroy = true; });
+    // Lists walked from the scenes leave out what is being destroyed: they are walked again.
+    GameObject::NoteStructureChanged();
     _destroyQueue.push_back(object.Id());
 }
 
@@ -157,13 +159,16 @@ void Engine::RunUpdates() {
     // The components of active objects in scene order, walked for again only after the scenes changed shape.
     if (_updateCandidatesVersion != GameObject::StructureVersion()) {
         _updateCandidates.clear();
-        for (Scene* scene : {_persistentScene.get(), _activeScene.get()}) {
-            scene->ForEachObject([&](GameObject& object) {
-                if (!object._activeInHierarchy) return;
-                for (const auto& component : object._components)
-                    if (component->_updates) _updateCandidates.push_back(component.get());
-            });
-        }
+        // Below an object inactive in the hierarchy everything is inactive too: its subtree (the templates under
+        // their inactive holder, a hidden screen) is not walked.
+        const auto collect = [this](GameObject& object, const auto& self) -> void {
+            if (!object._activeInHierarchy) return;
+            for (const auto& component : object._components)
+                if (component->_updates) _updateCandidates.push_back(component.get());
+            for (std::size_t i = 0; i < object._children.size(); ++i) self(*object._children[i], self);
+        };
+        for (Scene* scene : {_persistentScene.get(), _activeScene.get()})
+            for (std::size_t i = 0; i < scene->_roots.size(); ++i) collect(*scene->_roots[i], collect);
         _updateCandidatesVersion = GameObject::StructureVersion();
     }
     // Who updates this frame is settled before the first Update runs, as the walk settled it.

@@ -97,9 +97,17 @@ void GameObject::RefreshWorld() const {
     _worldStale = false;
 }
 
+// The newest transform version up the chain, which is what a refreshed cache would hold, read without computing
+// the world matrices: the physics asks this of every collider each step, and most of them (a target's pieces)
+// only need to know that their target turned.
 std::uint64_t GameObject::TransformVersion() const {
-    RefreshWorld();
-    return _worldVersion;
+    std::uint64_t version = 0;
+    const GameObject* object = this;
+    // A fresh cache holds the newest version up its chain; above a stale object the chain is walked to the first
+    // fresh one.
+    for (; object && object->_worldStale; object = object->_parent)
+        version = std::max(version, object->_transformVersion);
+    return object ? std::max(version, object->_worldVersion) : version;
 }
 
 void GameObject::SetLocalPosition(const Vec3& position) {

@@ -30,6 +30,60 @@ using platform::Vec3;
 using Project::Scripts::Handlers::KnifeHandler;
 using Project::Scripts::Handlers::TargetHandler;
 
+// The separating-axis test of the thrown knife's sweep (box a: the hand's axes, a half that grows along z with the
+// step) against one obstacle knife where a pose puts it (box b). The 15 axes, their directions and every projection
+// but the sweep's half change only with the pose, so they are worked out once a pose and obstacle; what the step
+// changes is done at each test, in the same order and precision as the full test would do it.
+struct SeparatingAxes {
+    struct Axis {
+        bool used = false;
+        Vec3 n{0};
+        float onA[3] = {0, 0, 0};  // |a's axis k . n|
+        float rb = 0;              // b's half projected on n
+    };
+    Vec3 centre{0};
+    Vec3 axes[3];
+    Axis axis[15];
+
+    SeparatingAxes(const Vec3& bc, const Vec3* ba, const Vec3& bh, const Vec3* aa) {
+        centre = bc;
+        for (int k = 0; k < 3; ++k) axes[k] = ba[k];
+        int next = 0;
+        auto add = [&](const Vec3& along) {
+            Axis& entry = axis[next++];
+            const float length = glm::length(along);
+            if (length < 1e-6f) return;
+            entry.used = true;
+            entry.n = along / length;
+            for (int k = 0; k < 3; ++k) entry.onA[k] = std::abs(glm::dot(aa[k], entry.n));
+            entry.rb = bh.x * std::abs(glm::dot(ba[0], entry.n)) + bh.y * std::abs(glm::dot(ba[1], entry.n)) +
+                       bh.z * std::abs(glm::dot(ba[2], entry.n));
+        };
+        for (int i = 0; i < 3; ++i) {
+            add(aa[i]);
+            add(ba[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) add(glm::cross(aa[i], ba[j]));
+    }
+
+    // Separation of the boxes along the axis that separates them most: above 0 they do not touch, and no box grown
+    // by less than half of it on every side would. Stops as soon as the separation reaches `enough` (the caller
+    // keeps the least over many boxes, so a box already that far away cannot change it) and then returns at least
+    // `enough`.
+    double Separation(const Vec3& ac, const Vec3& ah, double enough) const {
+        const Vec3 t = centre - ac;
+        double best = -std::numeric_limits<double>::infinity();
+        for (const Axis& entry : axis) {
+            if (best >= enough) break;
+            if (!entry.used) continue;
+            const double ra = ah.x * entry.onA[0] + ah.y * entry.onA[1] + ah.z * entry.onA[2];
+            best = std::max(best, std::abs(double(glm::dot(t, entry.n))) - ra - double(entry.rb));
+        }
+        return best;
+    }
+};
+
 namespace {
 
 // How far ahead a throw is looked for, in frames.
@@ -45,34 +99,6 @@ constexpr int ReplanFrames = 10;
 
 GameMode Mode() {
     return static_cast<GameMode>(std::clamp(DataManager::GameData().ProgressData.CurrentGamemod, 0, GameModeCount - 1));
-}
-
-// Separation of two boxes along the axis that separates them most (the separating-axis test):
-// above 0 they do not touch, and no box grown by less than half of it on every side would.
-// Stops as soon as the separation reaches `enough` (the caller keeps the least over many boxes, so a box already
-// that far away cannot change it) and then returns at least `enough`.
-double Separation(const Vec3& ac, const Vec3* aa, const Vec3& ah, const Vec3& bc, const Vec3* ba, const Vec3& bh,
-                  double enough) {
-    const Vec3 t = bc - ac;
-    double best = -std::numeric_limits<double>::infinity();
-    auto test = [&](const Vec3& axis) {
-        if (best >= enough) return;
-        const float length = glm::length(axis);
-        if (length < 1e-6f) return;
-        const Vec3 n = axis / length;
-        const double ra = ah.x * std::abs(glm::dot(aa[0], n)) + ah.y * std::abs(glm::dot(aa[1], n)) +
-                          ah.z * std::abs(glm::dot(aa[2], n));
-        const double rb = bh.x * std::abs(glm::dot(ba[0], n)) + bh.y * std::abs(glm::dot(ba[1], n)) +
-                          bh.z * std::abs(glm::dot(ba[2], n));
-        best = std::max(best, std::abs(double(glm::dot(t, n))) - ra - rb);
-    };
-    for (int i = 0; i < 3; ++i) {
-        test(aa[i]);
-        test(ba[i]);
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) test(glm::cross(aa[i], ba[j]));
-    return best;
 }
 
 double DistanceToSegment(const Vec3& point, const Vec3& a, const Vec3& b) {
@@ -221,8 +247,24 @@ double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
         unit[a] = 1;
         handAxis[a] = plan.handRotation * unit;
     }
-    double clearance = std::numeric_limits<double>::infinity();
+    // The obstacles where each pose puts them, with their test axes; made the first time a pose is asked for, since
+    // the plan's every start frame asks again for most of the same poses.
+    if (plan.posed.size() != plan.poses.size()) plan.posed.assign(plan.poses.size(), {});
     const Quat inverseNow = glm::inverse(plan.poses[0]);
+    const auto posedAt = [&](std::size_t pose) -> const std::vector<SeparatingAxes>& {
+        std::vector<SeparatingAxes>& boxes = plan.posed[pose];
+        if (boxes.empty() && !plan.obstacles.empty()) {
+            const Quat turn = plan.poses[pose] * inverseNow;
+            boxes.reserve(plan.obstacles.size());
+            for (const Box& box : plan.obstacles) {
+                const Vec3 centre = plan.pivot + turn * (box.centre - plan.pivot);
+                const Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
+                boxes.emplace_back(centre, axes, box.half, handAxis);
+            }
+        }
+        return boxes;
+    };
+    double clearance = std::numeric_limits<double>::infinity();
     double z = plan.hand.z;
     for (int m = 1; z < plan.stopZ; ++m) {
         const double next = std::min(plan.stopZ, plan.hand.z + m * plan.step);
@@ -230,14 +272,12 @@ double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
         // The sweep of this step as one box, long by the distance flown.
         const Vec3 sweepCentre(plan.hand.x, plan.hand.y, float((z + next) / 2));
         const Vec3 sweepHalf(half.x, half.y, float(half.z + (next - z) / 2));
-        const Quat turn = plan.poses[pose] * inverseNow;
-        for (const Box& box : plan.obstacles) {
-            const Vec3 centre = plan.pivot + turn * (box.centre - plan.pivot);
+        const std::vector<SeparatingAxes>& boxes = posedAt(pose);
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            const SeparatingAxes& box = boxes[b];
             // Far along the line: nothing to test.
-            if (std::abs(centre.z - sweepCentre.z) > sweepHalf.z + box.half.z + 0.1f) continue;
-            Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
-            clearance =
-                std::min(clearance, Separation(sweepCentre, handAxis, sweepHalf, centre, axes, box.half, clearance));
+            if (std::abs(box.centre.z - sweepCentre.z) > sweepHalf.z + plan.obstacles[b].half.z + 0.1f) continue;
+            clearance = std::min(clearance, box.Separation(sweepCentre, sweepHalf, clearance));
             if (clearance <= floor) return clearance;
         }
         z = next;

@@ -46,6 +46,9 @@ struct BotResult {
 // Plays the level on screen through the play area, as a player does. It reads the target's
 // rotation programme and the knives on it, predicts where the knife in hand would land for
 // each of the coming frames, and taps where the knife finds a free gap.
+// One obstacle knife as a pose of the target puts it, ready for the test against the thrown knife (Bot.cpp).
+struct SeparatingAxes;
+
 class Bot {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -81,6 +84,8 @@ private:
         platform::Quat handRotation{1, 0, 0, 0};
         double step = 0;   // distance the thrown knife flies each physics step
         double stopZ = 0;  // knife centre where it meets the target
+        // Clearance's obstacles at each pose, made as it asks for them.
+        mutable std::vector<std::vector<SeparatingAxes>> posed;
     };
 
     struct Handlers {

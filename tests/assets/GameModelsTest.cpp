@@ -203,6 +203,20 @@ TEST(GameModels, KnifeBackLengthIsTheMergedModelsBack) {
     }
 }
 
+// The grip's material is known without building the knife (a headless scene builds none), and is what the model
+// gives its grip; every other part is metal.
+TEST(GameModels, KnifeGripSurfaceIsTheModelsGripMaterial) {
+    for (KnifeShape shape : {KnifeShape::Classic, KnifeShape::Cleaver, KnifeShape::Dagger, KnifeShape::Machete,
+                             KnifeShape::Kunai, KnifeShape::Sword}) {
+        SCOPED_TRACE(std::string(GameModels::KnifeShapeName(shape)));
+        for (const platform::MeshPart& part : GameModels::Knife(KnifeOf(shape)).parts) {
+            const bool grip = part.name == "Handle" || part.name == "Wrap";
+            EXPECT_EQ(part.surface, grip ? GameModels::KnifeGripSurface(shape) : platform::Material::Metal)
+                << part.name;
+        }
+    }
+}
+
 // Whatever the knife's colours and whatever the target behind it, something of it stands out:
 // a bright rim round the blade, and a grip wrapped in the opposite brightness of its handle.
 TEST(GameModels, AKnifeShowsABrightEdgeAndAGripThatContrastsWithItsHandle) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/BuiltOnce.h"
 #include "content/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/MeshRenderer.h"
@@ -58,6 +59,50 @@ TEST(TemplateBuilderTest, ASecondBuildSharesTheFirstBuildsMeshesAndLooksApartSta
     TargetBase* boss = builds[0].markLevels->at(0).Marks->back()->Base().Get();
     if (boss != firstBody) {
         EXPECT_NE(Meshes(boss->Owner()), bodyMeshes);
+    }
+}
+
+// Headless, nothing draws: a knife's meshes wait until something reads them, and are then the very meshes a
+// window's build made at load, for the knife and its preview alike.
+TEST(TemplateBuilderTest, AHeadlessBuildMakesAKnifesMeshesOnlyWhenAskedAndTheyAreTheWindowsOnes) {
+    const ContentData& content = Shipped();
+    platform::Engine engine;
+    const auto build = [&](built_once::MeshBuilding building, const char* name) {
+        built_once::SetMeshBuilding(building);
+        platform::GameObject& holder = engine.CreateObject(name);
+        holder.SetActive(false);
+        return BuildPlayfieldTemplates(content, engine.ActiveScene(), holder);
+    };
+    const PlayfieldTemplates headless = build(built_once::MeshBuilding::OnFirstUse, "Headless");
+    const PlayfieldTemplates window = build(built_once::MeshBuilding::AtLoad, "Window");
+    built_once::SetMeshBuilding(built_once::MeshBuilding::AtLoad);
+    const auto renderers = [](platform::GameObject& root) {
+        std::vector<const MeshRenderer*> found;
+        root.ForEachInHierarchy([&](platform::GameObject& object) {
+            if (const auto* renderer = object.GetComponent<MeshRenderer>()) found.push_back(renderer);
+        });
+        return found;
+    };
+    for (std::size_t k = 0; k < content.Knives.size(); ++k) {
+        const auto lazy = renderers(headless.knives[k].Get()->Owner());
+        const auto eager = renderers(window.knives[k].Get()->Owner());
+        ASSERT_EQ(lazy.size(), 2u) << "knife " << k;
+        ASSERT_EQ(eager.size(), 2u) << "knife " << k;
+        for (std::size_t r = 0; r < 2; ++r) {
+            EXPECT_TRUE(eager[r]->mesh.IsBuilt()) << "knife " << k;
+            EXPECT_FALSE(lazy[r]->mesh.IsBuilt()) << "knife " << k << ": built before anything asked";
+            EXPECT_EQ(lazy[r]->material, eager[r]->material) << "knife " << k;
+        }
+        // The preview shares the knife's recipe: asking either builds both once.
+        const auto preview = renderers(*headless.knifePreviews[k].Get());
+        ASSERT_EQ(preview.size(), 2u);
+        for (std::size_t r = 0; r < 2; ++r) {
+            ASSERT_NE(preview[r]->mesh.get(), nullptr);
+            EXPECT_FALSE(preview[r]->mesh->positions.empty()) << "knife " << k;
+            EXPECT_TRUE(lazy[r]->mesh.IsBuilt()) << "knife " << k;
+            EXPECT_EQ(lazy[r]->mesh.get(), eager[r]->mesh.get()) << "knife " << k;
+            EXPECT_EQ(preview[r]->mesh.get(), eager[r]->mesh.get()) << "knife " << k;
+        }
     }
 }
 

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
@@ -48,6 +52,50 @@ TEST_F(InputRouterTest, ClickGoesToTheTopmostWidgetOnly) {
     front.SetActive(false);  // hidden: the button under it gets the click
     router.Click(Center());
     EXPECT_EQ(backClicks, 1);
+}
+
+// The widgets of the canvases are kept between presses; every change that moves a press must still reach it,
+// including those that do not change the scenes' shape (a component disabled, a canvas re-sorted).
+TEST_F(InputRouterTest, PressesFollowEveryChangeBetweenThem) {
+    GameObject& back = Canvas("back", 0);
+    GameObject& front = Canvas("front", 10);
+    int backClicks = 0, frontClicks = 0, lateClicks = 0;
+    MakeButton(back, "under", backClicks);
+    Button& over = MakeButton(front, "over", frontClicks);
+    const auto topmost = [&] {
+        const Widget* hit = router.HitTest(Center());
+        return hit ? hit->Owner().Name() : std::string("nothing");
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* expected;
+    };
+    GameObject* late = nullptr;
+    const Change changes[] = {
+        {"as made", [] {}, "over"},
+        {"the front button disabled", [&] { over.SetEnabled(false); }, "under"},
+        {"enabled again", [&] { over.SetEnabled(true); }, "over"},
+        {"the canvases re-sorted", [&] { front.GetComponent<platform::Canvas>()->sortOrder = -1; }, "under"},
+        {"sorted back", [&] { front.GetComponent<platform::Canvas>()->sortOrder = 10; }, "over"},
+        {"a button added on top", [&] { late = &MakeButton(front, "late", lateClicks).Owner(); }, "late"},
+        {"that button marked for destruction", [&] { engine.Destroy(*late); }, "over"},
+        {"the front canvas deactivated", [&] { front.SetActive(false); }, "under"},
+        {"the back button moved under the front canvas, active again",
+         [&] {
+             front.SetActive(true);
+             back.FindChild("under")->SetParent(&front, ParentMode::KeepLocal);
+         },
+         "under"},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(topmost(), change.expected) << change.what;
+    }
+    std::vector<std::string> order;
+    for (const Widget* widget : router.WidgetsInDrawOrder()) order.push_back(widget->Owner().Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"back", "front", "over", "under"}));
+    EXPECT_EQ(lateClicks, 0);
 }
 
 TEST_F(InputRouterTest, PanelFlagsGateInteractionAndPresses) {

@@ -237,12 +237,15 @@ TEST_F(LifecycleTest, CachedWorldPosesFollowEveryChangeUpTheChain) {
         (void)leaf.Position();  // cache what is there before the change
         (void)leaf.Rotation();
         change.apply();
+        // Read before anything refreshes the cache, then again after: the same number either way.
+        const std::uint64_t uncached = leaf.TransformVersion();
         const Vec3 expected = walked(leaf);
         EXPECT_NEAR(glm::distance(leaf.Position(), expected), 0, 1e-4) << change.what;
         Quat rotation = leaf.LocalRotation();
         for (const GameObject* at = leaf.Parent(); at; at = at->Parent()) rotation = at->LocalRotation() * rotation;
         EXPECT_NEAR(std::abs(glm::dot(leaf.Rotation(), rotation)), 1, 1e-5) << change.what;
         EXPECT_GT(leaf.TransformVersion(), version) << change.what;
+        EXPECT_EQ(leaf.TransformVersion(), uncached) << change.what;
         version = leaf.TransformVersion();
     }
     EXPECT_EQ(leaf.TransformVersion(), version) << "moves nothing when nothing moved";

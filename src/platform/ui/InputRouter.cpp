@@ -16,7 +16,7 @@ constexpr float DragThreshold = 10;
 void CollectWidgets(GameObject& object, std::vector<Widget*>& out) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     for (const auto& component : object.Components())
-        if (auto* widget = dynamic_cast<Widget*>(component.get()); widget && widget->Enabled()) out.push_back(widget);
+        if (auto* widget = dynamic_cast<Widget*>(component.get())) out.push_back(widget);
     for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectWidgets(*object.Child(i), out);
 }
 }  // namespace
@@ -24,17 +24,26 @@ void CollectWidgets(GameObject& object, std::vector<Widget*>& out) {
 InputRouter::InputRouter(Engine& engine) : _engine(engine) {}
 
 std::vector<Widget*> InputRouter::WidgetsInDrawOrder() const {
-    struct Root {
-        GameObject* object;
-        int order;
-    };
-    std::vector<Root> roots;
-    for (Scene* scene : {&_engine.PersistentScene(), &_engine.ActiveScene()})
-        for (GameObject* root : scene->RootObjects())
-            if (auto* canvas = root->GetComponent<Canvas>()) roots.push_back({root, canvas->sortOrder});
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    if (_canvasesVersion != GameObject::StructureVersion()) {
+        _canvases.clear();
+        for (Scene* scene : {&_engine.PersistentScene(), &_engine.ActiveScene()})
+            for (GameObject* root : scene->RootObjects())
+                if (auto* canvas = root->GetComponent<Canvas>()) {
+                    _canvases.push_back({root, canvas, {}});
+                    CollectWidgets(*root, _canvases.back().widgets);
+                }
+        _canvasesVersion = GameObject::StructureVersion();
+    }
+    std::vector<const CanvasWidgets*> order;
+    order.reserve(_canvases.size());
+    for (const CanvasWidgets& canvas : _canvases) order.push_back(&canvas);
+    std::stable_sort(order.begin(), order.end(), [](const CanvasWidgets* a, const CanvasWidgets* b) {
+        return a->canvas->sortOrder < b->canvas->sortOrder;
+    });
     std::vector<Widget*> widgets;
-    for (const Root& root : roots) CollectWidgets(*root.object, widgets);
+    for (const CanvasWidgets* canvas : order)
+        for (Widget* widget : canvas->widgets)
+            if (widget->Enabled()) widgets.push_back(widget);
     return widgets;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace platform {
 
 class Engine;
+class Canvas;
 class GameObject;
 
 // What a click did: the widget it landed on, whether a component took it, and which object
@@ -62,6 +64,17 @@ private:
     Vec2 _lastPosition{0, 0};
     bool _pressed = false;
     bool _dragging = false;
+
+    // Each canvas's widgets, enabled or not, in hierarchy order, as of a GameObject::StructureVersion: a press or a
+    // drawn frame walks the scenes again only after they changed shape. Enabled flags and sort orders are read
+    // at each use, since changing them does not change that version.
+    struct CanvasWidgets {
+        GameObject* root = nullptr;
+        const Canvas* canvas = nullptr;
+        std::vector<Widget*> widgets;
+    };
+    mutable std::vector<CanvasWidgets> _canvases;
+    mutable std::uint64_t _canvasesVersion = 0;
 };
 
 }  // namespace platform
