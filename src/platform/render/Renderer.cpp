@@ -246,6 +246,27 @@ void main() {
 }
 )";
 
+// A rectangle's inside, where the rounded edge's coverage is whole: the colour alone. Under a software rasteriser
+// this is most of a panel's or a veil's fragments.
+constexpr const char* FlatVertexSource = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 5) in vec4 aColour;
+uniform vec2 uReferenceSize;
+flat out vec4 vColour;
+void main() {
+    vColour = aColour;
+    gl_Position = vec4(aPosition.x / uReferenceSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uReferenceSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* FlatFragmentSource = R"(
+flat in vec4 vColour;
+layout(location = 0) out vec4 outColour;
+void main() {
+    outColour = vColour;
+}
+)";
+
 // The backdrop, drawn at half size into a texture, laid over the content rectangle.
 constexpr const char* BackdropCopyFragmentSource = R"(
 in vec2 vUv;
@@ -358,6 +379,7 @@ void Renderer::CreateGpuResources() {
         std::make_unique<ShaderProgram>(_dialect, "backdrop", BackgroundVertexSource, BackdropCopyFragmentSource);
     _rectProgram = std::make_unique<ShaderProgram>(_dialect, "rectangle", RectVertexSource, RectFragmentSource);
     _imageProgram = std::make_unique<ShaderProgram>(_dialect, "image", ImageVertexSource, ImageFragmentSource);
+    _flatProgram = std::make_unique<ShaderProgram>(_dialect, "flat", FlatVertexSource, FlatFragmentSource);
     _warmedUp = _warmUpDue = false;
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
@@ -467,16 +489,17 @@ bool Renderer::BeginWorldTarget(const ReferenceLayout& layout) {
     return true;
 }
 
-void Renderer::ResolveWorldTarget(const ReferenceLayout& layout) {
+void Renderer::ResolveWorldTarget(const ReferenceLayout& layout, const PixelBox& box) {
     if (!_inWorldTarget) return;
     _inWorldTarget = false;
     const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
-    const GLint x0 = layout.viewportOrigin.x, x1 = x0 + layout.viewportSize.x;
-    const GLint y0 = viewportY, y1 = viewportY + layout.viewportSize.y;
     gl::Disable(GL_SCISSOR_TEST);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _worldFramebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!box.Empty()) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _worldFramebuffer);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(box.from.x, box.from.y, box.to.x, box.to.y, box.from.x, box.from.y, box.to.x, box.to.y,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
@@ -495,8 +518,11 @@ void Renderer::ReleaseGpuResources() {
     gl::DeleteVertexArrays(3, vertexArrays);
     const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
     gl::DeleteBuffers(2, buffers);
-    const GLuint textures[] = {_spriteAtlas, _fadeTexture, _backdropTexture};
-    gl::DeleteTextures(3, textures);
+    const GLuint textures[] = {_spriteAtlas, _fadeTexture, _backdropTexture, _layerTexture};
+    gl::DeleteTextures(4, textures);
+    _layerTexture = 0;
+    _layerSize = glm::ivec2(0);
+    _layerCopyFailed = false;
     const GLuint framebuffers[] = {_fadeFramebuffer, _backdropFramebuffer};
     gl::DeleteFramebuffers(2, framebuffers);
     ReleaseWorldTarget();
@@ -518,6 +544,7 @@ void Renderer::ReleaseGpuResources() {
     _particleProgram.reset();
     _rectProgram.reset();
     _imageProgram.reset();
+    _flatProgram.reset();
     _backdropCopyProgram.reset();
 }
 
@@ -656,6 +683,11 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
     SetAttribute(2, 4, 10, 6);
     gl::BindVertexArray(0);
     slot.indexCount = GLsizei(mesh.indices.size());
+    slot.low = slot.high = mesh.positions.front();
+    for (const glm::vec3& position : mesh.positions) {
+        slot.low = glm::min(slot.low, position);
+        slot.high = glm::max(slot.high, position);
+    }
     return _meshes.Insert(slot);
 }
 
@@ -700,23 +732,85 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
-    if (BeginWorldTarget(layout)) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (_warmUpDue) WarmUp(layout);
-    DrawBackground(list.backdrop, layout);
+    // The multisampled framebuffer is made (and tried with a pixel's resolve) before anything is drawn in the
+    // window; the mesh code is made for it, the state meshes are drawn in.
+    if (_warmUpDue || UsesWorldTarget()) {
+        const bool target = BeginWorldTarget(layout);
+        if (_warmUpDue) WarmUp(layout);
+        if (target) ResolveWorldTarget(layout, {});
+    }
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
     const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
+    DrawBackground(list.backdrop, layout);
+    // Only the part of the picture the meshes and particles may cover gets the samples: the backdrop is laid
+    // again there, under them, and that part resolved into the window. Everything else is drawn at one sample.
+    const PixelBox box =
+        UsesWorldTarget() ? CoveredBox(list.Items(), &list.Particles(), list.view, viewProjection, layout) : PixelBox{};
+    const bool multisampled = !box.Empty() && BeginWorldTarget(layout);
+    if (multisampled) {
+        gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        LayBackdrop(list.backdrop);
+    }
     DrawMeshes(list, viewProjection);
     DrawParticles(list, viewProjection);
+    if (multisampled) ResolveWorldTarget(layout, box);
     DrawCrossFadeUnderScreens(layout);
-    // The screens' own models need the samples too; the 2D pass after the last of them does not.
-    if (_capturingWorld || list.ScreenLayers().empty()) ResolveWorldTarget(layout);
     if (!_capturingWorld) Draw2D(list, layout);
-    ResolveWorldTarget(layout);
 
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
     _text->EndFrame();
+}
+
+bool Renderer::UsesWorldTarget() const { return _worldSamples > 0 && _windowSamples == 0 && !_worldTargetFailed; }
+
+Renderer::PixelBox Renderer::CoveredBox(const std::vector<DrawItem>& items, const std::vector<ParticleQuad>* particles,
+                                        const Camera& view, const glm::mat4& viewProjection,
+                                        const ReferenceLayout& layout) const {
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    const PixelBox content{{layout.viewportOrigin.x, viewportY},
+                           {layout.viewportOrigin.x + layout.viewportSize.x, viewportY + layout.viewportSize.y}};
+    glm::vec2 low(1e30f), high(-1e30f);
+    bool whole = false;
+    const auto cover = [&](const glm::vec4& clip) {
+        // A point at or behind the eye has no place on the screen: the whole of it, to be safe.
+        if (clip.w <= 1e-4f) {
+            whole = true;
+            return;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    };
+    for (const DrawItem& item : items) {
+        if (whole) break;
+        if (!IsValid(item.mesh) || item.color.w <= 0.0f) continue;
+        const MeshSlot& slot = *_meshes.Resolve(item.mesh);
+        const glm::mat4 toClip = viewProjection * item.model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? slot.high.x : slot.low.x, (corner & 2) ? slot.high.y : slot.low.y,
+                                  (corner & 4) ? slot.high.z : slot.low.z);
+            cover(toClip * glm::vec4(local, 1.0f));
+        }
+    }
+    if (particles != nullptr && !whole) {
+        const glm::vec3 right = view.Right(), up = view.Up();
+        for (const ParticleQuad& particle : *particles) {
+            const float half = particle.size * 0.5f;
+            for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                cover(viewProjection * glm::vec4(particle.position + (right * corner.x + up * corner.y) * half, 1.0f));
+        }
+    }
+    if (whole) return content;
+    if (high.x < low.x) return {};
+    const glm::vec2 size(layout.viewportSize);
+    // Two pixels more each way for the edges' samples and rounding.
+    const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 2 + content.from;
+    const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 2 + content.from;
+    PixelBox box{glm::clamp(from, content.from, content.to), glm::clamp(to, content.from, content.to)};
+    return box.Empty() ? PixelBox{} : box;
 }
 
 bool Renderer::BackdropHolds(const Background& background, glm::ivec2 size) const {
@@ -786,6 +880,17 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
         gl::Enable(GL_SCISSOR_TEST);
         _backdropHeld = background;
         ++_backdropDraws;
+    }
+    LayBackdrop(background);
+}
+
+void Renderer::LayBackdrop(const Background& background) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    if (_backdropTargetFailed) {
+        DrawBackdropPattern(background);
+        return;
     }
     _backdropCopyProgram->Use();
     gl::Uniform1i(_backdropCopyProgram->Uniform("uTexture"), 0);
@@ -891,10 +996,18 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
 
 void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize,
                          float radius, float softness, const glm::vec4& premultipliedColour, GLuint texture) {
+    ++_quads2D;
+    AddPiece2D(corners, uvs, (corners[0] + corners[2]) * 0.5f, halfSize, radius, softness, premultipliedColour,
+               texture == 0 ? Quad2D::Rounded : Quad2D::Image, texture);
+}
+
+void Renderer::AddPiece2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& centre,
+                          const glm::vec2& halfSize, float radius, float softness, const glm::vec4& premultipliedColour,
+                          Quad2D kind, GLuint texture) {
     const std::size_t first = _overlayVertices.size() / OverlayFloatsPerVertex;
-    if (_batches2D.empty() || _batches2D.back().texture != texture) _batches2D.push_back({first, 0, texture});
+    if (_batches2D.empty() || _batches2D.back().kind != kind || _batches2D.back().texture != texture)
+        _batches2D.push_back({first, 0, kind, texture});
     _batches2D.back().count += 6;
-    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const glm::vec2 local = corners[index] - centre;
         const float vertex[OverlayFloatsPerVertex] = {corners[index].x,
@@ -915,22 +1028,77 @@ void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4
     }
 }
 
+void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
+    ++_quads2D;
+    const glm::vec2 p = rect.area.position;
+    const glm::vec2 s = glm::max(rect.area.size, glm::vec2(0.0f));
+    const float radius = std::max(rect.cornerRadius, 0.0f), softness = std::max(rect.softness, 0.0f);
+    const glm::vec4 colour = Premultiplied(rect.color);
+    const glm::vec2 centre = p + s * 0.5f, half = s * 0.5f;
+    const glm::vec2 noUvs[4] = {};
+    const auto piece = [&](glm::vec2 from, glm::vec2 to, Quad2D kind) {
+        if (to.x <= from.x || to.y <= from.y) return;
+        const glm::vec2 corners[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
+        AddPiece2D(corners, noUvs, centre, half, radius, softness, colour, kind, 0);
+    };
+    // Grown by the softness so a soft edge has room to fade outside the rectangle.
+    const float grow = softness * 0.5f + pixel;
+    const glm::vec2 outerFrom = p - grow, outerTo = p + s + grow;
+    // Where the edge shader's coverage is whole (see RectFragmentSource: the distance to the edge at most half
+    // the edge's width inside): `edge` in from each side, and the corner's radius in from both sides at a corner.
+    // The inside is a plus of three rectangles, drawn flat; the ring round it keeps the edge shader. All pieces
+    // are axis-aligned and meet on shared lines, so every pixel is drawn once, as the whole quad drew it.
+    const float used = std::min(radius, std::min(half.x, half.y));
+    const float edge = std::max(softness, pixel) * 0.5f;
+    const float corner = std::max(used, edge);
+    const float xa = p.x + edge, xb = p.x + corner, xc = p.x + s.x - corner, xd = p.x + s.x - edge;
+    const float ya = p.y + edge, yb = p.y + corner, yc = p.y + s.y - corner, yd = p.y + s.y - edge;
+    if (xb >= xc || yb >= yc) {
+        piece(outerFrom, outerTo, Quad2D::Rounded);
+        return;
+    }
+    const Quad2D inside = colour.w >= 1.0f ? Quad2D::Opaque : Quad2D::Flat;
+    piece({outerFrom.x, outerFrom.y}, {outerTo.x, ya}, Quad2D::Rounded);
+    piece({outerFrom.x, ya}, {xa, yd}, Quad2D::Rounded);
+    piece({xa, ya}, {xb, yb}, Quad2D::Rounded);
+    piece({xb, ya}, {xc, yb}, inside);
+    piece({xc, ya}, {xd, yb}, Quad2D::Rounded);
+    piece({xa, yb}, {xd, yc}, inside);
+    piece({xa, yc}, {xb, yd}, Quad2D::Rounded);
+    piece({xb, yc}, {xc, yd}, inside);
+    piece({xc, yc}, {xd, yd}, Quad2D::Rounded);
+    piece({xd, ya}, {outerTo.x, yd}, Quad2D::Rounded);
+    piece({outerFrom.x, yd}, {outerTo.x, outerTo.y}, Quad2D::Rounded);
+}
+
 void Renderer::Flush2D() {
     if (_overlayVertices.empty()) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
                    GL_STREAM_DRAW);
     const ShaderProgram* bound = nullptr;
+    bool blending = true;
     for (const Batch2D& batch : _batches2D) {
-        const ShaderProgram* program = batch.texture == 0 ? _rectProgram.get() : _imageProgram.get();
+        const ShaderProgram* program = batch.kind == Quad2D::Rounded ? _rectProgram.get()
+                                       : batch.kind == Quad2D::Image ? _imageProgram.get()
+                                                                     : _flatProgram.get();
         if (program != bound) {
             program->Use();
             bound = program;
         }
-        if (batch.texture != 0) gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+        // Blending an opaque colour gives the colour: without it, the driver only writes.
+        if ((batch.kind != Quad2D::Opaque) != blending) {
+            blending = !blending;
+            if (blending) {
+                gl::Enable(GL_BLEND);
+            } else {
+                gl::Disable(GL_BLEND);
+            }
+        }
+        if (batch.kind == Quad2D::Image) gl::BindTexture(GL_TEXTURE_2D, batch.texture);
         gl::DrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
     }
-    _quads2D += _overlayVertices.size() / (OverlayFloatsPerVertex * 6);
+    if (!blending) gl::Enable(GL_BLEND);
     _overlayVertices.clear();
     _batches2D.clear();
 }
@@ -967,17 +1135,65 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
     }
 }
 
-void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer) {
+void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer, const ReferenceLayout& layout) {
     Flush2D();
-    // A depth buffer of its own: the play field's depths must not hide a screen's model.
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     DrawList layerList;
     layerList.view = list.screenView;
     layerList.lighting = list.screenLighting;
     for (const DrawItem& item : layer.items) layerList.Add(item);
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
-    DrawMeshes(layerList, layerList.view.Projection(aspect) * layerList.view.View());
+    const glm::mat4 viewProjection = layerList.view.Projection(aspect) * layerList.view.View();
+    // The model's part of the picture so far is copied into the multisampled framebuffer, the model drawn over it
+    // there and that part resolved back: only the model's box pays for the samples.
+    const PixelBox box =
+        UsesWorldTarget() ? CoveredBox(layerList.Items(), nullptr, layerList.view, viewProjection, layout) : PixelBox{};
+    const bool multisampled = !box.Empty() && CopyUnderLayer(layout, box) && BeginWorldTarget(layout);
+    if (multisampled) {
+        gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
+        gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
+        _backdropCopyProgram->Use();
+        gl::Uniform1i(_backdropCopyProgram->Uniform("uTexture"), 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+        gl::BindVertexArray(_emptyVertexArray);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+        gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+    }
+    // A depth buffer of its own: the play field's depths must not hide a screen's model.
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(layerList, viewProjection);
+    if (multisampled) ResolveWorldTarget(layout, box);
+}
+
+bool Renderer::CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box) {
+    if (_layerCopyFailed) return false;
+    const glm::ivec2 size = glm::max(layout.drawableSize, glm::ivec2(1));
+    while (gl::GetError() != GL_NO_ERROR) {}
+    gl::ActiveTexture(GL_TEXTURE0);
+    if (_layerTexture == 0 || size != _layerSize) {
+        if (_layerTexture == 0) gl::GenTextures(1, &_layerTexture);
+        gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+        // Without alpha: a window without it copies into this too (GL ES copies only to fewer channels).
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.x, size.y, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _layerSize = size;
+    }
+    gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, box.from.x, box.from.y, box.from.x, box.from.y, box.to.x - box.from.x,
+                          box.to.y - box.from.y);
+    if (gl::GetError() == GL_NO_ERROR) return true;
+    // The model is then drawn at one sample, rather than over a wrong picture.
+    _layerCopyFailed = true;
+    return false;
 }
 
 void Renderer::Begin2D(const ReferenceLayout& layout) {
@@ -997,6 +1213,8 @@ void Renderer::Set2DUniforms(glm::vec2 referenceSize, float pixel) {
     _imageProgram->Use();
     gl::Uniform2f(_imageProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
     gl::Uniform1i(_imageProgram->Uniform("uTexture"), 0);
+    _flatProgram->Use();
+    gl::Uniform2f(_flatProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
 }
 
 void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
@@ -1009,10 +1227,9 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     const auto drawLayersDue = [&](std::size_t commandsDrawn) {
         bool drew = false;
         for (; nextLayer < layers.size() && layers[nextLayer].afterCommands <= commandsDrawn; ++nextLayer) {
-            DrawScreenLayer(list, layers[nextLayer]);
+            DrawScreenLayer(list, layers[nextLayer], layout);
             drew = true;
         }
-        if (drew && nextLayer == layers.size()) ResolveWorldTarget(layout);
         if (drew) Begin2D(layout);
     };
     for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
@@ -1022,15 +1239,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
         // a full-screen one would still cost a whole screen of fragments.
         if (std::visit([](const auto& c) { return c.color.w <= 0.0f; }, command)) continue;
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
-            const glm::vec2 p = rect->area.position;
-            const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
-            // Grown by the softness so a soft edge has room to fade outside the rectangle.
-            const float grow = rect->softness * 0.5f + 1.0f / layout.scale;
-            const glm::vec2 corners[4] = {
-                p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
-            const glm::vec2 uvs[4] = {};
-            AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
-                      Premultiplied(rect->color), 0);
+            AddRect2D(*rect, 1.0f / layout.scale);
         } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
             const int index = std::clamp(static_cast<int>(sprite->image), 0, SpriteCount - 1);
             const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
