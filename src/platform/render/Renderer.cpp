@@ -247,19 +247,12 @@ void main() {
 )";
 
 // A rectangle's inside, where the rounded edge's coverage is whole: the colour alone. Under a software rasteriser
-// this is most of a panel's or a veil's fragments.
-constexpr const char* FlatVertexSource = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 5) in vec4 aColour;
-uniform vec2 uReferenceSize;
-flat out vec4 vColour;
-void main() {
-    vColour = aColour;
-    gl_Position = vec4(aPosition.x / uReferenceSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uReferenceSize.y * 2.0, 0.0, 1.0);
-}
-)";
-
+// this is most of a panel's or a veil's fragments. It shares the rectangle's vertex shader, so that the pieces of a
+// rectangle meet on exactly the same lines.
 constexpr const char* FlatFragmentSource = R"(
+in vec2 vLocal;
+flat in vec3 vBox;
+flat in float vInverseWidth;
 flat in vec4 vColour;
 layout(location = 0) out vec4 outColour;
 void main() {
@@ -379,7 +372,7 @@ void Renderer::CreateGpuResources() {
         std::make_unique<ShaderProgram>(_dialect, "backdrop", BackgroundVertexSource, BackdropCopyFragmentSource);
     _rectProgram = std::make_unique<ShaderProgram>(_dialect, "rectangle", RectVertexSource, RectFragmentSource);
     _imageProgram = std::make_unique<ShaderProgram>(_dialect, "image", ImageVertexSource, ImageFragmentSource);
-    _flatProgram = std::make_unique<ShaderProgram>(_dialect, "flat", FlatVertexSource, FlatFragmentSource);
+    _flatProgram = std::make_unique<ShaderProgram>(_dialect, "flat", RectVertexSource, FlatFragmentSource);
     _warmedUp = _warmUpDue = false;
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
@@ -743,19 +736,26 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
     const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
     DrawBackground(list.backdrop, layout);
-    // Only the part of the picture the meshes and particles may cover gets the samples: the backdrop is laid
-    // again there, under them, and that part resolved into the window. Everything else is drawn at one sample.
-    const PixelBox box =
-        UsesWorldTarget() ? CoveredBox(list.Items(), &list.Particles(), list.view, viewProjection, layout) : PixelBox{};
-    const bool multisampled = !box.Empty() && BeginWorldTarget(layout);
-    if (multisampled) {
+    // Only the parts of the picture the meshes and particles may cover get the samples: the backdrop is laid
+    // again there, under them, and each part resolved into the window. Everything else is drawn at one sample.
+    const std::vector<PixelBox> boxes =
+        UsesWorldTarget() ? CoveredBoxes(list.Items(), &list.Particles(), list.view, viewProjection, layout)
+                          : std::vector<PixelBox>{};
+    bool multisampled = false;
+    for (const PixelBox& box : boxes) {
+        if (!BeginWorldTarget(layout)) break;
+        multisampled = true;
         gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         LayBackdrop(list.backdrop);
+        DrawMeshes(list, viewProjection);
+        DrawParticles(list, viewProjection);
+        ResolveWorldTarget(layout, box);
     }
-    DrawMeshes(list, viewProjection);
-    DrawParticles(list, viewProjection);
-    if (multisampled) ResolveWorldTarget(layout, box);
+    if (!multisampled) {
+        DrawMeshes(list, viewProjection);
+        DrawParticles(list, viewProjection);
+    }
     DrawCrossFadeUnderScreens(layout);
     if (!_capturingWorld) Draw2D(list, layout);
 
@@ -766,12 +766,15 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
 
 bool Renderer::UsesWorldTarget() const { return _worldSamples > 0 && _windowSamples == 0 && !_worldTargetFailed; }
 
-Renderer::PixelBox Renderer::CoveredBox(const std::vector<DrawItem>& items, const std::vector<ParticleQuad>* particles,
-                                        const Camera& view, const glm::mat4& viewProjection,
-                                        const ReferenceLayout& layout) const {
+std::vector<Renderer::PixelBox> Renderer::CoveredBoxes(const std::vector<DrawItem>& items,
+                                                       const std::vector<ParticleQuad>* particles, const Camera& view,
+                                                       const glm::mat4& viewProjection,
+                                                       const ReferenceLayout& layout) const {
     const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
     const PixelBox content{{layout.viewportOrigin.x, viewportY},
                            {layout.viewportOrigin.x + layout.viewportSize.x, viewportY + layout.viewportSize.y}};
+    const glm::vec2 size(layout.viewportSize);
+    std::vector<PixelBox> boxes;
     glm::vec2 low(1e30f), high(-1e30f);
     bool whole = false;
     const auto cover = [&](const glm::vec4& clip) {
@@ -784,8 +787,18 @@ Renderer::PixelBox Renderer::CoveredBox(const std::vector<DrawItem>& items, cons
         low = glm::min(low, ndc);
         high = glm::max(high, ndc);
     };
+    const auto close = [&] {
+        if (high.x >= low.x) {
+            // Two pixels more each way for the edges' samples and rounding.
+            const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 2 + content.from;
+            const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 2 + content.from;
+            const PixelBox box{glm::clamp(from, content.from, content.to), glm::clamp(to, content.from, content.to)};
+            if (!box.Empty()) boxes.push_back(box);
+        }
+        low = glm::vec2(1e30f);
+        high = glm::vec2(-1e30f);
+    };
     for (const DrawItem& item : items) {
-        if (whole) break;
         if (!IsValid(item.mesh) || item.color.w <= 0.0f) continue;
         const MeshSlot& slot = *_meshes.Resolve(item.mesh);
         const glm::mat4 toClip = viewProjection * item.model;
@@ -794,23 +807,34 @@ Renderer::PixelBox Renderer::CoveredBox(const std::vector<DrawItem>& items, cons
                                   (corner & 4) ? slot.high.z : slot.low.z);
             cover(toClip * glm::vec4(local, 1.0f));
         }
+        close();
     }
-    if (particles != nullptr && !whole) {
+    if (particles != nullptr) {
         const glm::vec3 right = view.Right(), up = view.Up();
         for (const ParticleQuad& particle : *particles) {
             const float half = particle.size * 0.5f;
             for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
                 cover(viewProjection * glm::vec4(particle.position + (right * corner.x + up * corner.y) * half, 1.0f));
         }
+        close();
     }
-    if (whole) return content;
-    if (high.x < low.x) return {};
-    const glm::vec2 size(layout.viewportSize);
-    // Two pixels more each way for the edges' samples and rounding.
-    const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 2 + content.from;
-    const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 2 + content.from;
-    PixelBox box{glm::clamp(from, content.from, content.to), glm::clamp(to, content.from, content.to)};
-    return box.Empty() ? PixelBox{} : box;
+    if (whole) return {content};
+    // Boxes that overlap become one, until none do: each is then drawn and resolved on its own.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < boxes.size() && !merged; ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                if (boxes[a].to.x <= boxes[b].from.x || boxes[b].to.x <= boxes[a].from.x ||
+                    boxes[a].to.y <= boxes[b].from.y || boxes[b].to.y <= boxes[a].from.y)
+                    continue;
+                boxes[a] = {glm::min(boxes[a].from, boxes[b].from), glm::max(boxes[a].to, boxes[b].to)};
+                boxes.erase(boxes.begin() + std::ptrdiff_t(b));
+                merged = true;
+                break;
+            }
+        }
+    }
+    return boxes;
 }
 
 bool Renderer::BackdropHolds(const Background& background, glm::ivec2 size) const {
@@ -996,6 +1020,14 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
 
 void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize,
                          float radius, float softness, const glm::vec4& premultipliedColour, GLuint texture) {
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& corner : corners) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    bool visible = false;
+    AddVisibleParts(low, high, 0, 0, [&](glm::vec2, glm::vec2) { visible = true; });
+    if (!visible) return;
     ++_quads2D;
     AddPiece2D(corners, uvs, (corners[0] + corners[2]) * 0.5f, halfSize, radius, softness, premultipliedColour,
                texture == 0 ? Quad2D::Rounded : Quad2D::Image, texture);
@@ -1037,9 +1069,10 @@ void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
     const glm::vec2 centre = p + s * 0.5f, half = s * 0.5f;
     const glm::vec2 noUvs[4] = {};
     const auto piece = [&](glm::vec2 from, glm::vec2 to, Quad2D kind) {
-        if (to.x <= from.x || to.y <= from.y) return;
-        const glm::vec2 corners[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
-        AddPiece2D(corners, noUvs, centre, half, radius, softness, colour, kind, 0);
+        AddVisibleParts(from, to, 0, 0, [&](glm::vec2 partFrom, glm::vec2 partTo) {
+            const glm::vec2 corners[4] = {partFrom, {partTo.x, partFrom.y}, partTo, {partFrom.x, partTo.y}};
+            AddPiece2D(corners, noUvs, centre, half, radius, softness, colour, kind, 0);
+        });
     };
     // Grown by the softness so a soft edge has room to fade outside the rectangle.
     const float grow = softness * 0.5f + pixel;
@@ -1069,6 +1102,38 @@ void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
     piece({xc, yc}, {xd, yd}, Quad2D::Rounded);
     piece({xd, ya}, {outerTo.x, yd}, Quad2D::Rounded);
     piece({outerFrom.x, yd}, {outerTo.x, outerTo.y}, Quad2D::Rounded);
+}
+
+Renderer::Inside Renderer::OpaqueInside(const RectCommand& rect, float pixel) {
+    if (rect.color.w < 1.0f) return {};
+    const glm::vec2 p = rect.area.position, s = glm::max(rect.area.size, glm::vec2(0.0f)), half = s * 0.5f;
+    const float used = std::min(std::max(rect.cornerRadius, 0.0f), std::min(half.x, half.y));
+    const float edge = std::max(std::max(rect.softness, 0.0f), pixel) * 0.5f;
+    const float corner = std::max(used, edge);
+    if (2.0f * corner >= s.x || 2.0f * corner >= s.y) return {};
+    // The plus AddRect2D draws flat: its wide bar and its tall one.
+    return {{p.x + edge, p.y + corner},
+            {p.x + s.x - edge, p.y + s.y - corner},
+            {p.x + corner, p.y + edge},
+            {p.x + s.x - corner, p.y + s.y - edge}};
+}
+
+void Renderer::AddVisibleParts(glm::vec2 from, glm::vec2 to, std::size_t hider, int cuts,
+                               const std::function<void(glm::vec2, glm::vec2)>& add) const {
+    if (to.x <= from.x || to.y <= from.y) return;
+    // A piece is cut only a few times over; past that it is drawn whole rather than in slivers.
+    for (; hider < _hidersAfter && cuts < 4; ++hider) {
+        const Hider& h = _hiders[hider];
+        if (h.to.x <= from.x || h.from.x >= to.x || h.to.y <= from.y || h.from.y >= to.y) continue;
+        // What lies outside the hider: above, below, then left and right of it in its rows.
+        const float top = std::max(from.y, h.from.y), bottom = std::min(to.y, h.to.y);
+        AddVisibleParts(from, {to.x, top}, hider + 1, cuts + 1, add);
+        AddVisibleParts({from.x, bottom}, to, hider + 1, cuts + 1, add);
+        AddVisibleParts({from.x, top}, {std::max(from.x, h.from.x), bottom}, hider + 1, cuts + 1, add);
+        AddVisibleParts({std::min(to.x, h.to.x), top}, {to.x, bottom}, hider + 1, cuts + 1, add);
+        return;
+    }
+    add(from, to);
 }
 
 void Renderer::Flush2D() {
@@ -1143,12 +1208,15 @@ void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer, c
     for (const DrawItem& item : layer.items) layerList.Add(item);
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
     const glm::mat4 viewProjection = layerList.view.Projection(aspect) * layerList.view.View();
-    // The model's part of the picture so far is copied into the multisampled framebuffer, the model drawn over it
-    // there and that part resolved back: only the model's box pays for the samples.
-    const PixelBox box =
-        UsesWorldTarget() ? CoveredBox(layerList.Items(), nullptr, layerList.view, viewProjection, layout) : PixelBox{};
-    const bool multisampled = !box.Empty() && CopyUnderLayer(layout, box) && BeginWorldTarget(layout);
-    if (multisampled) {
+    // The models' parts of the picture so far are copied into the multisampled framebuffer, the models drawn over
+    // them there and those parts resolved back: only the models' boxes pay for the samples.
+    const std::vector<PixelBox> boxes =
+        UsesWorldTarget() ? CoveredBoxes(layerList.Items(), nullptr, layerList.view, viewProjection, layout)
+                          : std::vector<PixelBox>{};
+    bool multisampled = false;
+    for (const PixelBox& box : boxes) {
+        if (!CopyUnderLayer(layout, box) || !BeginWorldTarget(layout)) break;
+        multisampled = true;
         gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
         gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
         gl::Disable(GL_DEPTH_TEST);
@@ -1162,12 +1230,17 @@ void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer, c
         gl::DrawArrays(GL_TRIANGLES, 0, 3);
         const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
         gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+        // A depth buffer of its own: the play field's depths must not hide a screen's model.
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(layerList, viewProjection);
+        ResolveWorldTarget(layout, box);
     }
-    // A depth buffer of its own: the play field's depths must not hide a screen's model.
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    DrawMeshes(layerList, viewProjection);
-    if (multisampled) ResolveWorldTarget(layout, box);
+    if (!multisampled) {
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(layerList, viewProjection);
+    }
 }
 
 bool Renderer::CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box) {
@@ -1215,12 +1288,29 @@ void Renderer::Set2DUniforms(glm::vec2 referenceSize, float pixel) {
     gl::Uniform1i(_imageProgram->Uniform("uTexture"), 0);
     _flatProgram->Use();
     gl::Uniform2f(_flatProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
+    gl::Uniform1f(_flatProgram->Uniform("uPixel"), pixel);
 }
 
 void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     Begin2D(layout);
     _overlayVertices.clear();
     _batches2D.clear();
+    // An opaque rectangle's inside hides whatever was drawn there before it (a veil under a panel, a panel under
+    // its buttons): those parts are left out. Only the 2D commands are cut; a screen's model is drawn whole.
+    // _hiders runs from the last command back, so the ones of the commands after command i are the first
+    // hidersAfter[i].
+    const float pixel = 1.0f / layout.scale;
+    _hiders.clear();
+    std::vector<std::size_t> hidersAfter(list.Commands().size(), 0);
+    for (std::size_t index = list.Commands().size(); index-- > 0;) {
+        hidersAfter[index] = _hiders.size();
+        const auto* rect = std::get_if<RectCommand>(&list.Commands()[index]);
+        const Inside inside = rect != nullptr ? OpaqueInside(*rect, pixel) : Inside{};
+        if (inside.wideTo.x > inside.wideFrom.x) {
+            _hiders.push_back({inside.wideFrom, inside.wideTo});
+            _hiders.push_back({inside.tallFrom, inside.tallTo});
+        }
+    }
 
     const std::vector<ScreenLayer>& layers = list.ScreenLayers();
     std::size_t nextLayer = 0;
@@ -1235,6 +1325,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
         drawLayersDue(drawn);
         const Command2D& command = list.Commands()[drawn];
+        _hidersAfter = hidersAfter[drawn];
         // Blending is premultiplied, so a command without opacity leaves every pixel as it was;
         // a full-screen one would still cost a whole screen of fragments.
         if (std::visit([](const auto& c) { return c.color.w <= 0.0f; }, command)) continue;
@@ -1263,6 +1354,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
         }
     }
     Flush2D();
+    _hidersAfter = 0;
     drawLayersDue(list.Commands().size());
 }
 

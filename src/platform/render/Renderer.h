@@ -144,10 +144,12 @@ private:
     bool CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box);
     // True when the world and the screens' models are drawn multisampled in the renderer's own framebuffer.
     bool UsesWorldTarget() const;
-    // The part of the content rectangle the items (and particles) may cover, from their meshes' bounds, grown by
-    // two pixels; empty when nothing is drawn, the whole rectangle when something reaches behind the eye.
-    PixelBox CoveredBox(const std::vector<DrawItem>& items, const std::vector<ParticleQuad>* particles,
-                        const Camera& view, const glm::mat4& viewProjection, const ReferenceLayout& layout) const;
+    // The parts of the content rectangle the items (and particles) may cover, from their meshes' bounds, grown by
+    // two pixels, as boxes that do not overlap; none when nothing is drawn, the whole rectangle when something
+    // reaches behind the eye.
+    std::vector<PixelBox> CoveredBoxes(const std::vector<DrawItem>& items, const std::vector<ParticleQuad>* particles,
+                                       const Camera& view, const glm::mat4& viewProjection,
+                                       const ReferenceLayout& layout) const;
     // The backdrop's texture (or its pattern, drawn in place) over the content rectangle.
     void LayBackdrop(const Background& background);
     // Draws the quads gathered since the last flush, in order, from one upload.
@@ -165,6 +167,15 @@ private:
     // A rounded rectangle: its inside flat, only the ring round it with the edge shader. `pixel`: a device pixel
     // in reference units.
     void AddRect2D(const RectCommand& rect, float pixel);
+    // The part of an opaque rectangle that AddRect2D draws flat, as two bars (a plus); empty bars otherwise.
+    struct Inside {
+        glm::vec2 wideFrom{0}, wideTo{0}, tallFrom{0}, tallTo{0};
+    };
+    static Inside OpaqueInside(const RectCommand& rect, float pixel);
+    // Calls `add` with the parts of the rectangle from..to that no opaque inside of a later command hides
+    // (_hiders from `hider` up to _hidersAfter); `cuts` counts how often it has been cut already.
+    void AddVisibleParts(glm::vec2 from, glm::vec2 to, std::size_t hider, int cuts,
+                         const std::function<void(glm::vec2, glm::vec2)>& add) const;
     void AddText(const TextCommand& command, const ReferenceLayout& layout);
     // Binds the multisampled world framebuffer for this frame, (re)made at the drawable's size; false when the
     // window is drawn into directly (no samples asked for, the window multisampled itself, GL refused the target).
@@ -208,6 +219,13 @@ private:
         GLuint texture = 0;
     };
     std::vector<Batch2D> _batches2D;
+    // Opaque insides of this frame's rectangles, the last command's first; the first _hidersAfter of them belong
+    // to the commands after the one being added.
+    struct Hider {
+        glm::vec2 from{0}, to{0};
+    };
+    std::vector<Hider> _hiders;
+    std::size_t _hidersAfter = 0;
     std::size_t _quads2D = 0;
 
     GLuint _backdropTexture = 0;
