@@ -1036,10 +1036,34 @@ void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4
 void Renderer::AddPiece2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& centre,
                           const glm::vec2& halfSize, float radius, float softness, const glm::vec4& premultipliedColour,
                           Quad2D kind, GLuint texture) {
-    const std::size_t first = _overlayVertices.size() / OverlayFloatsPerVertex;
-    if (_batches2D.empty() || _batches2D.back().kind != kind || _batches2D.back().texture != texture)
-        _batches2D.push_back({first, 0, kind, texture});
-    _batches2D.back().count += 6;
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& corner : corners) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    // Draws that do not overlap may change places, so a piece joins the latest batch of its kind that nothing
+    // drawn after it overlaps: fewer draws and state changes, each costly to a software driver. Pieces that
+    // only touch do not overlap: each pixel belongs to one side of a shared edge.
+    const auto overlaps = [&](const Piece2D& other) {
+        return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y && other.low.y < high.y;
+    };
+    Batch2D* batch = nullptr;
+    for (std::size_t index = _batches2D.size(); index-- > 0;) {
+        Batch2D& candidate = _batches2D[index];
+        if (candidate.kind == kind && candidate.texture == texture) {
+            batch = &candidate;
+            break;
+        }
+        if (std::any_of(candidate.pieces.begin(), candidate.pieces.end(), overlaps)) break;
+    }
+    if (batch == nullptr) {
+        _batches2D.push_back({});
+        batch = &_batches2D.back();
+        batch->kind = kind;
+        batch->texture = texture;
+    }
+    batch->pieces.push_back({low, high});
+    std::vector<float>& vertices = batch->vertices;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const glm::vec2 local = corners[index] - centre;
         const float vertex[OverlayFloatsPerVertex] = {corners[index].x,
@@ -1056,12 +1080,12 @@ void Renderer::AddPiece2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[
                                                       premultipliedColour.y,
                                                       premultipliedColour.z,
                                                       premultipliedColour.w};
-        _overlayVertices.insert(_overlayVertices.end(), std::begin(vertex), std::end(vertex));
+        vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
 }
 
 void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
-    ++_quads2D;
+    bool drawn = false;
     const glm::vec2 p = rect.area.position;
     const glm::vec2 s = glm::max(rect.area.size, glm::vec2(0.0f));
     const float radius = std::max(rect.cornerRadius, 0.0f), softness = std::max(rect.softness, 0.0f);
@@ -1072,6 +1096,8 @@ void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
         AddVisibleParts(from, to, 0, 0, [&](glm::vec2 partFrom, glm::vec2 partTo) {
             const glm::vec2 corners[4] = {partFrom, {partTo.x, partFrom.y}, partTo, {partFrom.x, partTo.y}};
             AddPiece2D(corners, noUvs, centre, half, radius, softness, colour, kind, 0);
+            if (!drawn) ++_quads2D;
+            drawn = true;
         });
     };
     // Grown by the softness so a soft edge has room to fade outside the rectangle.
@@ -1137,7 +1163,13 @@ void Renderer::AddVisibleParts(glm::vec2 from, glm::vec2 to, std::size_t hider, 
 }
 
 void Renderer::Flush2D() {
-    if (_overlayVertices.empty()) return;
+    if (_batches2D.empty()) return;
+    _overlayVertices.clear();
+    for (Batch2D& batch : _batches2D) {
+        batch.first = _overlayVertices.size() / OverlayFloatsPerVertex;
+        batch.count = batch.vertices.size() / OverlayFloatsPerVertex;
+        _overlayVertices.insert(_overlayVertices.end(), batch.vertices.begin(), batch.vertices.end());
+    }
     gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
                    GL_STREAM_DRAW);

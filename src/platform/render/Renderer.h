@@ -211,12 +211,19 @@ private:
     GLuint _overlayBuffer = 0;
     GLuint _spriteAtlas = 0;
     std::vector<float> _overlayVertices;
-    // Runs of quads of one kind in _overlayVertices: from a vertex, a count, the texture (0 for rectangles).
+    // Batches of quads of one kind and texture, in drawing order; at the flush, from a vertex of _overlayVertices and a
+    // count.
+    struct Piece2D {
+        glm::vec2 low{0}, high{0};
+    };
     struct Batch2D {
         std::size_t first = 0;
         std::size_t count = 0;
         Quad2D kind = Quad2D::Rounded;
         GLuint texture = 0;
+        // Its vertices until the flush, and the bounds of its pieces.
+        std::vector<float> vertices;
+        std::vector<Piece2D> pieces;
     };
     std::vector<Batch2D> _batches2D;
     // Opaque insides of this frame's rectangles, the last command's first; the first _hidersAfter of them belong
