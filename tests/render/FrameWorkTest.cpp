@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -186,3 +187,108 @@ TEST_F(FrameWorkTest, WhatTheLoadingWaitPreparesLeavesNoTraceInThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the edge shader gives a pixel centre at `at` (reference units) for `rect`: premultiplied colour times
+// coverage. The reference the drawing of a rectangle in flat and edge pieces is held to.
+glm::vec4 Covered(const RectCommand& rect, glm::vec2 at, float pixel) {
+    const glm::vec2 half = glm::max(rect.area.size, glm::vec2(0.0f)) * 0.5f;
+    const float radius = std::min(std::max(rect.cornerRadius, 0.0f), std::min(half.x, half.y));
+    const glm::vec2 q = glm::abs(at - (rect.area.position + half)) - (half - radius);
+    const float distance = glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+    const float coverage = std::clamp(0.5f - distance / std::max(rect.softness, pixel), 0.0f, 1.0f);
+    const float alpha = std::clamp(rect.color.w, 0.0f, 1.0f);
+    return glm::vec4(glm::vec3(rect.color) * alpha, alpha) * coverage;
+}
+
+}  // namespace
+
+// Rectangles are drawn in pieces (a flat inside, an edge ring), and what an opaque inside covers is not drawn
+// under it: the picture must be the one the whole rectangles give, drawn in order, to the level.
+TEST_F(FrameWorkTest, RectanglesInPiecesAndUnderOpaqueOnesLookAsDrawnWholeInOrder) {
+    const ReferenceLayout layout = _window->Layout();
+    const float pixel = 1.0f / layout.scale;
+    struct Case {
+        const char* name;
+        std::vector<RectCommand> rects;
+    };
+    const Case cases[] = {
+        {"a screen: veil, panel shadow, panel, a button's shadow and face, its shine",
+         {{{{0, 0}, {540, 960}}, {0, 0, 0, 0.55f}, 0, 0},
+          {{{40, 150}, {460, 620}}, {0, 0, 0, 0.35f}, 30, 24},
+          {{{50, 160}, {440, 600}}, {0.18f, 0.2f, 0.3f, 1}, 28, 0},
+          {{{90, 406}, {170, 88}}, {0, 0, 0, 0.35f}, 22, 3},
+          {{{90, 400}, {170, 88}}, {0.3f, 0.6f, 0.9f, 1}, 22, 0},
+          {{{94, 403}, {162, 37}}, {1, 1, 1, 0.16f}, 19, 0}}},
+        {"translucent over opaque, opaque over translucent, overlapping corners",
+         {{{{100, 100}, {200, 150}}, {0.9f, 0.2f, 0.1f, 1}, 40, 0},
+          {{{150, 180}, {200, 150}}, {0.1f, 0.9f, 0.2f, 0.5f}, 12, 0},
+          {{{260, 120}, {120, 260}}, {0.2f, 0.3f, 0.9f, 1}, 60, 6}}},
+        {"too small for an inside, a corner radius past half, square corners, a thin bar",
+         {{{{60, 600}, {30, 20}}, {1, 1, 0, 1}, 22, 0},
+          {{{120, 600}, {80, 80}}, {0, 1, 1, 1}, 300, 0},
+          {{{240, 600}, {90, 50}}, {1, 0, 1, 0.7f}, 0, 0},
+          {{{360, 600}, {150, 2}}, {1, 1, 1, 1}, 1, 0},
+          {{{100, 590}, {380, 110}}, {0.5f, 0.5f, 0.5f, 1}, 16, 40}}},
+    };
+    DrawList list;
+    list.backdrop = Plain({0.3f, 0.5f, 0.4f});
+    _renderer->Render(list, layout);
+    const RgbaImage ground = _renderer->ReadPixels(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        list.backdrop = Plain({0.3f, 0.5f, 0.4f});
+        for (const RectCommand& rect : c.rects) list.AddRect(rect);
+        _renderer->Render(list, layout);
+        const RgbaImage image = _renderer->ReadPixels(layout);
+        int worst = 0, wrong = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const glm::vec2 at = (glm::vec2(x, y) + 0.5f - glm::vec2(layout.viewportOrigin)) * pixel;
+                if (at.x < 0 || at.y < 0 || at.x >= 540 || at.y >= 960) continue;
+                glm::vec3 colour = glm::vec3(glm::u8vec3(ground.At(x, y))) / 255.0f;
+                for (const RectCommand& rect : c.rects) {
+                    const glm::vec4 cover = Covered(rect, at, pixel);
+                    colour = glm::vec3(cover) + colour * (1.0f - cover.w);
+                }
+                const glm::ivec3 expected(glm::round(colour * 255.0f));
+                const int off = Largest(glm::ivec3(glm::u8vec3(image.At(x, y))) - expected);
+                worst = std::max(worst, off);
+                if (off > 3) ++wrong;
+            }
+        }
+        // Each blend rounds to the level: a few levels over a stack of six.
+        EXPECT_LE(worst, 4);
+        EXPECT_EQ(wrong, 0);
+    }
+    _window->SwapBuffers();
+}
+
+// Pictures and text wholly under an opaque inside are not drawn; one that shows past its edge is, whole.
+TEST_F(FrameWorkTest, ImagesUnderAnOpaquePanelAreLeftOutAndOnesThatShowPastItAreDrawn) {
+    const ReferenceLayout layout = _window->Layout();
+    DrawList list;
+    const auto draw = [&](bool withHidden) {
+        list.Clear();
+        list.backdrop = Plain({0.3f, 0.5f, 0.4f});
+        list.AddSprite({{{60, 100}, {80, 80}}, Sprite::Circle, {1, 1, 0, 1}, 0});  // partly past the panel
+        if (withHidden) {
+            list.AddSprite({{{200, 300}, {100, 100}}, Sprite::Gear, {1, 0, 0, 1}, 30});
+            list.AddText({"UNDER", {270, 500}, 40, glm::vec4(1), TextAlign::Center, FontWeight::Bold});
+            list.AddRect({{{150, 450}, {240, 100}}, {0, 0, 1, 0.5f}, 20, 0});
+        }
+        list.AddRect({{{100, 140}, {340, 500}}, {0.2f, 0.2f, 0.25f, 1}, 24, 0});
+        _renderer->Render(list, layout);
+        return _renderer->ReadPixels(layout);
+    };
+    const RgbaImage plain = draw(false);
+    const std::size_t shown = _renderer->Quads2D();
+    const RgbaImage hidden = draw(true);
+    EXPECT_EQ(_renderer->Quads2D(), shown) << "nothing under the panel is drawn";
+    EXPECT_LE(Difference(plain, hidden), 1) << "and nothing of it shows";
+    EXPECT_EQ(shown, 2u) << "the circle shows past the panel's corner";
+    EXPECT_GT(At(plain, layout, {75, 125}).x, 200) << "its visible part is there";
+    _window->SwapBuffers();
+}

@@ -237,3 +237,71 @@ TEST(CrossFadeTest, TheKeptPictureLiesOverTheNewOneWholeOrUnderTheScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two tilted boxes far apart (the target up the screen, a knife in hand at the foot of it) over a patterned
+// backdrop, a panel with a model on it and a button over that.
+RgbaImage DrawApartAndOnAScreen(Opened& opened) {
+    DrawList list;
+    list.backdrop.style = BackgroundStyle::Rays;
+    list.backdrop.animationSeconds = 2.0f;
+    list.view = Camera::LookingAt({0, 0, -12}, {0, 0, 0}, 50);
+    const MeshHandle box = opened.renderer->Upload(MeshBuilder::Box(glm::vec3(1.2f)));
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(20.0f), glm::vec3(0, 0, 1));
+    list.Add({box, Material::Paper, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(0, 3.5f, 0)) * turn});
+    list.Add({box, Material::Paper, glm::vec4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(0, -3.5f, 0)) * turn});
+    const MeshHandle model = opened.renderer->Upload(MeshBuilder::Box(glm::vec3(120.0f * ScreenPlaneScale())));
+    list.AddRect({Rect{{300, 380}, {200, 200}}, glm::vec4(0.1f, 0.1f, 0.3f, 1), 20, 0});
+    list.AddOnScreen({model, Material::Paper, glm::vec4(1.0f),
+                      glm::translate(glm::mat4(1.0f), ScreenPlanePoint({400, 480})) * turn});
+    list.AddRect({Rect{{310, 540}, {80, 30}}, glm::vec4(0.8f, 0.3f, 0.2f, 1), 8, 0});
+    opened.renderer->Render(list, opened.window->Layout());
+    RgbaImage image = opened.renderer->ReadPixels(opened.window->Layout());
+    opened.window->SwapBuffers();
+    return image;
+}
+
+// Pixels in rows y0..y1 and columns x0..x1 whose green differs by more than 12 levels between the two pictures.
+int MixedPixels(const RgbaImage& a, const RgbaImage& b, int y0, int y1, int x0, int x1) {
+    int mixed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (std::abs(int(a.At(x, y).y) - int(b.At(x, y).y)) > 12) ++mixed;
+    return mixed;
+}
+
+}  // namespace
+
+// Only the meshes' parts of the picture are multisampled: each of them has smooth edges, and everywhere else the
+// picture is the one drawn without samples.
+TEST(MultisampleTest, OnlyTheMeshesPartsGetTheSamplesAndTheRestIsAsWithout) {
+    Opened smooth = Open(4);
+    ASSERT_EQ(smooth.error, "");
+    ASSERT_GE(smooth.renderer->Samples(), 2);
+    const RgbaImage withSamples = DrawApartAndOnAScreen(smooth);
+    Close(smooth);
+    Opened plain = Open(0);
+    ASSERT_EQ(plain.error, "");
+    const RgbaImage without = DrawApartAndOnAScreen(plain);
+    Close(plain);
+    SDL_Quit();
+    ASSERT_EQ(withSamples.width, without.width);
+    ASSERT_EQ(withSamples.height, without.height);
+    // The edges differ where samples smooth them: on the upper box, the lower one and the screen's model.
+    const int h = without.height, w = without.width;
+    EXPECT_GT(MixedPixels(withSamples, without, 0, h / 2 - 80, 0, w), 40) << "the upper box";
+    EXPECT_GT(MixedPixels(withSamples, without, h / 2 + 80, h, 0, w), 40) << "the lower box";
+    EXPECT_GT(MixedPixels(withSamples, without, h * 420 / 960, h * 540 / 960, w * 340 / 540, w * 460 / 540), 20)
+        << "the model on the screen";
+    // Between the boxes, left of the panel, the backdrop is the same to the level.
+    int most = 0;
+    for (int y = h * 400 / 960; y < h * 560 / 960; ++y)
+        for (int x = 0; x < w * 250 / 540; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                most = std::max(most, std::abs(int(withSamples.At(x, y)[channel]) - int(without.At(x, y)[channel])));
+    EXPECT_LE(most, 1);
+    // The button over the model is drawn after it, at one sample, the same either way.
+    EXPECT_EQ(glm::ivec3(glm::u8vec3(withSamples.At(w * 350 / 540, h * 555 / 960))),
+              glm::ivec3(glm::u8vec3(without.At(w * 350 / 540, h * 555 / 960))));
+}

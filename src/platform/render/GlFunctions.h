@@ -58,6 +58,7 @@
     X(PFNGLGENTEXTURESPROC, GenTextures)                                       \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)                           \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                   \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                 \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                   \

@@ -246,6 +246,20 @@ void main() {
 }
 )";
 
+// A rectangle's inside, where the rounded edge's coverage is whole: the colour alone. Under a software rasteriser
+// this is most of a panel's or a veil's fragments. It shares the rectangle's vertex shader, so that the pieces of a
+// rectangle meet on exactly the same lines.
+constexpr const char* FlatFragmentSource = R"(
+in vec2 vLocal;
+flat in vec3 vBox;
+flat in float vInverseWidth;
+flat in vec4 vColour;
+layout(location = 0) out vec4 outColour;
+void main() {
+    outColour = vColour;
+}
+)";
+
 // The backdrop, drawn at half size into a texture, laid over the content rectangle.
 constexpr const char* BackdropCopyFragmentSource = R"(
 in vec2 vUv;
@@ -358,6 +372,7 @@ void Renderer::CreateGpuResources() {
         std::make_unique<ShaderProgram>(_dialect, "backdrop", BackgroundVertexSource, BackdropCopyFragmentSource);
     _rectProgram = std::make_unique<ShaderProgram>(_dialect, "rectangle", RectVertexSource, RectFragmentSource);
     _imageProgram = std::make_unique<ShaderProgram>(_dialect, "image", ImageVertexSource, ImageFragmentSource);
+    _flatProgram = std::make_unique<ShaderProgram>(_dialect, "flat", RectVertexSource, FlatFragmentSource);
     _warmedUp = _warmUpDue = false;
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
@@ -467,16 +482,17 @@ bool Renderer::BeginWorldTarget(const ReferenceLayout& layout) {
     return true;
 }
 
-void Renderer::ResolveWorldTarget(const ReferenceLayout& layout) {
+void Renderer::ResolveWorldTarget(const ReferenceLayout& layout, const PixelBox& box) {
     if (!_inWorldTarget) return;
     _inWorldTarget = false;
     const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
-    const GLint x0 = layout.viewportOrigin.x, x1 = x0 + layout.viewportSize.x;
-    const GLint y0 = viewportY, y1 = viewportY + layout.viewportSize.y;
     gl::Disable(GL_SCISSOR_TEST);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _worldFramebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!box.Empty()) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, _worldFramebuffer);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(box.from.x, box.from.y, box.to.x, box.to.y, box.from.x, box.from.y, box.to.x, box.to.y,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
@@ -495,8 +511,11 @@ void Renderer::ReleaseGpuResources() {
     gl::DeleteVertexArrays(3, vertexArrays);
     const GLuint buffers[] = {_particleBuffer, _overlayBuffer};
     gl::DeleteBuffers(2, buffers);
-    const GLuint textures[] = {_spriteAtlas, _fadeTexture, _backdropTexture};
-    gl::DeleteTextures(3, textures);
+    const GLuint textures[] = {_spriteAtlas, _fadeTexture, _backdropTexture, _layerTexture};
+    gl::DeleteTextures(4, textures);
+    _layerTexture = 0;
+    _layerSize = glm::ivec2(0);
+    _layerCopyFailed = false;
     const GLuint framebuffers[] = {_fadeFramebuffer, _backdropFramebuffer};
     gl::DeleteFramebuffers(2, framebuffers);
     ReleaseWorldTarget();
@@ -518,6 +537,7 @@ void Renderer::ReleaseGpuResources() {
     _particleProgram.reset();
     _rectProgram.reset();
     _imageProgram.reset();
+    _flatProgram.reset();
     _backdropCopyProgram.reset();
 }
 
@@ -656,6 +676,11 @@ MeshHandle Renderer::Upload(const MeshData& mesh) {
     SetAttribute(2, 4, 10, 6);
     gl::BindVertexArray(0);
     slot.indexCount = GLsizei(mesh.indices.size());
+    slot.low = slot.high = mesh.positions.front();
+    for (const glm::vec3& position : mesh.positions) {
+        slot.low = glm::min(slot.low, position);
+        slot.high = glm::max(slot.high, position);
+    }
     return _meshes.Insert(slot);
 }
 
@@ -700,23 +725,116 @@ void Renderer::Render(const DrawList& list, const ReferenceLayout& layout) {
     gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Scissor(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
     gl::Enable(GL_SCISSOR_TEST);
-    if (BeginWorldTarget(layout)) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (_warmUpDue) WarmUp(layout);
-    DrawBackground(list.backdrop, layout);
+    // The multisampled framebuffer is made (and tried with a pixel's resolve) before anything is drawn in the
+    // window; the mesh code is made for it, the state meshes are drawn in.
+    if (_warmUpDue || UsesWorldTarget()) {
+        const bool target = BeginWorldTarget(layout);
+        if (_warmUpDue) WarmUp(layout);
+        if (target) ResolveWorldTarget(layout, {});
+    }
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
     const glm::mat4 viewProjection = list.view.Projection(aspect) * list.view.View();
-    DrawMeshes(list, viewProjection);
-    DrawParticles(list, viewProjection);
+    DrawBackground(list.backdrop, layout);
+    // Only the parts of the picture the meshes and particles may cover get the samples: the backdrop is laid
+    // again there, under them, and each part resolved into the window. Everything else is drawn at one sample.
+    const std::vector<PixelBox> boxes =
+        UsesWorldTarget() ? CoveredBoxes(list.Items(), &list.Particles(), list.view, viewProjection, layout)
+                          : std::vector<PixelBox>{};
+    bool multisampled = false;
+    for (const PixelBox& box : boxes) {
+        if (!BeginWorldTarget(layout)) break;
+        multisampled = true;
+        gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        LayBackdrop(list.backdrop);
+        DrawMeshes(list, viewProjection);
+        DrawParticles(list, viewProjection);
+        ResolveWorldTarget(layout, box);
+    }
+    if (!multisampled) {
+        DrawMeshes(list, viewProjection);
+        DrawParticles(list, viewProjection);
+    }
     DrawCrossFadeUnderScreens(layout);
-    // The screens' own models need the samples too; the 2D pass after the last of them does not.
-    if (_capturingWorld || list.ScreenLayers().empty()) ResolveWorldTarget(layout);
     if (!_capturingWorld) Draw2D(list, layout);
-    ResolveWorldTarget(layout);
 
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
     _text->EndFrame();
+}
+
+bool Renderer::UsesWorldTarget() const { return _worldSamples > 0 && _windowSamples == 0 && !_worldTargetFailed; }
+
+std::vector<Renderer::PixelBox> Renderer::CoveredBoxes(const std::vector<DrawItem>& items,
+                                                       const std::vector<ParticleQuad>* particles, const Camera& view,
+                                                       const glm::mat4& viewProjection,
+                                                       const ReferenceLayout& layout) const {
+    const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+    const PixelBox content{{layout.viewportOrigin.x, viewportY},
+                           {layout.viewportOrigin.x + layout.viewportSize.x, viewportY + layout.viewportSize.y}};
+    const glm::vec2 size(layout.viewportSize);
+    std::vector<PixelBox> boxes;
+    glm::vec2 low(1e30f), high(-1e30f);
+    bool whole = false;
+    const auto cover = [&](const glm::vec4& clip) {
+        // A point at or behind the eye has no place on the screen: the whole of it, to be safe.
+        if (clip.w <= 1e-4f) {
+            whole = true;
+            return;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    };
+    const auto close = [&] {
+        if (high.x >= low.x) {
+            // Two pixels more each way for the edges' samples and rounding.
+            const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 2 + content.from;
+            const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 2 + content.from;
+            const PixelBox box{glm::clamp(from, content.from, content.to), glm::clamp(to, content.from, content.to)};
+            if (!box.Empty()) boxes.push_back(box);
+        }
+        low = glm::vec2(1e30f);
+        high = glm::vec2(-1e30f);
+    };
+    for (const DrawItem& item : items) {
+        if (!IsValid(item.mesh) || item.color.w <= 0.0f) continue;
+        const MeshSlot& slot = *_meshes.Resolve(item.mesh);
+        const glm::mat4 toClip = viewProjection * item.model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? slot.high.x : slot.low.x, (corner & 2) ? slot.high.y : slot.low.y,
+                                  (corner & 4) ? slot.high.z : slot.low.z);
+            cover(toClip * glm::vec4(local, 1.0f));
+        }
+        close();
+    }
+    if (particles != nullptr) {
+        const glm::vec3 right = view.Right(), up = view.Up();
+        for (const ParticleQuad& particle : *particles) {
+            const float half = particle.size * 0.5f;
+            for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+                cover(viewProjection * glm::vec4(particle.position + (right * corner.x + up * corner.y) * half, 1.0f));
+        }
+        close();
+    }
+    if (whole) return {content};
+    // Boxes that overlap become one, until none do: each is then drawn and resolved on its own.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < boxes.size() && !merged; ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                if (boxes[a].to.x <= boxes[b].from.x || boxes[b].to.x <= boxes[a].from.x ||
+                    boxes[a].to.y <= boxes[b].from.y || boxes[b].to.y <= boxes[a].from.y)
+                    continue;
+                boxes[a] = {glm::min(boxes[a].from, boxes[b].from), glm::max(boxes[a].to, boxes[b].to)};
+                boxes.erase(boxes.begin() + std::ptrdiff_t(b));
+                merged = true;
+                break;
+            }
+        }
+    }
+    return boxes;
 }
 
 bool Renderer::BackdropHolds(const Background& background, glm::ivec2 size) const {
@@ -786,6 +904,17 @@ void Renderer::DrawBackground(const Background& background, const ReferenceLayou
         gl::Enable(GL_SCISSOR_TEST);
         _backdropHeld = background;
         ++_backdropDraws;
+    }
+    LayBackdrop(background);
+}
+
+void Renderer::LayBackdrop(const Background& background) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    if (_backdropTargetFailed) {
+        DrawBackdropPattern(background);
+        return;
     }
     _backdropCopyProgram->Use();
     gl::Uniform1i(_backdropCopyProgram->Uniform("uTexture"), 0);
@@ -891,10 +1020,50 @@ void Renderer::DrawParticles(const DrawList& list, const glm::mat4& viewProjecti
 
 void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize,
                          float radius, float softness, const glm::vec4& premultipliedColour, GLuint texture) {
-    const std::size_t first = _overlayVertices.size() / OverlayFloatsPerVertex;
-    if (_batches2D.empty() || _batches2D.back().texture != texture) _batches2D.push_back({first, 0, texture});
-    _batches2D.back().count += 6;
-    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& corner : corners) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    bool visible = false;
+    AddVisibleParts(low, high, 0, 0, [&](glm::vec2, glm::vec2) { visible = true; });
+    if (!visible) return;
+    ++_quads2D;
+    AddPiece2D(corners, uvs, (corners[0] + corners[2]) * 0.5f, halfSize, radius, softness, premultipliedColour,
+               texture == 0 ? Quad2D::Rounded : Quad2D::Image, texture);
+}
+
+void Renderer::AddPiece2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& centre,
+                          const glm::vec2& halfSize, float radius, float softness, const glm::vec4& premultipliedColour,
+                          Quad2D kind, GLuint texture) {
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& corner : corners) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    // Draws that do not overlap may change places, so a piece joins the latest batch of its kind that nothing
+    // drawn after it overlaps: fewer draws and state changes, each costly to a software driver. Pieces that
+    // only touch do not overlap: each pixel belongs to one side of a shared edge.
+    const auto overlaps = [&](const Piece2D& other) {
+        return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y && other.low.y < high.y;
+    };
+    Batch2D* batch = nullptr;
+    for (std::size_t index = _batches2D.size(); index-- > 0;) {
+        Batch2D& candidate = _batches2D[index];
+        if (candidate.kind == kind && candidate.texture == texture) {
+            batch = &candidate;
+            break;
+        }
+        if (std::any_of(candidate.pieces.begin(), candidate.pieces.end(), overlaps)) break;
+    }
+    if (batch == nullptr) {
+        _batches2D.push_back({});
+        batch = &_batches2D.back();
+        batch->kind = kind;
+        batch->texture = texture;
+    }
+    batch->pieces.push_back({low, high});
+    std::vector<float>& vertices = batch->vertices;
     for (int index : {0, 1, 2, 0, 2, 3}) {
         const glm::vec2 local = corners[index] - centre;
         const float vertex[OverlayFloatsPerVertex] = {corners[index].x,
@@ -911,26 +1080,122 @@ void Renderer::AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4
                                                       premultipliedColour.y,
                                                       premultipliedColour.z,
                                                       premultipliedColour.w};
-        _overlayVertices.insert(_overlayVertices.end(), std::begin(vertex), std::end(vertex));
+        vertices.insert(vertices.end(), std::begin(vertex), std::end(vertex));
     }
 }
 
+void Renderer::AddRect2D(const RectCommand& rect, float pixel) {
+    bool drawn = false;
+    const glm::vec2 p = rect.area.position;
+    const glm::vec2 s = glm::max(rect.area.size, glm::vec2(0.0f));
+    const float radius = std::max(rect.cornerRadius, 0.0f), softness = std::max(rect.softness, 0.0f);
+    const glm::vec4 colour = Premultiplied(rect.color);
+    const glm::vec2 centre = p + s * 0.5f, half = s * 0.5f;
+    const glm::vec2 noUvs[4] = {};
+    const auto piece = [&](glm::vec2 from, glm::vec2 to, Quad2D kind) {
+        AddVisibleParts(from, to, 0, 0, [&](glm::vec2 partFrom, glm::vec2 partTo) {
+            const glm::vec2 corners[4] = {partFrom, {partTo.x, partFrom.y}, partTo, {partFrom.x, partTo.y}};
+            AddPiece2D(corners, noUvs, centre, half, radius, softness, colour, kind, 0);
+            if (!drawn) ++_quads2D;
+            drawn = true;
+        });
+    };
+    // Grown by the softness so a soft edge has room to fade outside the rectangle.
+    const float grow = softness * 0.5f + pixel;
+    const glm::vec2 outerFrom = p - grow, outerTo = p + s + grow;
+    // Where the edge shader's coverage is whole (see RectFragmentSource: the distance to the edge at most half
+    // the edge's width inside): `edge` in from each side, and the corner's radius in from both sides at a corner.
+    // The inside is a plus of three rectangles, drawn flat; the ring round it keeps the edge shader. All pieces
+    // are axis-aligned and meet on shared lines, so every pixel is drawn once, as the whole quad drew it.
+    const float used = std::min(radius, std::min(half.x, half.y));
+    const float edge = std::max(softness, pixel) * 0.5f;
+    const float corner = std::max(used, edge);
+    const float xa = p.x + edge, xb = p.x + corner, xc = p.x + s.x - corner, xd = p.x + s.x - edge;
+    const float ya = p.y + edge, yb = p.y + corner, yc = p.y + s.y - corner, yd = p.y + s.y - edge;
+    if (xb >= xc || yb >= yc) {
+        piece(outerFrom, outerTo, Quad2D::Rounded);
+        return;
+    }
+    const Quad2D inside = colour.w >= 1.0f ? Quad2D::Opaque : Quad2D::Flat;
+    piece({outerFrom.x, outerFrom.y}, {outerTo.x, ya}, Quad2D::Rounded);
+    piece({outerFrom.x, ya}, {xa, yd}, Quad2D::Rounded);
+    piece({xa, ya}, {xb, yb}, Quad2D::Rounded);
+    piece({xb, ya}, {xc, yb}, inside);
+    piece({xc, ya}, {xd, yb}, Quad2D::Rounded);
+    piece({xa, yb}, {xd, yc}, inside);
+    piece({xa, yc}, {xb, yd}, Quad2D::Rounded);
+    piece({xb, yc}, {xc, yd}, inside);
+    piece({xc, yc}, {xd, yd}, Quad2D::Rounded);
+    piece({xd, ya}, {outerTo.x, yd}, Quad2D::Rounded);
+    piece({outerFrom.x, yd}, {outerTo.x, outerTo.y}, Quad2D::Rounded);
+}
+
+Renderer::Inside Renderer::OpaqueInside(const RectCommand& rect, float pixel) {
+    if (rect.color.w < 1.0f) return {};
+    const glm::vec2 p = rect.area.position, s = glm::max(rect.area.size, glm::vec2(0.0f)), half = s * 0.5f;
+    const float used = std::min(std::max(rect.cornerRadius, 0.0f), std::min(half.x, half.y));
+    const float edge = std::max(std::max(rect.softness, 0.0f), pixel) * 0.5f;
+    const float corner = std::max(used, edge);
+    if (2.0f * corner >= s.x || 2.0f * corner >= s.y) return {};
+    // The plus AddRect2D draws flat: its wide bar and its tall one.
+    return {{p.x + edge, p.y + corner},
+            {p.x + s.x - edge, p.y + s.y - corner},
+            {p.x + corner, p.y + edge},
+            {p.x + s.x - corner, p.y + s.y - edge}};
+}
+
+void Renderer::AddVisibleParts(glm::vec2 from, glm::vec2 to, std::size_t hider, int cuts,
+                               const std::function<void(glm::vec2, glm::vec2)>& add) const {
+    if (to.x <= from.x || to.y <= from.y) return;
+    // A piece is cut only a few times over; past that it is drawn whole rather than in slivers.
+    for (; hider < _hidersAfter && cuts < 4; ++hider) {
+        const Hider& h = _hiders[hider];
+        if (h.to.x <= from.x || h.from.x >= to.x || h.to.y <= from.y || h.from.y >= to.y) continue;
+        // What lies outside the hider: above, below, then left and right of it in its rows.
+        const float top = std::max(from.y, h.from.y), bottom = std::min(to.y, h.to.y);
+        AddVisibleParts(from, {to.x, top}, hider + 1, cuts + 1, add);
+        AddVisibleParts({from.x, bottom}, to, hider + 1, cuts + 1, add);
+        AddVisibleParts({from.x, top}, {std::max(from.x, h.from.x), bottom}, hider + 1, cuts + 1, add);
+        AddVisibleParts({std::min(to.x, h.to.x), top}, {to.x, bottom}, hider + 1, cuts + 1, add);
+        return;
+    }
+    add(from, to);
+}
+
 void Renderer::Flush2D() {
-    if (_overlayVertices.empty()) return;
+    if (_batches2D.empty()) return;
+    _overlayVertices.clear();
+    for (Batch2D& batch : _batches2D) {
+        batch.first = _overlayVertices.size() / OverlayFloatsPerVertex;
+        batch.count = batch.vertices.size() / OverlayFloatsPerVertex;
+        _overlayVertices.insert(_overlayVertices.end(), batch.vertices.begin(), batch.vertices.end());
+    }
     gl::BindBuffer(GL_ARRAY_BUFFER, _overlayBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(_overlayVertices.size() * sizeof(float)), _overlayVertices.data(),
                    GL_STREAM_DRAW);
     const ShaderProgram* bound = nullptr;
+    bool blending = true;
     for (const Batch2D& batch : _batches2D) {
-        const ShaderProgram* program = batch.texture == 0 ? _rectProgram.get() : _imageProgram.get();
+        const ShaderProgram* program = batch.kind == Quad2D::Rounded ? _rectProgram.get()
+                                       : batch.kind == Quad2D::Image ? _imageProgram.get()
+                                                                     : _flatProgram.get();
         if (program != bound) {
             program->Use();
             bound = program;
         }
-        if (batch.texture != 0) gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+        // Blending an opaque colour gives the colour: without it, the driver only writes.
+        if ((batch.kind != Quad2D::Opaque) != blending) {
+            blending = !blending;
+            if (blending) {
+                gl::Enable(GL_BLEND);
+            } else {
+                gl::Disable(GL_BLEND);
+            }
+        }
+        if (batch.kind == Quad2D::Image) gl::BindTexture(GL_TEXTURE_2D, batch.texture);
         gl::DrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(batch.count));
     }
-    _quads2D += _overlayVertices.size() / (OverlayFloatsPerVertex * 6);
+    if (!blending) gl::Enable(GL_BLEND);
     _overlayVertices.clear();
     _batches2D.clear();
 }
@@ -967,17 +1232,73 @@ void Renderer::AddText(const TextCommand& command, const ReferenceLayout& layout
     }
 }
 
-void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer) {
+void Renderer::DrawScreenLayer(const DrawList& list, const ScreenLayer& layer, const ReferenceLayout& layout) {
     Flush2D();
-    // A depth buffer of its own: the play field's depths must not hide a screen's model.
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     DrawList layerList;
     layerList.view = list.screenView;
     layerList.lighting = list.screenLighting;
     for (const DrawItem& item : layer.items) layerList.Add(item);
     const float aspect = ReferenceLayout::ReferenceWidth / ReferenceLayout::ReferenceHeight;
-    DrawMeshes(layerList, layerList.view.Projection(aspect) * layerList.view.View());
+    const glm::mat4 viewProjection = layerList.view.Projection(aspect) * layerList.view.View();
+    // The models' parts of the picture so far are copied into the multisampled framebuffer, the models drawn over
+    // them there and those parts resolved back: only the models' boxes pay for the samples.
+    const std::vector<PixelBox> boxes =
+        UsesWorldTarget() ? CoveredBoxes(layerList.Items(), nullptr, layerList.view, viewProjection, layout)
+                          : std::vector<PixelBox>{};
+    bool multisampled = false;
+    for (const PixelBox& box : boxes) {
+        if (!CopyUnderLayer(layout, box) || !BeginWorldTarget(layout)) break;
+        multisampled = true;
+        gl::Scissor(box.from.x, box.from.y, box.to.x - box.from.x, box.to.y - box.from.y);
+        gl::Viewport(0, 0, layout.drawableSize.x, layout.drawableSize.y);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
+        _backdropCopyProgram->Use();
+        gl::Uniform1i(_backdropCopyProgram->Uniform("uTexture"), 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+        gl::BindVertexArray(_emptyVertexArray);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        const GLint viewportY = layout.drawableSize.y - layout.viewportOrigin.y - layout.viewportSize.y;
+        gl::Viewport(layout.viewportOrigin.x, viewportY, layout.viewportSize.x, layout.viewportSize.y);
+        // A depth buffer of its own: the play field's depths must not hide a screen's model.
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(layerList, viewProjection);
+        ResolveWorldTarget(layout, box);
+    }
+    if (!multisampled) {
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(layerList, viewProjection);
+    }
+}
+
+bool Renderer::CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box) {
+    if (_layerCopyFailed) return false;
+    const glm::ivec2 size = glm::max(layout.drawableSize, glm::ivec2(1));
+    while (gl::GetError() != GL_NO_ERROR) {}
+    gl::ActiveTexture(GL_TEXTURE0);
+    if (_layerTexture == 0 || size != _layerSize) {
+        if (_layerTexture == 0) gl::GenTextures(1, &_layerTexture);
+        gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+        // Without alpha: a window without it copies into this too (GL ES copies only to fewer channels).
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.x, size.y, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _layerSize = size;
+    }
+    gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, box.from.x, box.from.y, box.from.x, box.from.y, box.to.x - box.from.x,
+                          box.to.y - box.from.y);
+    if (gl::GetError() == GL_NO_ERROR) return true;
+    // The model is then drawn at one sample, rather than over a wrong picture.
+    _layerCopyFailed = true;
+    return false;
 }
 
 void Renderer::Begin2D(const ReferenceLayout& layout) {
@@ -997,40 +1318,51 @@ void Renderer::Set2DUniforms(glm::vec2 referenceSize, float pixel) {
     _imageProgram->Use();
     gl::Uniform2f(_imageProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
     gl::Uniform1i(_imageProgram->Uniform("uTexture"), 0);
+    _flatProgram->Use();
+    gl::Uniform2f(_flatProgram->Uniform("uReferenceSize"), referenceSize.x, referenceSize.y);
+    gl::Uniform1f(_flatProgram->Uniform("uPixel"), pixel);
 }
 
 void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
     Begin2D(layout);
     _overlayVertices.clear();
     _batches2D.clear();
+    // An opaque rectangle's inside hides whatever was drawn there before it (a veil under a panel, a panel under
+    // its buttons): those parts are left out. Only the 2D commands are cut; a screen's model is drawn whole.
+    // _hiders runs from the last command back, so the ones of the commands after command i are the first
+    // hidersAfter[i].
+    const float pixel = 1.0f / layout.scale;
+    _hiders.clear();
+    std::vector<std::size_t> hidersAfter(list.Commands().size(), 0);
+    for (std::size_t index = list.Commands().size(); index-- > 0;) {
+        hidersAfter[index] = _hiders.size();
+        const auto* rect = std::get_if<RectCommand>(&list.Commands()[index]);
+        const Inside inside = rect != nullptr ? OpaqueInside(*rect, pixel) : Inside{};
+        if (inside.wideTo.x > inside.wideFrom.x) {
+            _hiders.push_back({inside.wideFrom, inside.wideTo});
+            _hiders.push_back({inside.tallFrom, inside.tallTo});
+        }
+    }
 
     const std::vector<ScreenLayer>& layers = list.ScreenLayers();
     std::size_t nextLayer = 0;
     const auto drawLayersDue = [&](std::size_t commandsDrawn) {
         bool drew = false;
         for (; nextLayer < layers.size() && layers[nextLayer].afterCommands <= commandsDrawn; ++nextLayer) {
-            DrawScreenLayer(list, layers[nextLayer]);
+            DrawScreenLayer(list, layers[nextLayer], layout);
             drew = true;
         }
-        if (drew && nextLayer == layers.size()) ResolveWorldTarget(layout);
         if (drew) Begin2D(layout);
     };
     for (std::size_t drawn = 0; drawn < list.Commands().size(); ++drawn) {
         drawLayersDue(drawn);
         const Command2D& command = list.Commands()[drawn];
+        _hidersAfter = hidersAfter[drawn];
         // Blending is premultiplied, so a command without opacity leaves every pixel as it was;
         // a full-screen one would still cost a whole screen of fragments.
         if (std::visit([](const auto& c) { return c.color.w <= 0.0f; }, command)) continue;
         if (const auto* rect = std::get_if<RectCommand>(&command)) {
-            const glm::vec2 p = rect->area.position;
-            const glm::vec2 s = glm::max(rect->area.size, glm::vec2(0.0f));
-            // Grown by the softness so a soft edge has room to fade outside the rectangle.
-            const float grow = rect->softness * 0.5f + 1.0f / layout.scale;
-            const glm::vec2 corners[4] = {
-                p - grow, {p.x + s.x + grow, p.y - grow}, p + s + grow, {p.x - grow, p.y + s.y + grow}};
-            const glm::vec2 uvs[4] = {};
-            AddQuad2D(corners, uvs, s * 0.5f, std::max(rect->cornerRadius, 0.0f), std::max(rect->softness, 0.0f),
-                      Premultiplied(rect->color), 0);
+            AddRect2D(*rect, 1.0f / layout.scale);
         } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
             const int index = std::clamp(static_cast<int>(sprite->image), 0, SpriteCount - 1);
             const int rows = (SpriteCount + AtlasColumns - 1) / AtlasColumns;
@@ -1054,6 +1386,7 @@ void Renderer::Draw2D(const DrawList& list, const ReferenceLayout& layout) {
         }
     }
     Flush2D();
+    _hidersAfter = 0;
     drawLayersDue(list.Commands().size());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,13 @@ private:
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
+        // The mesh's bounds, for the part of the screen it may cover.
+        glm::vec3 low{0.0f}, high{0.0f};
+    };
+    // Device pixels, GL's rows from the bottom, `to` excluded.
+    struct PixelBox {
+        glm::ivec2 from{0}, to{0};
+        bool Empty() const { return to.x <= from.x || to.y <= from.y; }
     };
 
     void DrawBackground(const Background& background, const ReferenceLayout& layout);
@@ -131,18 +139,49 @@ private:
     // The GL state of the 2D pass, set again after a screen layer.
     void Begin2D(const ReferenceLayout& layout);
     void Set2DUniforms(glm::vec2 referenceSize, float pixel);
-    void DrawScreenLayer(const DrawList& list, const ScreenLayer& layer);
+    void DrawScreenLayer(const DrawList& list, const ScreenLayer& layer, const ReferenceLayout& layout);
+    // Copies the window's `box` into _layerTexture, at the same place; false when GL refused.
+    bool CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box);
+    // True when the world and the screens' models are drawn multisampled in the renderer's own framebuffer.
+    bool UsesWorldTarget() const;
+    // The parts of the content rectangle the items (and particles) may cover, from their meshes' bounds, grown by
+    // two pixels, as boxes that do not overlap; none when nothing is drawn, the whole rectangle when something
+    // reaches behind the eye.
+    std::vector<PixelBox> CoveredBoxes(const std::vector<DrawItem>& items, const std::vector<ParticleQuad>* particles,
+                                       const Camera& view, const glm::mat4& viewProjection,
+                                       const ReferenceLayout& layout) const;
+    // The backdrop's texture (or its pattern, drawn in place) over the content rectangle.
+    void LayBackdrop(const Background& background);
     // Draws the quads gathered since the last flush, in order, from one upload.
     void Flush2D();
+    // Which program draws a piece of the 2D pass: the rounded edge, a flat colour (opaque: without blending), an
+    // image.
+    enum class Quad2D : std::uint8_t { Rounded, Flat, Opaque, Image };
     // `texture` 0 is a rounded rectangle (radius, softness); any other an image of that texture.
     void AddQuad2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& halfSize, float radius,
                    float softness, const glm::vec4& premultipliedColour, GLuint texture);
+    // A piece of a quad centred on `centre` (so that the edge shader's distances are the whole quad's).
+    void AddPiece2D(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec2& centre,
+                    const glm::vec2& halfSize, float radius, float softness, const glm::vec4& premultipliedColour,
+                    Quad2D kind, GLuint texture);
+    // A rounded rectangle: its inside flat, only the ring round it with the edge shader. `pixel`: a device pixel
+    // in reference units.
+    void AddRect2D(const RectCommand& rect, float pixel);
+    // The part of an opaque rectangle that AddRect2D draws flat, as two bars (a plus); empty bars otherwise.
+    struct Inside {
+        glm::vec2 wideFrom{0}, wideTo{0}, tallFrom{0}, tallTo{0};
+    };
+    static Inside OpaqueInside(const RectCommand& rect, float pixel);
+    // Calls `add` with the parts of the rectangle from..to that no opaque inside of a later command hides
+    // (_hiders from `hider` up to _hidersAfter); `cuts` counts how often it has been cut already.
+    void AddVisibleParts(glm::vec2 from, glm::vec2 to, std::size_t hider, int cuts,
+                         const std::function<void(glm::vec2, glm::vec2)>& add) const;
     void AddText(const TextCommand& command, const ReferenceLayout& layout);
     // Binds the multisampled world framebuffer for this frame, (re)made at the drawable's size; false when the
     // window is drawn into directly (no samples asked for, the window multisampled itself, GL refused the target).
     bool BeginWorldTarget(const ReferenceLayout& layout);
-    // Resolves the world framebuffer into the window's content rectangle and draws on in the window from then on.
-    void ResolveWorldTarget(const ReferenceLayout& layout);
+    // Resolves `box` of the world framebuffer into the window and draws on in the window from then on.
+    void ResolveWorldTarget(const ReferenceLayout& layout, const PixelBox& box);
     void ReleaseWorldTarget();
     // Copies the drawable, resolved if multisampled, into a framebuffer of the same size; false
     // when GL refused (a format the picture cannot be copied into).
@@ -157,6 +196,7 @@ private:
     std::unique_ptr<ShaderProgram> _particleProgram;
     std::unique_ptr<ShaderProgram> _rectProgram;
     std::unique_ptr<ShaderProgram> _imageProgram;
+    std::unique_ptr<ShaderProgram> _flatProgram;
     std::unique_ptr<ShaderProgram> _backdropCopyProgram;
     std::unique_ptr<TextCache> _text;
     std::optional<RgbaImage> _paintedAtlas;
@@ -171,13 +211,28 @@ private:
     GLuint _overlayBuffer = 0;
     GLuint _spriteAtlas = 0;
     std::vector<float> _overlayVertices;
-    // Runs of quads of one kind in _overlayVertices: from a vertex, a count, the texture (0 for rectangles).
+    // Batches of quads of one kind and texture, in drawing order; at the flush, from a vertex of _overlayVertices and a
+    // count.
+    struct Piece2D {
+        glm::vec2 low{0}, high{0};
+    };
     struct Batch2D {
         std::size_t first = 0;
         std::size_t count = 0;
+        Quad2D kind = Quad2D::Rounded;
         GLuint texture = 0;
+        // Its vertices until the flush, and the bounds of its pieces.
+        std::vector<float> vertices;
+        std::vector<Piece2D> pieces;
     };
     std::vector<Batch2D> _batches2D;
+    // Opaque insides of this frame's rectangles, the last command's first; the first _hidersAfter of them belong
+    // to the commands after the one being added.
+    struct Hider {
+        glm::vec2 from{0}, to{0};
+    };
+    std::vector<Hider> _hiders;
+    std::size_t _hidersAfter = 0;
     std::size_t _quads2D = 0;
 
     GLuint _backdropTexture = 0;
@@ -200,6 +255,10 @@ private:
     bool _worldTargetFailed = false;
     // True while this frame draws into the world framebuffer (until it is resolved).
     bool _inWorldTarget = false;
+    // The window's picture under a screen's model, laid into the multisampled framebuffer before the model.
+    GLuint _layerTexture = 0;
+    glm::ivec2 _layerSize{0};
+    bool _layerCopyFailed = false;
     GLuint _fadeTexture = 0;
     GLuint _fadeFramebuffer = 0;
     glm::ivec2 _fadeSize{0};
