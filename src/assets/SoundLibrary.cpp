@@ -12,7 +12,12 @@ const platform::AudioClip& SoundLibrary::Music() {
     return music;
 }
 
-void SoundLibrary::MakeAll() {
-    for (const platform::AudioClip& clip : *Effects()) (void)clip.SharedSamples();
-    (void)Music().SharedSamples();
+std::size_t SoundLibrary::ClipCount() { return Effects()->size() + 1; }
+
+void SoundLibrary::Make(std::size_t index) {
+    const std::vector<platform::AudioClip>& effects = *Effects();
+    if (index < effects.size())
+        (void)effects[index].SharedSamples();
+    else if (index == effects.size())
+        (void)Music().SharedSamples();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,9 @@ public:
     // The effects in SoundNames order.
     static std::shared_ptr<const std::vector<platform::AudioClip>> Effects();
     static const platform::AudioClip& Music();
-    // Makes the samples of every clip now, for a run that will play them.
-    static void MakeAll();
+    // Every clip, the effects in SoundNames order and then the music.
+    static std::size_t ClipCount();
+    // Makes the samples of clip `index` of ClipCount now, for a run that will play them; an index past the end
+    // makes nothing. Safe on any thread: a clip is made once, and a device that plays it meanwhile waits for it.
+    static void Make(std::size_t index);
 };

@@ -62,8 +62,9 @@ GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
             [] { return platform::MixerAudioDevice::Open(SoundLibrary::SampleRate, std::cerr); });
         _deferredAudio = audio.get();
         platform::Services::SetAudio(std::move(audio));
-        // A window plays its sounds: made now, at start-up, rather than on the frame that first plays each.
-        SoundLibrary::MakeAll();
+        // A window plays its sounds: made in its first frames (Step), rather than on the frame that first plays
+        // each, nor before the first frame.
+        _soundsToMake = SoundLibrary::ClipCount();
         platform::Haptics::Install(platform::Haptics::Device());
     }
     _engine->SetSceneListener([this](const std::string& name, const char* state) {
@@ -150,6 +151,9 @@ void GameHost::Step(double seconds) {
     if (_deferredAudio && ++_steps > 1) {
         _deferredAudio->Open();
         _deferredAudio = nullptr;
+    } else if (_soundsToMake > 0) {
+        // A clip a frame (the music takes a few milliseconds, an effect less), during the loading wait.
+        SoundLibrary::Make(SoundLibrary::ClipCount() - _soundsToMake--);
     }
     if (_virtualClock)
         _virtualClock->Advance(

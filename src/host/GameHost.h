@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -92,6 +93,8 @@ private:
     // The window's sound device until it is opened, after the first frame; owned by the services.
     platform::DeferredAudioDevice* _deferredAudio = nullptr;
     int _steps = 0;
+    // Sound clips still to be made, a clip a step.
+    std::size_t _soundsToMake = 0;
     platform::Trace _trace;
     bool _quitRequested = false;
 };

@@ -21,8 +21,8 @@ void PaintCoin(SpriteCanvas& canvas) {
     canvas.Fill([&](glm::vec2 p) { return CircleDistance(p, Middle, 0.37f); }, {0.98f, 0.80f, 0.20f, 1});
     canvas.Fill([&](glm::vec2 p) { return std::abs(CircleDistance(p, Middle, 0.28f)) - 0.025f; },
                 {0.85f, 0.62f, 0.10f, 1});
-    canvas.Fill([&](glm::vec2 p) { return PolygonDistance(p, StarPoints(Middle, 0.17f, 0.075f, 5)); },
-                {1.0f, 0.93f, 0.55f, 1});
+    const std::vector<glm::vec2> star = StarPoints(Middle, 0.17f, 0.075f, 5);
+    canvas.Fill([&](glm::vec2 p) { return PolygonDistance(p, star); }, {1.0f, 0.93f, 0.55f, 1});
 }
 
 void PaintApple(SpriteCanvas& canvas) {

@@ -204,6 +204,18 @@ void WindowSession::StartCrossFadeIfDue(const platform::ReferenceLayout& layout)
                 sceneCame ? platform::CrossFade::SceneSeconds : platform::CrossFade::ChangeSeconds);
 }
 
+namespace {
+
+// Whether a frame holds what multisampling smooths: meshes and particles in the world or on a screen.
+bool HasEdges(const platform::DrawList& list) {
+    if (!list.Items().empty() || !list.Particles().empty()) return true;
+    for (const platform::ScreenLayer& layer : list.ScreenLayers())
+        if (!layer.items.empty()) return true;
+    return false;
+}
+
+}  // namespace
+
 void WindowSession::DrawFrame() {
     if (!KeepContext()) return;
     const platform::ReferenceLayout layout = _window.Layout();
@@ -219,13 +231,22 @@ void WindowSession::DrawFrame() {
                                        platform::TextAlign::Center, platform::FontWeight::Bold);
     }
     // The loading wait makes what play will draw with, a piece a frame, so that the first frame of play does not
-    // wait for the driver. The first frame comes as soon as it can.
+    // wait for the driver. The first frame comes as soon as it can: one with no edges to smooth (the loading
+    // screen is all 2D, drawn at one sample a pixel anyway, over a backdrop) is drawn without the multisampled
+    // framebuffer, whose code a software driver makes in the next frame (some 70 ms under llvmpipe), before the
+    // warm-up draws in its state.
     const bool mainSceneUp = _host.IsMainSceneUp();
-    if (_drewAFrame && !mainSceneUp) _renderer.PrepareAhead();
+    if (!_samplesOn && (_framesDrawn > 0 || HasEdges(_list))) {
+        _renderer.SetSamples(_window.Samples());
+        _samplesOn = true;
+    } else if (_framesDrawn > 0 && !mainSceneUp) {
+        _renderer.PrepareAhead();
+    }
     _renderer.SetCrossFade(_fade.Opacity(_host.Engine().GetTime().unscaledTime));
     _renderer.Render(_list, layout);
     _renderer.DrawCrossFade(layout);
     _drewAFrame = true;
+    ++_framesDrawn;
     TakeScreenshotIfDue();
     _window.SwapBuffers();
     const Clock::time_point now = Clock::now();
@@ -439,7 +460,6 @@ std::optional<OpenedWindow> OpenGameWindow(std::ostream& errors) {
         opened.window = std::make_unique<platform::Window>(Settings(errors));
         opened.renderer = std::make_unique<platform::Renderer>(atlas.get());
 #endif
-        opened.renderer->SetSamples(opened.window->Samples());
     } catch (const platform::NoDisplayError& failure) {
         const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         errors << "knife-game: there is no display to open the game window on ("

@@ -129,6 +129,10 @@ private:
     std::vector<double> _frameMilliseconds;
     platform::CrossFade _fade;
     bool _drewAFrame = false;
+    // Frames drawn so far, and whether the renderer has the window's samples yet (from the second frame on, or
+    // the first when it has edges to smooth).
+    std::uint64_t _framesDrawn = 0;
+    bool _samplesOn = false;
     std::uint64_t _seenActivations = 0;
     std::uint64_t _seenFadeRequests = 0;
     bool _contextLost = false;

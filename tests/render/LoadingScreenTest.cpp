@@ -162,4 +162,29 @@ TEST_F(LoadingScreenTest, AnAdvertisementShownWhileASceneLoadsIsDrawnOnTop) {
     }
 }
 
+// The window draws its first frame without the multisampled framebuffer when nothing in it has edges to smooth, so
+// that the driver's code for that framebuffer is made in the loading wait: the loading screen must look the same
+// either way, in its first frame and later ones (the spinner turned, the bar moved).
+TEST_F(LoadingScreenTest, TheLoadingScreenLooksTheSameWithoutMultisampling) {
+    ASSERT_GT(_window->Samples(), 0) << "a window with multisampling to leave out";
+    Start("never");
+    for (const int frames : {0, 40}) {
+        SCOPED_TRACE(frames);
+        for (int i = 0; i < frames; ++i) Frame();
+        _drawer->Fill(_host->Engine(), _host->Input(), _list);
+        EXPECT_TRUE(_list.Items().empty() && _list.Particles().empty() && _list.ScreenLayers().empty())
+            << "no meshes nor particles";
+        _renderer->SetSamples(0);
+        const RgbaImage single = Render();
+        _renderer->SetSamples(_window->Samples());
+        const RgbaImage multisampled = Render();
+        ASSERT_EQ(single.width, multisampled.width);
+        ASSERT_EQ(single.height, multisampled.height);
+        int differing = 0;
+        for (int y = 0; y < single.height; ++y)
+            for (int x = 0; x < single.width; ++x) differing += single.At(x, y) != multisampled.At(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "pixels that differ";
+    }
+}
+
 }  // namespace

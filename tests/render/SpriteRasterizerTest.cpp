@@ -138,3 +138,24 @@ TEST(SpriteRasterizer, RegisteredPicturesTakeFreeCellsByNameAndRepaintInPlace) {
     const RgbaImage outside = SpriteRasterizer::Rasterize(static_cast<Sprite>(SpriteCount + 5), Size);
     EXPECT_EQ(Sample(outside, 0.5f, 0.5f).w, 0);
 }
+
+// Fill skips the shape's evaluation in tiles wholly outside or inside it; every sprite, the game's own included,
+// must come out exactly as when every pixel is evaluated, at the atlas's cell size and at one that leaves partial
+// tiles at the edges.
+TEST(SpriteRasterizer, TilesPaintEverySpriteExactlyAsEveryPixelDoes) {
+    scenes::RegisterGameSprites();
+    for (const int size : {128, 61}) {
+        for (int i = 0; i < SpriteCount; ++i) {
+            const auto sprite = static_cast<Sprite>(i);
+            if (SpriteName(sprite).empty()) continue;
+            SCOPED_TRACE(std::string(SpriteName(sprite)) + " at " + std::to_string(size));
+            const RgbaImage tiles = SpriteRasterizer::Rasterize(sprite, size, SpriteEvaluation::Tiles);
+            const RgbaImage reference = SpriteRasterizer::Rasterize(sprite, size, SpriteEvaluation::EveryPixel);
+            ASSERT_EQ(tiles.width, reference.width);
+            int differing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) differing += tiles.At(x, y) != reference.At(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "pixels that differ";
+        }
+    }
+}

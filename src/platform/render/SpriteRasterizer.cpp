@@ -57,13 +57,11 @@ void Draw(SpriteCanvas& canvas, Sprite sprite) {
                 },
                 White);
             break;
-        case Sprite::Star:
-            canvas.Fill(
-                [&](glm::vec2 p) {
-                    return PolygonDistance(p, StarPoints({0.5f, 0.53f}, 0.46f, 0.2f, 5));
-                },
-                White);
+        case Sprite::Star: {
+            const std::vector<glm::vec2> star = StarPoints({0.5f, 0.53f}, 0.46f, 0.2f, 5);
+            canvas.Fill([&](glm::vec2 p) { return PolygonDistance(p, star); }, White);
             break;
+        }
         case Sprite::Lock:
             canvas.Fill(
                 [](glm::vec2 p) {
@@ -211,8 +209,8 @@ std::optional<Sprite> SpriteRasterizer::Register(std::string_view name, SpritePa
     return static_cast<Sprite>(BuiltInSpriteCount + int(registry.pictures.size()) - 1);
 }
 
-RgbaImage SpriteRasterizer::Rasterize(Sprite sprite, int size) {
-    SpriteCanvas canvas(std::max(size, 4));
+RgbaImage SpriteRasterizer::Rasterize(Sprite sprite, int size, SpriteEvaluation evaluation) {
+    SpriteCanvas canvas(std::max(size, 4), evaluation);
     const int index = static_cast<int>(sprite);
     if (index >= 0 && index < BuiltInSpriteCount) {
         Draw(canvas, sprite);

@@ -22,7 +22,7 @@ public:
     static std::optional<Sprite> Register(std::string_view name, SpritePainter painter);
 
     // A free cell, or a value out of range, gives a clear image.
-    static RgbaImage Rasterize(Sprite sprite, int size);
+    static RgbaImage Rasterize(Sprite sprite, int size, SpriteEvaluation evaluation = SpriteEvaluation::Tiles);
 
     // All sprites in one atlas of cells of cellSize pixels, SpriteCount cells in rows of
     // columns; cell i holds the sprite whose value is i.

@@ -76,21 +76,46 @@ std::vector<glm::vec2> StarPoints(glm::vec2 centre, float outer, float inner, in
     return points;
 }
 
-SpriteCanvas::SpriteCanvas(int size) : _size(size), _pixels(std::size_t(size) * size, glm::vec4(0.0f)) {}
+SpriteCanvas::SpriteCanvas(int size, SpriteEvaluation evaluation)
+    : _size(size), _evaluation(evaluation), _pixels(std::size_t(size) * size, glm::vec4(0.0f)) {}
+
+void SpriteCanvas::Blend(int x, int y, float coverage, const glm::vec4& colour) {
+    const float alpha = coverage * colour.w;
+    if (alpha <= 0.0f) {
+        return;
+    }
+    glm::vec4& dst = _pixels[std::size_t(y) * _size + x];
+    const float outAlpha = alpha + dst.w * (1.0f - alpha);
+    const glm::vec3 rgb = (glm::vec3(colour) * alpha + glm::vec3(dst) * dst.w * (1.0f - alpha)) / outAlpha;
+    dst = glm::vec4(rgb, outAlpha);
+}
 
 void SpriteCanvas::Fill(const SpriteShape& shape, const glm::vec4& colour) {
-    for (int y = 0; y < _size; ++y) {
-        for (int x = 0; x < _size; ++x) {
-            const glm::vec2 p((float(x) + 0.5f) / float(_size), (float(y) + 0.5f) / float(_size));
-            const float coverage = std::clamp(0.5f - shape(p) * float(_size), 0.0f, 1.0f);
-            const float alpha = coverage * colour.w;
-            if (alpha <= 0.0f) {
-                continue;
+    const float size = float(_size);
+    const auto coverageAt = [&](int x, int y) {
+        const glm::vec2 p((float(x) + 0.5f) / size, (float(y) + 0.5f) / size);
+        return std::clamp(0.5f - shape(p) * size, 0.0f, 1.0f);
+    };
+    const int tile = _evaluation == SpriteEvaluation::Tiles ? 8 : 1;
+    for (int top = 0; top < _size; top += tile) {
+        const int bottom = std::min(top + tile, _size);
+        for (int left = 0; left < _size; left += tile) {
+            const int right = std::min(left + tile, _size);
+            if (tile > 1) {
+                // In pixels: how far the tile's pixel centres lie from its middle, the pixel the edge is smoothed
+                // over, and one more for rounding.
+                const float reach = 0.5f * std::hypot(float(right - left - 1), float(bottom - top - 1)) + 1.5f;
+                const float middle =
+                    shape(glm::vec2(float(left + right) * 0.5f / size, float(top + bottom) * 0.5f / size)) * size;
+                if (middle >= reach) continue;
+                if (middle <= -reach) {
+                    for (int y = top; y < bottom; ++y)
+                        for (int x = left; x < right; ++x) Blend(x, y, 1.0f, colour);
+                    continue;
+                }
             }
-            glm::vec4& dst = _pixels[std::size_t(y) * _size + x];
-            const float outAlpha = alpha + dst.w * (1.0f - alpha);
-            const glm::vec3 rgb = (glm::vec3(colour) * alpha + glm::vec3(dst) * dst.w * (1.0f - alpha)) / outAlpha;
-            dst = glm::vec4(rgb, outAlpha);
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) Blend(x, y, coverageAt(x, y), colour);
         }
     }
 }

@@ -33,17 +33,26 @@ glm::vec2 Rotate(glm::vec2 p, glm::vec2 center, float radians);
 // Corners of a star with its first tip straight up, alternating outer and inner radius.
 std::vector<glm::vec2> StarPoints(glm::vec2 center, float outer, float inner, int tips);
 
+// How Fill finds a shape's pixels. A shape is a signed distance, which changes by no more than the distance
+// moved, so a tile of pixels whose centre lies farther from the edge than the tile reaches is wholly outside (left
+// as it is) or wholly inside (covered), and none of its pixels needs the shape: the same picture, pixel for pixel,
+// in a fraction of the time. EveryPixel evaluates the shape at each pixel, the reference that shows it.
+enum class SpriteEvaluation { Tiles, EveryPixel };
+
 // Straight-alpha colour layers composited in order, premultiplied when the image is taken.
 class SpriteCanvas {
 public:
-    explicit SpriteCanvas(int size);
+    explicit SpriteCanvas(int size, SpriteEvaluation evaluation = SpriteEvaluation::Tiles);
 
     int Size() const { return _size; }
     void Fill(const SpriteShape& shape, const glm::vec4& color);
     RgbaImage Image() const;
 
 private:
+    void Blend(int x, int y, float coverage, const glm::vec4& colour);
+
     int _size;
+    SpriteEvaluation _evaluation;
     std::vector<glm::vec4> _pixels;
 };
 

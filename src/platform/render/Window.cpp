@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -64,16 +65,36 @@ std::string DriversWithAScreen() {
     return drivers;
 }
 
+// SDL's X11 driver opens an input method at start, and Xlib's own then reads the locale's whole table of compose
+// sequences (about 20 ms on a slow core, before the first frame). The game takes no text, only a few keys, so the
+// table is an empty one while video starts; the environment is given back as it was.
+int InitVideoWithoutCompose() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+    constexpr const char* Variable = "XCOMPOSEFILE";
+    const char* own = std::getenv(Variable);
+    const std::optional<std::string> kept = own != nullptr ? std::optional<std::string>(own) : std::nullopt;
+    ::setenv(Variable, "/dev/null", 1);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (kept)
+        ::setenv(Variable, kept->c_str(), 1);
+    else
+        ::unsetenv(Variable);
+    return started;
+#else
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+#endif
+}
+
 void StartVideo() {
     // A driver asked for by name is used as it is, stand-ins included.
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlFailure("SDL video cannot start");
+        if (InitVideoWithoutCompose() != 0) throw SdlFailure("SDL video cannot start");
         return;
     }
     const std::string drivers = DriversWithAScreen();
     if (drivers.empty()) throw NoDisplayError("no video driver that can show a window");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const int started = InitVideoWithoutCompose();
     const std::string error = SDL_GetError();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) throw NoDisplayError("no display could be reached (" + error + ")");
