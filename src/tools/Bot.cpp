@@ -42,15 +42,16 @@ struct SeparatingAxes {
         float rb = 0;              // b's half projected on n
     };
     Vec3 centre{0};
-    Vec3 axes[3];
+    bool prepared = false;
     Axis axis[15];
 
-    SeparatingAxes(const Vec3& bc, const Vec3* ba, const Vec3& bh, const Vec3* aa) {
-        centre = bc;
-        for (int k = 0; k < 3; ++k) axes[k] = ba[k];
+    // The axes and projections, once the box is near enough along the line to be tested at all.
+    void Prepare(const Vec3* ba, const Vec3& bh, const Vec3* aa) {
+        prepared = true;
         int next = 0;
         auto add = [&](const Vec3& along) {
             Axis& entry = axis[next++];
+            entry.used = false;
             const float length = glm::length(along);
             if (length < 1e-6f) return;
             entry.used = true;
@@ -121,6 +122,8 @@ double StopZ(const Target& target, GameMode mode) {
 
 Bot::Bot(GameHost& host, BotSkill skill, std::uint64_t seed) : _host(host), _skill(skill), _random(seed) {}
 
+Bot::~Bot() = default;
+
 // Found by name once a scene: a walk over every object of the scene was a frame's worth of work of its own.
 Bot::Handlers Bot::FindHandlers() {
     const std::uint64_t scene = _host.Engine().SceneActivations();
@@ -168,6 +171,7 @@ bool Bot::Press(const std::string& name) {
 // tween would write them (the same curve, the same float steps, the next step made at the
 // completion and first advanced in the following frame).
 bool Bot::BuildPlan(Plan& plan, int frames) {
+    plan.serial = ++_plans;
     const Handlers handlers = FindHandlers();
     if (!handlers.knives || !handlers.targets) return false;
     Target* target = handlers.targets->CurrentTarget().Get();
@@ -249,17 +253,22 @@ double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
     }
     // The obstacles where each pose puts them, with their test axes; made the first time a pose is asked for, since
     // the plan's every start frame asks again for most of the same poses.
-    if (plan.posed.size() != plan.poses.size()) plan.posed.assign(plan.poses.size(), {});
+    const std::size_t count = plan.obstacles.size();
+    if (_posedPlan != plan.serial) {
+        _posedPlan = plan.serial;
+        _posedReady.assign(plan.poses.size(), 0);
+        _posed.resize(plan.poses.size() * count);
+    }
     const Quat inverseNow = glm::inverse(plan.poses[0]);
-    const auto posedAt = [&](std::size_t pose) -> const std::vector<SeparatingAxes>& {
-        std::vector<SeparatingAxes>& boxes = plan.posed[pose];
-        if (boxes.empty() && !plan.obstacles.empty()) {
-            const Quat turn = plan.poses[pose] * inverseNow;
-            boxes.reserve(plan.obstacles.size());
-            for (const Box& box : plan.obstacles) {
-                const Vec3 centre = plan.pivot + turn * (box.centre - plan.pivot);
-                const Vec3 axes[3] = {turn * box.axis[0], turn * box.axis[1], turn * box.axis[2]};
-                boxes.emplace_back(centre, axes, box.half, handAxis);
+    const auto turnAt = [&](std::size_t pose) { return plan.poses[pose] * inverseNow; };
+    const auto posedAt = [&](std::size_t pose) -> SeparatingAxes* {
+        SeparatingAxes* boxes = _posed.data() + pose * count;
+        if (!_posedReady[pose]) {
+            _posedReady[pose] = 1;
+            const Quat turn = turnAt(pose);
+            for (std::size_t b = 0; b < count; ++b) {
+                boxes[b].centre = plan.pivot + turn * (plan.obstacles[b].centre - plan.pivot);
+                boxes[b].prepared = false;
             }
         }
         return boxes;
@@ -272,11 +281,17 @@ double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
         // The sweep of this step as one box, long by the distance flown.
         const Vec3 sweepCentre(plan.hand.x, plan.hand.y, float((z + next) / 2));
         const Vec3 sweepHalf(half.x, half.y, float(half.z + (next - z) / 2));
-        const std::vector<SeparatingAxes>& boxes = posedAt(pose);
-        for (std::size_t b = 0; b < boxes.size(); ++b) {
-            const SeparatingAxes& box = boxes[b];
+        SeparatingAxes* boxes = posedAt(pose);
+        for (std::size_t b = 0; b < count; ++b) {
+            SeparatingAxes& box = boxes[b];
+            const Box& obstacle = plan.obstacles[b];
             // Far along the line: nothing to test.
-            if (std::abs(box.centre.z - sweepCentre.z) > sweepHalf.z + plan.obstacles[b].half.z + 0.1f) continue;
+            if (std::abs(box.centre.z - sweepCentre.z) > sweepHalf.z + obstacle.half.z + 0.1f) continue;
+            if (!box.prepared) {
+                const Quat turn = turnAt(pose);
+                const Vec3 axes[3] = {turn * obstacle.axis[0], turn * obstacle.axis[1], turn * obstacle.axis[2]};
+                box.Prepare(axes, obstacle.half, handAxis);
+            }
             clearance = std::min(clearance, box.Separation(sweepCentre, sweepHalf, clearance));
             if (clearance <= floor) return clearance;
         }

@@ -56,6 +56,7 @@ public:
     static constexpr double GiveUpSeconds = 20.0;
 
     Bot(GameHost& host, BotSkill skill, std::uint64_t seed);
+    ~Bot();
 
     // Runs frames until the main scene is up; false when it does not come within the limit.
     bool WaitForMainScene(double limitSeconds = 60.0);
@@ -82,10 +83,9 @@ private:
         platform::Vec3 pivot{0};
         platform::Vec3 hand{0};
         platform::Quat handRotation{1, 0, 0, 0};
-        double step = 0;   // distance the thrown knife flies each physics step
-        double stopZ = 0;  // knife centre where it meets the target
-        // Clearance's obstacles at each pose, made as it asks for them.
-        mutable std::vector<std::vector<SeparatingAxes>> posed;
+        double step = 0;           // distance the thrown knife flies each physics step
+        double stopZ = 0;          // knife centre where it meets the target
+        std::uint64_t serial = 0;  // tells Clearance's kept obstacles of one plan from another's
     };
 
     struct Handlers {
@@ -110,6 +110,12 @@ private:
     GameHost& _host;
     BotSkill _skill;
     std::mt19937_64 _random;
+    // Clearance's obstacles where each pose of the latest plan puts them, pose by pose (`_posedReady`), made as it
+    // asks for them; the storage is kept from plan to plan.
+    std::uint64_t _plans = 0;
+    mutable std::uint64_t _posedPlan = 0;
+    mutable std::vector<SeparatingAxes> _posed;
+    mutable std::vector<char> _posedReady;
     std::vector<int> _hitsPerTarget;
     std::map<std::uint64_t, std::string> _labels;  // by object key
     int _obstacleNumber = 0;
