@@ -8,15 +8,6 @@
 #include <unistd.h>
 #include <chrono>
 #include <ctime>
-// Under callgrind, one profile of each break frame and of the frame after it:
-// valgrind --tool=callgrind playfield_frame_bench --benchmark_filter=BM_BreakFrame
-// writes callgrind.out.PID.N, "break" and "after" in turn. Elsewhere the requests do nothing.
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,6 +25,16 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
 #include "tools/Bot.h"
+
+// Under callgrind, one profile of each break frame and of the frame after it:
+// valgrind --tool=callgrind playfield_frame_bench --benchmark_filter=BM_BreakFrame
+// writes callgrind.out.PID.N, "break" and "after" in turn. Elsewhere the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -212,8 +213,8 @@ BENCHMARK(BM_BusiestPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(450);
 // wall time; `next_us` the main thread's CPU time in the frame after, when the pieces first
 // meet as bodies of their own; `page_faults` the main thread's in the break frame;
 // `process_first_us` and `process_first_faults` the first break of the process, untimed in the
-// field's set-up). Read the median: the first break of a process also pays for
-// what is made once.
+// field's set-up: two to three times a later one, for code and data touched the first time and a
+// few pages of fresh heap, so it is not among those timed).
 std::unique_ptr<BusyField> breakField;
 
 void BM_BreakFrame(benchmark::State& state) {
@@ -257,6 +258,11 @@ void BM_BreakFrame(benchmark::State& state) {
         // The debris flies while the next target comes up, and the save is on the disk before the next break.
         for (int f = 0; f < 59; ++f) field.host->Step(1.0 / 60);
         if (platform::BackgroundWriter* writer = platform::Services::GetWriter()) writer->Finish();
+    }
+    // A lost level has nothing left to break: the next repetition plays a new field.
+    if (field.counts.bounces != 0) {
+        breakField.reset();
+        return;
     }
     state.counters["wall_us"] = wall * 1e6;
     state.counters["next_us"] = next * 1e6;
