@@ -94,14 +94,16 @@ public:
         host = std::make_unique<app::GameHost>(options);
         scenes::SetContent(std::make_shared<const ContentData>(std::move(content)));
         host->Engine().SetLogSink([](const std::string&) {});
-        host->Trace().SetObserver([this](const std::string& kind, const platform::Trace::Fields& fields) {
-            if (kind != "sound") return;
-            const std::string& name = fields["name"].get_ref<const std::string&>();
-            if (name == "KnifeThrow") ++counts.throws;
-            if (name == "TargetHit") ++counts.sticks;
-            if (name == "ObstacleHit") ++counts.bounces;
-            if (name == "TargetBreak") ++counts.breaks;
-        });
+        // Only the sounds: a game that nobody traces builds no other record, so neither does the bench.
+        host->Trace().SetObserver(
+            [this](const std::string&, const platform::Trace::Fields& fields) {
+                const std::string& name = fields["name"].get_ref<const std::string&>();
+                if (name == "KnifeThrow") ++counts.throws;
+                if (name == "TargetHit") ++counts.sticks;
+                if (name == "ObstacleHit") ++counts.bounces;
+                if (name == "TargetBreak") ++counts.breaks;
+            },
+            {"sound"});
         host->Start();
         while (host->Engine().ActiveScene().Name() != "Main") host->Step(1.0 / 60);
         bot.emplace(*host, app::BotSkill{}, 1);

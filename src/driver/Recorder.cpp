@@ -96,11 +96,12 @@ bool Recorder::Open(const std::filesystem::path& path, const RecordSetup& setup,
 }
 
 void Recorder::Attach(GameHost& host) {
-    host.Trace().SetObserver([this](const std::string& kind, const platform::Trace::Fields& fields) {
-        if (kind != "ad") return;
-        FlushFrames();
-        Line("# ad " + fields.value("ad", std::string()) + " " + fields.value("action", std::string()));
-    });
+    host.Trace().SetObserver(
+        [this](const std::string&, const platform::Trace::Fields& fields) {
+            FlushFrames();
+            Line("# ad " + fields.value("ad", std::string()) + " " + fields.value("action", std::string()));
+        },
+        {"ad"});
 }
 
 void Recorder::Line(const std::string& text) {

@@ -130,7 +130,7 @@ void DataManager::TellWrite(const platform::Result<void>& written) {
 void DataManager::TraceSave() {
     // The trace is a diagnostic too: the file is written whatever becomes of its record.
     try {
-        if (platform::Services::GetTrace())
+        if (platform::Services::TraceWants("save"))
             platform::Services::TraceRecord("save", {{"json", SerializeGameData(Own().gameData)}});
     } catch (const std::exception& error) {
         LogLine(std::string("could not trace the save: ") + error.what());

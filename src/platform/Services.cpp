@@ -8,4 +8,9 @@ void Services::TraceRecord(const std::string& kind, const nlohmann::ordered_json
     if (Trace* trace = GetTrace()) trace->Write(kind, fields);
 }
 
+bool Services::TraceWants(std::string_view kind) {
+    const Trace* trace = GetTrace();
+    return trace && trace->Wants(kind);
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,8 @@ public:
 
     // Writes a trace record if a trace is open.
     static void TraceRecord(const std::string& kind, const nlohmann::ordered_json& fields);
+    // Whether a record of this kind would go anywhere (see Trace::Wants).
+    static bool TraceWants(std::string_view kind);
 
 private:
     // What the running game has installed; kept in its context.

@@ -1,5 +1,6 @@
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,8 +21,16 @@ void Trace::Fail(const char* what) {
     if (_error.empty()) _error = code != 0 ? std::strerror(code) : what;
 }
 
+bool Trace::Wants(std::string_view kind) const { return (_out.is_open() && _error.empty()) || Observes(kind); }
+
+bool Trace::Observes(std::string_view kind) const {
+    if (!_observer) return false;
+    if (_observedKinds.empty()) return true;
+    return std::find(_observedKinds.begin(), _observedKinds.end(), kind) != _observedKinds.end();
+}
+
 void Trace::Write(const std::string& kind, const Fields& fields) noexcept {
-    if (_observer) {
+    if (Observes(kind)) {
         try {
             _observer(kind, fields);
         } catch (...) {}

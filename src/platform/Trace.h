@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,22 +30,30 @@ public:
         _time = std::move(time);
     }
     void Write(const std::string& kind, const Fields& fields = Fields::object()) noexcept;
-    // Also told of every record, whether or not a file is open (a session recorder notes some).
-    void SetObserver(std::function<void(const std::string& kind, const Fields& fields)> observer) {
+    // Also told of the records of the given kinds (every kind when none is given), whether or not a file is
+    // open: a session recorder notes some, a bench counts some.
+    void SetObserver(std::function<void(const std::string& kind, const Fields& fields)> observer,
+                     std::vector<std::string> kinds = {}) {
         _observer = std::move(observer);
+        _observedKinds = std::move(kinds);
     }
+    // Whether a record of this kind goes anywhere. Asked before building fields that are dear to make (the
+    // whole save record), so that a game nobody traces does not make them.
+    bool Wants(std::string_view kind) const;
     // Why the trace is incomplete, or empty while every record has been written.
     const std::string& Error() const { return _error; }
     // Closes the file; false when any record could not be written.
     bool Close();
 
 private:
+    bool Observes(std::string_view kind) const;
     void Fail(const char* what);
 
     std::ofstream _out;
     std::function<std::uint64_t()> _frame;
     std::function<double()> _time;
     std::function<void(const std::string&, const Fields&)> _observer;
+    std::vector<std::string> _observedKinds;
     std::string _error;
 };
 

@@ -81,4 +81,34 @@ TEST(TraceTest, AWrittenTraceClosesCleanly) {
     EXPECT_FALSE(trace.Error().empty());
 }
 
+// Callers skip building dear records (the whole save) when Wants says no, so it must say yes whenever the
+// record would reach a file or an observer, and the observer must hear only what it asked for.
+TEST(TraceTest, WantsARecordOnlyWhereItGoesAndTheObserverHearsOnlyItsKinds) {
+    ScratchFolder folder;
+    Trace trace;
+    EXPECT_FALSE(trace.Wants("save"));
+
+    std::vector<std::string> heard;
+    trace.SetObserver([&](const std::string& kind, const Trace::Fields&) { heard.push_back(kind); }, {"sound"});
+    EXPECT_TRUE(trace.Wants("sound"));
+    EXPECT_FALSE(trace.Wants("save"));
+    trace.Write("save");
+    trace.Write("sound");
+    EXPECT_EQ(heard, std::vector<std::string>{"sound"});
+
+    ASSERT_TRUE(trace.Open((folder.Path() / "t.trace").string()));
+    EXPECT_TRUE(trace.Wants("save"));
+    trace.Write("save");
+    EXPECT_TRUE(trace.Close());
+    EXPECT_EQ(Lines(folder.Get("t.trace")).size(), 1u);
+    EXPECT_EQ(heard, std::vector<std::string>{"sound"});
+
+    trace.SetObserver([&](const std::string& kind, const Trace::Fields&) { heard.push_back(kind); });
+    EXPECT_TRUE(trace.Wants("save"));
+    trace.Write("save");
+    EXPECT_EQ(heard, (std::vector<std::string>{"sound", "save"}));
+    trace.SetObserver(nullptr);
+    EXPECT_FALSE(trace.Wants("sound"));
+}
+
 }  // namespace
