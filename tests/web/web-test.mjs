@@ -85,7 +85,7 @@ function decodePng(bytes) {
   return { width, height, channels, pixels };
 }
 
-// How many colours the picture has (to 4 bits a channel) and the share of the commonest one.
+// How many colours the picture has (to 4 bits a channel), the share of the commonest one and of black.
 function colourSpread(png) {
   const counts = new Map();
   const total = png.width * png.height;
@@ -94,7 +94,7 @@ function colourSpread(png) {
     const key = ((png.pixels[o] >> 4) << 8) | ((png.pixels[o + 1] >> 4) << 4) | (png.pixels[o + 2] >> 4);
     counts.set(key, (counts.get(key) || 0) + 1);
   }
-  return { colours: counts.size, commonest: Math.max(...counts.values()) / total };
+  return { colours: counts.size, commonest: Math.max(...counts.values()) / total, black: (counts.get(0) || 0) / total };
 }
 
 // --- the page -------------------------------------------------------------------------------------------------
@@ -340,7 +340,11 @@ async function playAndReload(browser, url) {
       check(spread.colours >= 40 && spread.commonest < 0.9,
             `the picture is not blank: ${spread.colours} colours, the commonest on ` +
               `${Math.round(spread.commonest * 100)}% of it`);
-      log(`screenshot ${path.relative(root, screenshotPath)}: ${spread.colours} colours`);
+      // The play field's backdrop fills the page: black shows a part of the picture the frame never drew (a
+      // multisampled resolve that wrote more or less than it was asked to).
+      check(spread.black < 0.02, `the backdrop fills the picture: ${(spread.black * 100).toFixed(1)}% of it is black`);
+      log(`screenshot ${path.relative(root, screenshotPath)}: ${spread.colours} colours, ` +
+          `${(spread.black * 100).toFixed(1)}% black`);
     }
 
     await page.reload({ waitUntil: 'load' });

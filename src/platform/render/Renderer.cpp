@@ -818,7 +818,9 @@ std::vector<Renderer::PixelBox> Renderer::CoveredBoxes(const std::vector<DrawIte
         }
         close();
     }
-    if (whole) return {content};
+    // GL ES and WebGL may resolve the whole framebuffer whatever rectangle a blit names (Chromium's does): there the
+    // meshes' part is the whole picture, drawn and resolved once.
+    if (whole || (!boxes.empty() && _dialect == ShaderDialect::Es300)) return {content};
     // Boxes that overlap become one, until none do: each is then drawn and resolved on its own.
     for (bool merged = true; merged;) {
         merged = false;
