@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/ComponentsBelow.h"
 #include "playfield/Debris.h"
@@ -49,11 +50,18 @@ void TargetBase::Detonate(const Vec3& explodePoint, float explosionForce) {
     // Making knives debris and turning colliders and bodies on leaves the set of components below as it was.
     const auto [knives, colliders, bodies] = ComponentsBelow<Knife, Collider, Rigidbody>(Owner());
     for (Knife* knife : knives) knife->MakeDebris();
+    // The pieces start out packed together, their boxes overlapping where the pieces meet: tested against each
+    // other, their first step apart cost more than a busy frame, only for the solver to shove the overlaps apart,
+    // and the explosion parts them anyway. They and the knives they carry are one family; other debris still
+    // meets them.
+    PhysicsSystem* physics = PhysicsSystem::Current();
+    const int family = physics ? physics->World().NewFamily() : 0;
     for (Collider* collider : colliders) {
         collider->SetIsTrigger(false);
         collider->SetEnabled(true);
     }
     for (Rigidbody* body : bodies) {
+        body->SetFamily(family);
         body->SetIsKinematic(false);
         body->SetEnabled(true);
         body->AddExplosionForce(explosionForce, explodePoint, Radius, UpForce, ForceMode::Force);

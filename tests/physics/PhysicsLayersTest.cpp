@@ -114,4 +114,90 @@ TEST(LayerChange, TakesEffectInTheNextStep) {
     EXPECT_GT(world.GetPose(resting).position.y, 0.5f);
 }
 
+// Two free boxes packed half into each other, as a break's pieces start, each in a family (0: none).
+struct FamilyCase {
+    const char* name;
+    int first;
+    int second;
+    bool meet;
+    friend void PrintTo(const FamilyCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class Families : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(Families, KeepBodiesOfOneFamilyApartAndOnlyThose) {
+    const FamilyCase& param = GetParam();
+    PhysicsWorld world;
+    const int first = world.NewFamily();
+    const int second = world.NewFamily();
+    ASSERT_NE(first, 0);
+    ASSERT_NE(first, second);
+    auto family = [&](int which) { return which == 0 ? 0 : which == 1 ? first : second; };
+    BodyDescription box;
+    box.gravity = GravityMode::Off;
+    box.shapes = {ShapeDescription::Box({1.0f, 1.0f, 1.0f})};
+    box.family = family(param.first);
+    BodyId left = world.CreateBody(box);
+    box.pose.position = {0.5f, 0.0f, 0.0f};
+    box.family = family(param.second);
+    BodyId right = world.CreateBody(box);
+
+    Recorded recorded = RunSteps(world, 10);
+    EXPECT_EQ(recorded.ContactsOf(left, right).size(), param.meet ? 1u : 0u);
+    if (param.meet) {
+        EXPECT_GT(world.GetPose(right).position.x - world.GetPose(left).position.x, 0.6f);
+    } else {
+        EXPECT_EQ(world.GetPose(left).position, glm::vec3(0.0f));
+        EXPECT_EQ(world.GetPose(right).position, glm::vec3(0.5f, 0.0f, 0.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, Families,
+                         ::testing::Values(FamilyCase{"BothInNone", 0, 0, true}, FamilyCase{"OneFamily", 1, 1, false},
+                                           FamilyCase{"TwoFamilies", 1, 2, true}, FamilyCase{"OneInNone", 1, 0, true}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST(FamilyChange, ReachesBodiesAlreadyTouchingAndTheSweepOfAThinBody) {
+    PhysicsWorld world;
+    const int family = world.NewFamily();
+    BodyDescription box;
+    box.gravity = GravityMode::Off;
+    box.shapes = {ShapeDescription::Box({1.0f, 1.0f, 1.0f})};
+    BodyId left = world.CreateBody(box);
+    box.pose.position = {0.9f, 0.0f, 0.0f};
+    BodyId right = world.CreateBody(box);
+    RunSteps(world, 1);
+    world.SetFamily(left, family);
+    world.SetFamily(right, family);
+    EXPECT_EQ(world.GetFamily(right), family);
+    world.SetVelocity(left, {0.0f, 0.0f, 0.0f});
+    world.SetVelocity(right, {0.0f, 0.0f, 0.0f});
+    const Pose leftPose = world.GetPose(left);
+    const Pose rightPose = world.GetPose(right);
+    Recorded recorded = RunSteps(world, 10);
+    EXPECT_TRUE(recorded.contacts.empty());
+    EXPECT_EQ(world.GetPose(left).position, leftPose.position);
+    EXPECT_EQ(world.GetPose(right).position, rightPose.position);
+
+    // A knife thrown fast at a still wall of its own family passes it unreported; out of the family its sweep
+    // finds the wall.
+    for (bool sameFamily : {true, false}) {
+        PhysicsWorld range;
+        const int shared = range.NewFamily();
+        BodyDescription wall = StillBox({0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f});
+        wall.family = shared;
+        BodyId target = range.CreateBody(wall);
+        BodyDescription thrown = Knife({0.0f, 0.0f, 0.0f});
+        thrown.gravity = GravityMode::Off;
+        thrown.family = sameFamily ? shared : 0;
+        BodyId knife = range.CreateBody(thrown);
+        range.AddForce(knife, {0.0f, 0.0f, 60.0f}, ForceMode::VelocityChange);
+        Recorded flight = RunSteps(range, 20);
+        EXPECT_EQ(flight.ContactsOf(knife, target).size(), sameFamily ? 0u : 1u) << sameFamily;
+        if (sameFamily) {
+            EXPECT_GT(range.GetPose(knife).position.z, 12.0f);
+        }
+    }
+}
+
 }  // namespace

@@ -118,6 +118,50 @@ TEST_F(KnifeAndObstacleTest, DebrisIsRemovedOnceOutOfViewAndLeavesThePhysicsWorl
     EXPECT_TRUE(Targets().CurrentTarget()->Base());
 }
 
+// A break's pieces and the knives they carry fly apart as one family, which the physics never tests against itself;
+// the next break's debris is a family of its own and still meets them.
+TEST_F(KnifeAndObstacleTest, EachBreakFliesAsAFamilyOfItsOwn) {
+    Start([](ContentData& content) {
+        content.MarkLevels = {{10, 0, {Config("oakMark", 2, 1, 5), Config("oakMark", 2, 1, 5)}}};
+    });
+    auto& world = platform::PhysicsSystem::Current()->World();
+    // Each piece of debris in the scene: its bodies' one family (-1 when they differ) and how many there are.
+    const auto debrisFamilies = [&] {
+        std::vector<std::pair<int, int>> found;
+        for (platform::GameObject* root : host->Engine().ActiveScene().RootObjects()) {
+            if (root->Name().rfind("Body_", 0) != 0) continue;
+            int family = 0, bodies = 0;
+            root->ForEachInHierarchy([&](platform::GameObject& object) {
+                auto* body = object.GetComponent<platform::Rigidbody>();
+                if (!body || !body->Body()) return;
+                const int own = world.GetFamily(body->Body());
+                EXPECT_EQ(own, body->Family()) << object.Name();
+                family = bodies++ == 0 || own == family ? own : -1;
+            });
+            found.emplace_back(family, bodies);
+        }
+        return found;
+    };
+    Tap();
+    Wait(0.3);
+    ASSERT_EQ(Count("TargetBreak"), 1);
+    const auto first = debrisFamilies();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GT(first[0].first, 0);
+    // The pieces, the two obstacle knives and the one that broke it.
+    EXPECT_GT(first[0].second, 3);
+    Wait(1.0);
+    Tap();
+    Wait(0.3);
+    ASSERT_EQ(Count("TargetBreak"), 2);
+    int newest = 0;
+    for (const auto& [family, bodies] : debrisFamilies()) {
+        EXPECT_GT(family, 0);
+        if (family != first[0].first) newest = family;
+    }
+    EXPECT_GT(newest, 0);
+}
+
 // The body itself flies as the debris, with the knife that broke it: handles to them still answer, and the recoil
 // the last hit started (a swelling and a spring back towards its rest place) ends with the target.
 TEST_F(KnifeAndObstacleTest, BrokenBodyBecomesTheDebrisAndKeepsNoRecoil) {

@@ -58,6 +58,9 @@ struct BodyDescription {
     GravityMode gravity = GravityMode::On;
     CollisionDetection detection = CollisionDetection::Automatic;
     int layer = 0;
+    // Bodies of one family other than 0 never meet (the pieces of one break flying apart); see
+    // PhysicsWorld::NewFamily.
+    int family = 0;
     std::vector<ShapeDescription> shapes;
 };
 

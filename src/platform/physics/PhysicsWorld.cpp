@@ -194,10 +194,12 @@ void PhysicsWorld::Impl::AddToWorld(Slot& slot) {
     int layer = slot.description.layer;
     int group = int(1u << layer);
     int mask = int(layers.MaskOf(layer));
+    slot.body->setUserIndex3(slot.description.family);
     world.addRigidBody(slot.body.get(), group, mask);
     SyncTriggers(slot);
     for (TriggerPart& part : slot.triggers) {
         part.object->setUserPointer(slot.body.get());
+        part.object->setUserIndex3(slot.description.family);
         world.addCollisionObject(part.object.get(), group, mask);
     }
     triggersChanged = true;
@@ -428,6 +430,21 @@ void PhysicsWorld::SetLayer(BodyId body, int layer) {
         return;
     }
     _impl->Rebuild(body, [layer](Impl::Slot& slot) { slot.description.layer = layer; });
+}
+
+int PhysicsWorld::NewFamily() {
+    if (++_impl->lastFamily <= 0) _impl->lastFamily = 1;
+    return _impl->lastFamily;
+}
+
+int PhysicsWorld::GetFamily(BodyId body) const { return _impl->Get(body).description.family; }
+
+void PhysicsWorld::SetFamily(BodyId body, int family) {
+    if (_impl->Get(body).description.family == family) {
+        return;
+    }
+    // Re-added, so that pairs already found are filtered again.
+    _impl->Rebuild(body, [family](Impl::Slot& slot) { slot.description.family = family; });
 }
 
 const std::vector<ShapeDescription>& PhysicsWorld::GetShapes(BodyId body) const {

@@ -58,6 +58,12 @@ public:
     // Takes effect in the next step.
     void SetLayer(BodyId body, int layer);
 
+    // A family no body has yet, never 0. Two bodies of one family are never tested against each other.
+    int NewFamily();
+    int GetFamily(BodyId body) const;
+    // Takes effect in the next step; 0 leaves the body in no family.
+    void SetFamily(BodyId body, int family);
+
     const std::vector<ShapeDescription>& GetShapes(BodyId body) const;
     void SetShapes(BodyId body, std::vector<ShapeDescription> shapes);
     void SetShapeRole(BodyId body, int shapeIndex, ShapeRole role);

@@ -53,8 +53,9 @@ struct PairKeyHash {
 };
 
 // Neither triggers with triggers nor two objects that the world never moves itself (kinematic or still bodies and
-// their triggers) report anything, so such pairs never reach the narrow phase; nor do the parts of one body. A
-// turning target's pieces and the knives stuck in it would otherwise be tested against each other every step.
+// their triggers) report anything, so such pairs never reach the narrow phase; nor do the parts of one body, nor
+// two bodies of one family (user index 3). A turning target's pieces and the knives stuck in it would otherwise
+// be tested against each other every step, and a break's pieces in the step they are set free.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
         if ((first->m_collisionFilterGroup & second->m_collisionFilterMask) == 0 ||
@@ -64,6 +65,9 @@ struct PairFilter : btOverlapFilterCallback {
         auto* a = static_cast<const btCollisionObject*>(first->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(second->m_clientObject);
         if (a->getUserIndex() == b->getUserIndex()) {
+            return false;
+        }
+        if (a->getUserIndex3() != 0 && a->getUserIndex3() == b->getUserIndex3()) {
             return false;
         }
         bool triggerA = a->getUserIndex2() != SolidPart;
@@ -140,6 +144,7 @@ struct PhysicsWorld::Impl {
     // which in a cloud of debris is crowded with solids.
     std::vector<btCollisionObject*> triggerObjects;
     bool triggersChanged = false;
+    int lastFamily = 0;
 
     // Bullet's default pools of 4,096 manifolds and collision algorithms take longer to set up than a level takes
     // to play; a game has a few hundred at most, and Bullet allocates past a full pool by itself.

@@ -14,7 +14,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       _drag(other._drag),
       _angularDrag(other._angularDrag),
       _useGravity(other._useGravity),
-      _detection(other._detection) {}
+      _detection(other._detection),
+      _family(other._family) {}
 
 Rigidbody::~Rigidbody() {
     if (PhysicsSystem* system = PhysicsSystem::Current()) system->Unregister(*this);
@@ -41,6 +42,7 @@ BodyDescription Rigidbody::Describe() const {
     description.angularDrag = _angularDrag;
     description.gravity = _useGravity ? GravityMode::On : GravityMode::Off;
     description.detection = _detection;
+    description.family = _family;
     return description;
 }
 
@@ -73,6 +75,11 @@ void Rigidbody::SetUseGravity(bool useGravity) {
     _useGravity = useGravity;
     if (InWorld())
         PhysicsSystem::Current()->World().SetGravityMode(_body, useGravity ? GravityMode::On : GravityMode::Off);
+}
+
+void Rigidbody::SetFamily(int family) {
+    _family = family;
+    if (InWorld()) PhysicsSystem::Current()->World().SetFamily(_body, family);
 }
 
 void Rigidbody::SetDetection(CollisionDetection detection) {

@@ -31,6 +31,9 @@ public:
     void SetUseGravity(bool useGravity);
     CollisionDetection Detection() const { return _detection; }
     void SetDetection(CollisionDetection detection);
+    // Bodies of one family other than 0 never meet (PhysicsWorld::NewFamily gives a fresh one).
+    int Family() const { return _family; }
+    void SetFamily(int family);
 
     // Zero while the body is not in the simulation. A kinematic body's velocity is derived from its motion and
     // cannot be set.
@@ -63,6 +66,7 @@ private:
     float _angularDrag = 0.05f;
     bool _useGravity = true;
     CollisionDetection _detection = CollisionDetection::Automatic;
+    int _family = 0;
     BodyId _body;
 };
 

@@ -11,13 +11,13 @@ namespace {
 
 // The nearest solid surface of another body that the swept shape runs into head-on.
 struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
-    SolidSweep(int self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), _self(self), _direction((to - from).normalized()) {}
+    SolidSweep(int self, int family, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), _self(self), _family(family), _direction((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return ClosestConvexResultCallback::needsCollision(proxy) && object->getUserIndex() != _self &&
-               object->hasContactResponse();
+               (_family == 0 || object->getUserIndex3() != _family) && object->hasContactResponse();
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -33,6 +33,7 @@ struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 private:
     int _self;
+    int _family;
     btVector3 _direction;
 };
 
@@ -92,7 +93,7 @@ void PhysicsWorld::Impl::SweepAhead(float dt) {
         if (slot.sweepsItsShape) {
             btTransform to = sweep.from;
             to.setOrigin(sweep.from.getOrigin() + motion);
-            SolidSweep result(index, sweep.from.getOrigin(), to.getOrigin());
+            SolidSweep result(index, body.getUserIndex3(), sweep.from.getOrigin(), to.getOrigin());
             result.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
             result.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
             world.convexSweepTest(slot.sweepShape, sweep.from, to, result);
@@ -173,6 +174,7 @@ void PhysicsWorld::Impl::SweepTriggers() {
         for (btCollisionObject* trigger : triggerObjects) {
             const btBroadphaseProxy* other = trigger->getBroadphaseHandle();
             if (trigger->getUserIndex() == sweep.slot ||
+                (body.getUserIndex3() != 0 && trigger->getUserIndex3() == body.getUserIndex3()) ||
                 (proxy->m_collisionFilterGroup & other->m_collisionFilterMask) == 0 ||
                 (other->m_collisionFilterGroup & proxy->m_collisionFilterMask) == 0 ||
                 !TestAabbAgainstAabb2(low, high, other->m_aabbMin, other->m_aabbMax)) {
