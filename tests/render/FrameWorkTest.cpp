@@ -186,6 +186,48 @@ TEST_F(FrameWorkTest, WhatTheLoadingWaitPreparesLeavesNoTraceInThePicture) {
     _window->SwapBuffers();
 }
 
+// Each material has a program of its own: every one takes the frame's view and light (not an earlier frame's), and
+// items keep the order they were added in where they meet at equal depth, whatever their materials.
+TEST_F(FrameWorkTest, EveryMaterialTakesTheFramesViewAndLightAndItemsKeepTheirOrder) {
+    const ReferenceLayout layout = _window->Layout();
+    const auto fill = [](DrawList& list, MeshHandle sphere, MeshHandle slab, float turn, glm::vec3 light) {
+        list.Clear();
+        list.backdrop = Plain({0.2f, 0.3f, 0.4f});
+        list.view = Camera::LookingAt({turn, 0.5f, -7}, {0, 0, 0}, 50);
+        list.lighting.direction = light;
+        for (int material = 0; material < MaterialCount; ++material) {
+            const glm::vec3 at(float(material % 3) * 1.4f - 1.4f, float(material / 3) * 1.4f - 0.2f, 0);
+            list.Add(
+                {sphere, static_cast<Material>(material), {0.8f, 0.7f, 0.6f, 1}, glm::translate(glm::mat4(1), at)});
+        }
+        // The same slab twice in one place: the later one shows.
+        const glm::mat4 low = glm::translate(glm::mat4(1), glm::vec3(0, -1.9f, 0));
+        list.Add({slab, Material::Metal, {0, 1, 0, 1}, low});
+        list.Add({slab, Material::Wood, {1, 0, 0, 1}, low});
+    };
+    Renderer earlier;
+    DrawList list;
+    const MeshHandle sphere = earlier.Upload(MeshBuilder::Sphere(0.6f));
+    const MeshHandle slab = earlier.Upload(MeshBuilder::Box({1.0f, 0.3f, 0.3f}));
+    fill(list, sphere, slab, -2.0f, {1, -1, 1});
+    earlier.Render(list, layout);
+    fill(list, sphere, slab, 1.5f, {-1, -0.5f, 0.5f});
+    earlier.Render(list, layout);
+    const RgbaImage second = earlier.ReadPixels(layout);
+
+    Renderer fresh;
+    fill(list, fresh.Upload(MeshBuilder::Sphere(0.6f)), fresh.Upload(MeshBuilder::Box({1.0f, 0.3f, 0.3f})), 1.5f,
+         {-1, -0.5f, 0.5f});
+    fresh.Render(list, layout);
+    const RgbaImage expected = fresh.ReadPixels(layout);
+    EXPECT_EQ(Difference(second, expected), 0) << "a frame looks the same whatever was drawn before it";
+
+    const glm::ivec2 slabAt(layout.ToDrawable(list.view.WorldToReference(glm::vec3(0, -1.9f, 0)).value()));
+    const glm::u8vec4 slabColour = expected.At(slabAt.x, slabAt.y);
+    EXPECT_GT(int(slabColour.x), int(slabColour.y) + 40) << "the later, red slab lies over the green one";
+    _window->SwapBuffers();
+}
+
 }  // namespace
 
 namespace {

@@ -47,13 +47,15 @@ void main() {
 }
 )";
 
+// One program a material (MATERIAL is defined in front of the source): a software rasteriser runs every branch
+// of a shader for every fragment, so one program for all paid for the wood's grain, the stone's speckle, the
+// metal's reflection and the ice's rim on every fragment of every mesh.
 constexpr const char* MeshFragmentSource = R"(
 in vec3 vWorldPosition;
 in vec3 vLocalPosition;
 in vec3 vNormal;
 in vec4 vColour;
 uniform vec4 uColour;
-uniform int uMaterial;
 uniform vec3 uMaterialResponse;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
@@ -89,18 +91,18 @@ void main() {
     float specularStrength = uMaterialResponse.y;
     float shininess = uMaterialResponse.z;
     vec3 extra = vec3(0.0);
-    if (uMaterial == 0) {
-        float grain = Noise(vLocalPosition * vec3(2.0, 24.0, 2.0) + Noise(vLocalPosition * 3.0) * 3.0);
-        base *= 0.9 + 0.16 * grain;
-    } else if (uMaterial == 1) {
-        vec3 reflected = reflect(-toEye, n);
-        base *= 0.55 + 0.55 * clamp(reflected.y * 0.5 + 0.5, 0.0, 1.0);
-    } else if (uMaterial == 4) {
-        base *= 0.82 + 0.3 * Noise(vLocalPosition * 22.0);
-    } else if (uMaterial == 5) {
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        extra = vec3(0.55, 0.7, 0.85) * rim * 0.6;
-    }
+#if MATERIAL == 0
+    float grain = Noise(vLocalPosition * vec3(2.0, 24.0, 2.0) + Noise(vLocalPosition * 3.0) * 3.0);
+    base *= 0.9 + 0.16 * grain;
+#elif MATERIAL == 1
+    vec3 reflected = reflect(-toEye, n);
+    base *= 0.55 + 0.55 * clamp(reflected.y * 0.5 + 0.5, 0.0, 1.0);
+#elif MATERIAL == 4
+    base *= 0.82 + 0.3 * Noise(vLocalPosition * 22.0);
+#elif MATERIAL == 5
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    extra = vec3(0.55, 0.7, 0.85) * rim * 0.6;
+#endif
     float diffuse = max((dot(n, toLight) + wrap) / (1.0 + wrap), 0.0);
     float specular = dot(n, toLight) > 0.0 ? pow(max(dot(n, halfway), 0.0), shininess) * specularStrength : 0.0;
     vec3 ambient = mix(uAmbient * 0.75, uAmbient * 1.15, n.y * 0.5 + 0.5);
@@ -373,7 +375,8 @@ void Renderer::CreateGpuResources() {
     _rectProgram = std::make_unique<ShaderProgram>(_dialect, "rectangle", RectVertexSource, RectFragmentSource);
     _imageProgram = std::make_unique<ShaderProgram>(_dialect, "image", ImageVertexSource, ImageFragmentSource);
     _flatProgram = std::make_unique<ShaderProgram>(_dialect, "flat", RectVertexSource, FlatFragmentSource);
-    _warmedUp = _warmUpDue = false;
+    _meshWarm.fill(false);
+    _particleWarm = _warmUpDue = false;
 
     gl::GenVertexArrays(1, &_emptyVertexArray);
 
@@ -532,7 +535,7 @@ void Renderer::ReleaseGpuResources() {
     _fadeKept = false;
     _fadeOpacity = 0;
     _text->ReleaseTextures();
-    _meshProgram.reset();
+    for (auto& program : _meshPrograms) program.reset();
     _backgroundProgram.reset();
     _particleProgram.reset();
     _rectProgram.reset();
@@ -541,9 +544,17 @@ void Renderer::ReleaseGpuResources() {
     _backdropCopyProgram.reset();
 }
 
-void Renderer::EnsureMeshProgram() {
-    if (!_meshProgram)
-        _meshProgram = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, MeshFragmentSource);
+ShaderProgram& Renderer::MeshProgram(int material) {
+    auto& program = _meshPrograms[std::size_t(material)];
+    if (!program) {
+        const std::string fragment = "#define MATERIAL " + std::to_string(material) + "\n" + MeshFragmentSource;
+        program = std::make_unique<ShaderProgram>(_dialect, "mesh", MeshVertexSource, fragment);
+        // What is the same for every mesh of the material.
+        program->Use();
+        gl::Uniform3f(program->Uniform("uMaterialResponse"), MaterialTable[material][0], MaterialTable[material][1],
+                      MaterialTable[material][2]);
+    }
+    return *program;
 }
 
 void Renderer::EnsureParticleProgram() {
@@ -554,15 +565,16 @@ void Renderer::EnsureParticleProgram() {
 
 bool Renderer::PrepareAhead() {
     if (!_gpuReady) return false;
-    if (!_meshProgram) {
-        EnsureMeshProgram();
-        return true;
+    // A program a call, each warmed up by the next Render.
+    for (int material = 0; material < MaterialCount; ++material) {
+        if (!_meshPrograms[std::size_t(material)]) {
+            MeshProgram(material);
+            _warmUpDue = true;
+            return true;
+        }
     }
     if (!_particleProgram) {
         EnsureParticleProgram();
-        return true;
-    }
-    if (!_warmedUp) {
         _warmUpDue = true;
         return true;
     }
@@ -571,7 +583,6 @@ bool Renderer::PrepareAhead() {
 
 void Renderer::WarmUp(const ReferenceLayout& layout) {
     _warmUpDue = false;
-    _warmedUp = true;
     // A software driver makes a shader's code for each state and vertex layout it is first drawn with, so both
     // are those of the mesh and particle passes. One pixel of the content rectangle is drawn, in clip space
     // (both windings, whatever is culled); the backdrop is laid over it.
@@ -597,28 +608,42 @@ void Renderer::WarmUp(const ReferenceLayout& layout) {
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);
-    _meshProgram->Use();
-    SetMatrix(*_meshProgram, "uViewProjection", glm::mat4(1.0f));
-    SetMatrix(*_meshProgram, "uModel", glm::mat4(1.0f));
-    gl::Disable(GL_BLEND);
-    gl::DepthMask(GL_TRUE);
-    gl::DrawArrays(GL_TRIANGLES, 0, 6);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DepthMask(GL_FALSE);
-    gl::DrawArrays(GL_TRIANGLES, 0, 6);
-    gl::Disable(GL_CULL_FACE);
-    _particleProgram->Use();
-    SetMatrix(*_particleProgram, "uViewProjection", glm::mat4(1.0f));
-    gl::BindVertexArray(_particleVertexArray);
-    gl::BindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
-    std::vector<float> particle;
-    for (const glm::vec3& corner : corners) {
-        const float vertex[9] = {corner.x, corner.y, corner.z, 1, 1, 1, 1, 0, 0};
-        particle.insert(particle.end(), std::begin(vertex), std::end(vertex));
+    for (int material = 0; material < MaterialCount; ++material) {
+        if (!_meshPrograms[std::size_t(material)] || _meshWarm[std::size_t(material)]) continue;
+        _meshWarm[std::size_t(material)] = true;
+        ShaderProgram& program = MeshProgram(material);
+        program.Use();
+        SetMatrix(program, "uViewProjection", glm::mat4(1.0f));
+        SetMatrix(program, "uModel", glm::mat4(1.0f));
+        gl::BindVertexArray(vertexArray);
+        gl::Enable(GL_CULL_FACE);
+        gl::Disable(GL_BLEND);
+        gl::DepthMask(GL_TRUE);
+        gl::DrawArrays(GL_TRIANGLES, 0, 6);
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        gl::DrawArrays(GL_TRIANGLES, 0, 6);
     }
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particle.size() * sizeof(float)), particle.data(), GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    if (_particleProgram && !_particleWarm) {
+        _particleWarm = true;
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        _particleProgram->Use();
+        SetMatrix(*_particleProgram, "uViewProjection", glm::mat4(1.0f));
+        gl::BindVertexArray(_particleVertexArray);
+        gl::BindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+        std::vector<float> particle;
+        for (const glm::vec3& corner : corners) {
+            const float vertex[9] = {corner.x, corner.y, corner.z, 1, 1, 1, 1, 0, 0};
+            particle.insert(particle.end(), std::begin(vertex), std::end(vertex));
+        }
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particle.size() * sizeof(float)), particle.data(), GL_STREAM_DRAW);
+        gl::DrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(0);
     gl::DeleteVertexArrays(1, &vertexArray);
     gl::DeleteBuffers(1, &buffer);
@@ -933,15 +958,28 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     gl::CullFace(GL_BACK);
     // The view mirrors z (see Camera::View), so counter-clockwise meshes face us clockwise.
     gl::FrontFace(GL_CW);
-    EnsureMeshProgram();
-    _meshProgram->Use();
-    SetMatrix(*_meshProgram, "uViewProjection", viewProjection);
-    SetVector(
-        *_meshProgram, "uLightDirection",
-        glm::length(list.lighting.direction) > 1e-6f ? glm::normalize(list.lighting.direction) : glm::vec3(0, -1, 0));
-    SetVector(*_meshProgram, "uLightColour", list.lighting.color);
-    SetVector(*_meshProgram, "uAmbient", list.lighting.ambient);
-    SetVector(*_meshProgram, "uCameraPosition", list.view.position);
+    const glm::vec3 lightDirection =
+        glm::length(list.lighting.direction) > 1e-6f ? glm::normalize(list.lighting.direction) : glm::vec3(0, -1, 0);
+    // Each material's program gets the frame's view and light when it is first used in this pass; items keep
+    // their order (equal depths keep the later one), the program changing where the material does.
+    std::array<bool, MaterialCount> set{};
+    const ShaderProgram* current = nullptr;
+    const auto use = [&](int material) -> ShaderProgram& {
+        ShaderProgram& program = MeshProgram(material);
+        if (&program == current) return program;
+        current = &program;
+        program.Use();
+        if (!set[std::size_t(material)]) {
+            set[std::size_t(material)] = true;
+            _meshWarm[std::size_t(material)] = true;
+            SetMatrix(program, "uViewProjection", viewProjection);
+            SetVector(program, "uLightDirection", lightDirection);
+            SetVector(program, "uLightColour", list.lighting.color);
+            SetVector(program, "uAmbient", list.lighting.ambient);
+            SetVector(program, "uCameraPosition", list.view.position);
+        }
+        return program;
+    };
 
     std::vector<const DrawItem*> opaque;
     std::vector<std::pair<float, const DrawItem*>> blended;
@@ -958,15 +996,12 @@ void Renderer::DrawMeshes(const DrawList& list, const glm::mat4& viewProjection)
     }
     std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    const auto draw = [this](const DrawItem& item) {
-        const int material = std::clamp(static_cast<int>(item.surface), 0, MaterialCount - 1);
-        SetMatrix(*_meshProgram, "uModel", item.model);
+    const auto draw = [this, &use](const DrawItem& item) {
+        ShaderProgram& program = use(std::clamp(static_cast<int>(item.surface), 0, MaterialCount - 1));
+        SetMatrix(program, "uModel", item.model);
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-        gl::UniformMatrix3fv(_meshProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        gl::Uniform4f(_meshProgram->Uniform("uColour"), item.color.x, item.color.y, item.color.z, item.color.w);
-        gl::Uniform1i(_meshProgram->Uniform("uMaterial"), material);
-        gl::Uniform3f(_meshProgram->Uniform("uMaterialResponse"), MaterialTable[material][0],
-                      MaterialTable[material][1], MaterialTable[material][2]);
+        gl::UniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        gl::Uniform4f(program.Uniform("uColour"), item.color.x, item.color.y, item.color.z, item.color.w);
         const MeshSlot& slot = *_meshes.Resolve(item.mesh);
         gl::BindVertexArray(slot.vertexArray);
         gl::DrawElements(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_INT, nullptr);

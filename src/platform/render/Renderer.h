@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,10 +129,11 @@ private:
     // False when GL cannot draw into a texture of that size (the backdrop is then drawn in place).
     bool MakeBackdropTarget(glm::ivec2 size);
     void DrawBackdropPattern(const Background& background);
-    void EnsureMeshProgram();
+    // The mesh program of a material (0 to MaterialCount - 1).
+    ShaderProgram& MeshProgram(int material);
     void EnsureParticleProgram();
-    // Draws with the mesh program (opaque and blended) and the particle program over one pixel of the
-    // drawable, which the backdrop covers afterwards, so the driver makes their code now.
+    // Draws with the mesh programs (opaque and blended) and the particle program made since the last warm-up
+    // over one pixel of the drawable, which the backdrop covers afterwards, so the driver makes their code now.
     void WarmUp(const ReferenceLayout& layout);
     void DrawMeshes(const DrawList& list, const glm::mat4& viewProjection);
     void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
@@ -191,7 +193,7 @@ private:
     void DrawCrossFadeUnderScreens(const ReferenceLayout& layout);
 
     ShaderDialect _dialect = ShaderDialect::DesktopCore330;
-    std::unique_ptr<ShaderProgram> _meshProgram;
+    std::array<std::unique_ptr<ShaderProgram>, MaterialCount> _meshPrograms;
     std::unique_ptr<ShaderProgram> _backgroundProgram;
     std::unique_ptr<ShaderProgram> _particleProgram;
     std::unique_ptr<ShaderProgram> _rectProgram;
@@ -241,8 +243,10 @@ private:
     std::optional<Background> _backdropHeld;
     bool _backdropTargetFailed = false;
     int _backdropDraws = 0;
-    bool _warmedUp = false;
-    // Set for the next Render by PrepareAhead, once the programs are there.
+    // Programs the driver has made code for (drawn with in WarmUp or in a frame).
+    std::array<bool, MaterialCount> _meshWarm{};
+    bool _particleWarm = false;
+    // Set for the next Render by PrepareAhead, once it has made a program.
     bool _warmUpDue = false;
 
     // Samples of the window's own framebuffer (0 for a plain one) and those asked for the world framebuffer.
