@@ -73,8 +73,9 @@ void GameObject::MarkTransformChanged() {
 }
 
 void GameObject::InvalidateWorld() {
-    if (_worldStale) return;
+    if (_worldStale && _worldRotationStale) return;
     _worldStale = true;
+    _worldRotationStale = true;
     for (auto& child : _children) child->InvalidateWorld();
 }
 
@@ -87,14 +88,23 @@ void GameObject::RefreshWorld() const {
     if (_parent) {
         _parent->RefreshWorld();
         _worldMatrix = _parent->_worldMatrix * local;
-        _worldRotation = _parent->_worldRotation * _localRotation;
         _worldVersion = std::max(_parent->_worldVersion, _transformVersion);
     } else {
         _worldMatrix = local;
-        _worldRotation = _localRotation;
         _worldVersion = _transformVersion;
     }
     _worldStale = false;
+}
+
+void GameObject::RefreshWorldRotation() const {
+    if (!_worldRotationStale) return;
+    if (_parent) {
+        _parent->RefreshWorldRotation();
+        _worldRotation = _parent->_worldRotation * _localRotation;
+    } else {
+        _worldRotation = _localRotation;
+    }
+    _worldRotationStale = false;
 }
 
 // The newest transform version up the chain, which is what a refreshed cache would hold, read without computing
@@ -130,14 +140,19 @@ Mat4 GameObject::LocalToWorld() const {
     return _worldMatrix;
 }
 
-Vec3 GameObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+// The parent's cached matrix is read in place rather than copied out.
+Vec3 GameObject::Position() const {
+    if (!_parent) return _localPosition;
+    _parent->RefreshWorld();
+    return Vec3(_parent->_worldMatrix * Vec4(_localPosition, 1));
+}
 
 void GameObject::SetPosition(const Vec3& position) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
 }
 
 Quat GameObject::Rotation() const {
-    RefreshWorld();
+    RefreshWorldRotation();
     return _worldRotation;
 }
 

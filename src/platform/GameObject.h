@@ -137,6 +137,14 @@ public:
         visit(*this);
         for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->ForEachInHierarchy(visit);
     }
+    // The first object, in the order above, that `match` accepts, or null; stops there.
+    template <class F>
+    GameObject* FindInHierarchy(F&& match) {
+        if (match(*this)) return this;
+        for (const auto& child : _children)
+            if (GameObject* found = child->FindInHierarchy(match)) return found;
+        return nullptr;
+    }
 
 private:
     friend class Scene;
@@ -155,9 +163,11 @@ private:
     void MarkTransformChanged();
     // The world values are cached and recomputed, from the parent's, only after this object's or an ancestor's
     // transform or parent changed. Invariant: an object whose cache is stale has only stale descendants, so
-    // making an object stale stops at one that already is.
+    // making an object stale stops at one that already is. The world rotation has a cache and a flag of its own
+    // (same invariant), so asking only for it, as the physics does of every body each step, builds no matrix.
     void InvalidateWorld();
     void RefreshWorld() const;
+    void RefreshWorldRotation() const;
     // Recomputes active-in-hierarchy below and including this object and runs the lifecycle
     // of every component whose state changed.
     void RefreshActivation();
@@ -182,6 +192,7 @@ private:
     mutable Quat _worldRotation{1, 0, 0, 0};
     mutable std::uint64_t _worldVersion = 1;
     mutable bool _worldStale = true;
+    mutable bool _worldRotationStale = true;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _pendingDestroy = false;
