@@ -79,12 +79,14 @@ void GameObject::InvalidateWorld() {
     for (auto& child : _children) child->InvalidateWorld();
 }
 
-// The same products, in the same order, as walking up the chain at each call: the cached values are bit for bit
-// those the walk gave.
+// The same products, in the same order, as walking up the chain at each call: the cached values are those the walk
+// gave. The local matrix is written out rather than multiplied out of translate * rotate * scale: those products
+// only add zeros and multiply by ones, so each entry is the same number (a zero's sign aside).
 void GameObject::RefreshWorld() const {
     if (!_worldStale) return;
-    const Mat4 local =
-        glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+    const glm::mat3 rotation = glm::mat3_cast(_localRotation);
+    const Mat4 local(Vec4(rotation[0] * _localScale.x, 0), Vec4(rotation[1] * _localScale.y, 0),
+                     Vec4(rotation[2] * _localScale.z, 0), Vec4(_localPosition, 1));
     if (_parent) {
         _parent->RefreshWorld();
         _worldMatrix = _parent->_worldMatrix * local;
