@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -12,6 +15,31 @@
 namespace platform {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast's answer for one dynamic type and one target type never changes, so it is remembered, by the type's
+// address in a small table a target type and thread: a miss walks the type's bases comparing names, and the engine
+// and screens ask it of most objects every frame. A slot taken by another type is only a cast done again.
+template <class T>
+T* CastComponent(Component* component) {
+    constexpr std::intptr_t NotA = std::numeric_limits<std::intptr_t>::min();
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::intptr_t offset = NotA;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*component);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        T* typed = dynamic_cast<T*>(component);
+        slot.type = type;
+        slot.offset =
+            typed ? reinterpret_cast<std::intptr_t>(typed) - reinterpret_cast<std::intptr_t>(component) : NotA;
+    }
+    if (slot.offset == NotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<std::intptr_t>(component) + slot.offset);
+}
+}  // namespace detail
 
 enum class Inactive { Exclude, Include };
 enum class ParentMode { KeepWorld, KeepLocal };
@@ -97,14 +125,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+            if (auto* typed = detail::CastComponent<T>(component.get())) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+            if (auto* typed = detail::CastComponent<T>(component.get())) found.push_back(typed);
         return found;
     }
     // This object first, then its children depth-first in sibling order.
@@ -154,7 +182,7 @@ private:
     void CollectInChildren(std::vector<T*>& found, Inactive inactive) const {
         if (inactive == Inactive::Exclude && !_activeInHierarchy) return;
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+            if (auto* typed = detail::CastComponent<T>(component.get())) found.push_back(typed);
         for (const auto& child : _children) child->CollectInChildren(found, inactive);
     }
 
