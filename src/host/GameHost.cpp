@@ -124,11 +124,11 @@ bool GameHost::IsMainSceneUp() {
 
 platform::GameObject* GameHost::FindWidget(std::string_view name) const {
     for (platform::Scene* scene : {&_engine->PersistentScene(), &_engine->ActiveScene()}) {
-        platform::GameObject* found = nullptr;
-        scene->ForEachObject([&](platform::GameObject& object) {
-            if (!found && object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed() &&
-                object.GetComponent<platform::Widget>())
-                found = &object;
+        // Stops at the first match: a tap looks its widget up, and walking the whole scene each time cost more
+        // than the tap.
+        platform::GameObject* found = scene->FindObject([&](platform::GameObject& object) {
+            return object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed() &&
+                   object.GetComponent<platform::Widget>() != nullptr;
         });
         if (found) return found;
     }

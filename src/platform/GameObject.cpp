@@ -73,28 +73,40 @@ void GameObject::MarkTransformChanged() {
 }
 
 void GameObject::InvalidateWorld() {
-    if (_worldStale) return;
+    if (_worldStale && _worldRotationStale) return;
     _worldStale = true;
+    _worldRotationStale = true;
     for (auto& child : _children) child->InvalidateWorld();
 }
 
-// The same products, in the same order, as walking up the chain at each call: the cached values are bit for bit
-// those the walk gave.
+// The same products, in the same order, as walking up the chain at each call: the cached values are those the walk
+// gave. The local matrix is written out rather than multiplied out of translate * rotate * scale: those products
+// only add zeros and multiply by ones, so each entry is the same number (a zero's sign aside).
 void GameObject::RefreshWorld() const {
     if (!_worldStale) return;
-    const Mat4 local =
-        glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+    const glm::mat3 rotation = glm::mat3_cast(_localRotation);
+    const Mat4 local(Vec4(rotation[0] * _localScale.x, 0), Vec4(rotation[1] * _localScale.y, 0),
+                     Vec4(rotation[2] * _localScale.z, 0), Vec4(_localPosition, 1));
     if (_parent) {
         _parent->RefreshWorld();
         _worldMatrix = _parent->_worldMatrix * local;
-        _worldRotation = _parent->_worldRotation * _localRotation;
         _worldVersion = std::max(_parent->_worldVersion, _transformVersion);
     } else {
         _worldMatrix = local;
-        _worldRotation = _localRotation;
         _worldVersion = _transformVersion;
     }
     _worldStale = false;
+}
+
+void GameObject::RefreshWorldRotation() const {
+    if (!_worldRotationStale) return;
+    if (_parent) {
+        _parent->RefreshWorldRotation();
+        _worldRotation = _parent->_worldRotation * _localRotation;
+    } else {
+        _worldRotation = _localRotation;
+    }
+    _worldRotationStale = false;
 }
 
 // The newest transform version up the chain, which is what a refreshed cache would hold, read without computing
@@ -130,14 +142,19 @@ Mat4 GameObject::LocalToWorld() const {
     return _worldMatrix;
 }
 
-Vec3 GameObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+// The parent's cached matrix is read in place rather than copied out.
+Vec3 GameObject::Position() const {
+    if (!_parent) return _localPosition;
+    _parent->RefreshWorld();
+    return Vec3(_parent->_worldMatrix * Vec4(_localPosition, 1));
+}
 
 void GameObject::SetPosition(const Vec3& position) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
 }
 
 Quat GameObject::Rotation() const {
-    RefreshWorld();
+    RefreshWorldRotation();
     return _worldRotation;
 }
 

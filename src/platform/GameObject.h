@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -12,6 +15,31 @@
 namespace platform {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast's answer for one dynamic type and one target type never changes, so it is remembered, by the type's
+// address in a small table a target type and thread: a miss walks the type's bases comparing names, and the engine
+// and screens ask it of most objects every frame. A slot taken by another type is only a cast done again.
+template <class T>
+T* CastComponent(Component* component) {
+    constexpr std::intptr_t NotA = std::numeric_limits<std::intptr_t>::min();
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::intptr_t offset = NotA;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*component);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        T* typed = dynamic_cast<T*>(component);
+        slot.type = type;
+        slot.offset =
+            typed ? reinterpret_cast<std::intptr_t>(typed) - reinterpret_cast<std::intptr_t>(component) : NotA;
+    }
+    if (slot.offset == NotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<std::intptr_t>(component) + slot.offset);
+}
+}  // namespace detail
 
 enum class Inactive { Exclude, Include };
 enum class ParentMode { KeepWorld, KeepLocal };
@@ -97,14 +125,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+            if (auto* typed = detail::CastComponent<T>(component.get())) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+            if (auto* typed = detail::CastComponent<T>(component.get())) found.push_back(typed);
         return found;
     }
     // This object first, then its children depth-first in sibling order.
@@ -137,6 +165,14 @@ public:
         visit(*this);
         for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->ForEachInHierarchy(visit);
     }
+    // The first object, in the order above, that `match` accepts, or null; stops there.
+    template <class F>
+    GameObject* FindInHierarchy(F&& match) {
+        if (match(*this)) return this;
+        for (const auto& child : _children)
+            if (GameObject* found = child->FindInHierarchy(match)) return found;
+        return nullptr;
+    }
 
 private:
     friend class Scene;
@@ -146,7 +182,7 @@ private:
     void CollectInChildren(std::vector<T*>& found, Inactive inactive) const {
         if (inactive == Inactive::Exclude && !_activeInHierarchy) return;
         for (const auto& component : _components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+            if (auto* typed = detail::CastComponent<T>(component.get())) found.push_back(typed);
         for (const auto& child : _children) child->CollectInChildren(found, inactive);
     }
 
@@ -155,9 +191,11 @@ private:
     void MarkTransformChanged();
     // The world values are cached and recomputed, from the parent's, only after this object's or an ancestor's
     // transform or parent changed. Invariant: an object whose cache is stale has only stale descendants, so
-    // making an object stale stops at one that already is.
+    // making an object stale stops at one that already is. The world rotation has a cache and a flag of its own
+    // (same invariant), so asking only for it, as the physics does of every body each step, builds no matrix.
     void InvalidateWorld();
     void RefreshWorld() const;
+    void RefreshWorldRotation() const;
     // Recomputes active-in-hierarchy below and including this object and runs the lifecycle
     // of every component whose state changed.
     void RefreshActivation();
@@ -182,6 +220,7 @@ private:
     mutable Quat _worldRotation{1, 0, 0, 0};
     mutable std::uint64_t _worldVersion = 1;
     mutable bool _worldStale = true;
+    mutable bool _worldRotationStale = true;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _pendingDestroy = false;

@@ -33,6 +33,13 @@ public:
     void ForEachObject(F&& visit) const {
         for (std::size_t i = 0; i < _roots.size(); ++i) _roots[i]->ForEachInHierarchy(visit);
     }
+    // The first object, in the order above, that `match` accepts, or null.
+    template <class F>
+    GameObject* FindObject(F&& match) const {
+        for (const auto& root : _roots)
+            if (GameObject* found = root->FindInHierarchy(match)) return found;
+        return nullptr;
+    }
 
 private:
     friend class GameObject;

@@ -257,7 +257,9 @@ double Bot::Clearance(const Plan& plan, int framesAhead, double floor) const {
     if (_posedPlan != plan.serial) {
         _posedPlan = plan.serial;
         _posedReady.assign(plan.poses.size(), 0);
-        _posed.resize(plan.poses.size() * count);
+        // Only ever grown: every entry is set before it is read, and growing it back after a smaller plan cleared
+        // thousands of entries each plan.
+        if (_posed.size() < plan.poses.size() * count) _posed.resize(plan.poses.size() * count);
     }
     const Quat inverseNow = glm::inverse(plan.poses[0]);
     const auto turnAt = [&](std::size_t pose) { return plan.poses[pose] * inverseNow; };

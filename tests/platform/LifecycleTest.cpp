@@ -168,6 +168,45 @@ TEST_F(LifecycleTest, LookupIsDepthFirstInSiblingOrder) {
     EXPECT_EQ(a1.GetComponentInParent<Probe>()->tag, "a1");
 }
 
+// A component reached through a second base sits at an offset from its Component part; the lookup remembers each
+// type's answer, so it must give every object's own component, the same way each time, and no false hits.
+class Named {
+public:
+    virtual ~Named() = default;
+    virtual std::string Label() const = 0;
+    std::string label;
+};
+class Badge : public Cloneable<Badge>, public Named {
+public:
+    std::string Label() const override { return label; }
+};
+
+TEST_F(LifecycleTest, ALookupThroughAnotherBaseFindsEachObjectsOwnComponent) {
+    std::vector<GameObject*> objects;
+    for (const char* name : {"first", "second", "third"}) {
+        GameObject& object = engine.CreateObject(name);
+        object.AddComponent<Probe>(name);
+        Badge* badge = object.AddComponent<Badge>();
+        badge->label = name;
+        objects.push_back(&object);
+    }
+    GameObject& plain = engine.CreateObject("plain");
+    plain.AddComponent<Probe>("plain");
+    for (int round = 0; round < 2; ++round) {
+        for (GameObject* object : objects) {
+            Named* named = object->GetComponent<Named>();
+            ASSERT_NE(named, nullptr) << object->Name();
+            EXPECT_EQ(named, static_cast<Named*>(object->GetComponent<Badge>())) << object->Name();
+            EXPECT_EQ(named->Label(), object->Name());
+            EXPECT_EQ(object->GetComponent<Probe>()->tag, object->Name());
+        }
+        EXPECT_EQ(plain.GetComponent<Named>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<Badge>(), nullptr);
+        EXPECT_EQ(plain.GetComponents<Component>().size(), 1u);
+        EXPECT_EQ(objects[0]->GetComponents<Component>().size(), 2u);
+    }
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsWorldPoseOrLocalPose) {
     GameObject& target = engine.CreateObject("target");
     target.SetPosition({0, 0, 10});
@@ -189,68 +228,74 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPoseOrLocalPose) {
 // World values are cached; each way a chain can change must reach the objects below, however deep, and whatever
 // was read (and cached) just before.
 TEST_F(LifecycleTest, CachedWorldPosesFollowEveryChangeUpTheChain) {
-    GameObject& root = engine.CreateObject("root");
-    GameObject& middle = engine.CreateObject("middle", &root);
-    GameObject& leaf = engine.CreateObject("leaf", &middle);
-    GameObject& other = engine.CreateObject("other");
-    middle.SetLocalPosition({0, 1, 0});
-    leaf.SetLocalPosition({0, 1, 0});
-    other.SetPosition({5, 0, 0});
-    // The pose the uncached walk up the chain gives, for comparison.
-    const auto walked = [](const GameObject& object) {
-        Mat4 world(1);
-        for (const GameObject* at = &object; at; at = at->Parent())
-            world = glm::translate(Mat4(1), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
-                    glm::scale(Mat4(1), at->LocalScale()) * world;
-        return Vec3(world[3]);
-    };
-    struct Change {
-        const char* what;
-        std::function<void()> apply;
-    };
-    const std::vector<Change> changes = {
-        {"root moved",
-         [&] {
-             root.SetPosition({0, 0, 10});
-         }},
-        {"root turned",
-         [&] {
-             root.SetEuler({0, 0, 90});
-         }},
-        {"middle scaled",
-         [&] {
-             middle.SetLocalScale({2, 2, 2});
-         }},
-        {"middle moved under another parent", [&] { middle.SetParent(&other, ParentMode::KeepLocal); }},
-        {"other turned",
-         [&] {
-             other.SetEuler({0, 90, 0});
-         }},
-        {"middle made a root", [&] { middle.SetParent(nullptr, ParentMode::KeepLocal); }},
-        {"leaf moved itself",
-         [&] {
-             leaf.SetPosition({3, 3, 3});
-         }},
-    };
-    std::uint64_t version = leaf.TransformVersion();
-    for (const Change& change : changes) {
-        (void)leaf.Position();  // cache what is there before the change
-        (void)leaf.Rotation();
-        change.apply();
-        // Read before anything refreshes the cache, then again after: the same number either way.
-        const std::uint64_t uncached = leaf.TransformVersion();
-        const Vec3 expected = walked(leaf);
-        EXPECT_NEAR(glm::distance(leaf.Position(), expected), 0, 1e-4) << change.what;
-        Quat rotation = leaf.LocalRotation();
-        for (const GameObject* at = leaf.Parent(); at; at = at->Parent()) rotation = at->LocalRotation() * rotation;
-        EXPECT_NEAR(std::abs(glm::dot(leaf.Rotation(), rotation)), 1, 1e-5) << change.what;
-        EXPECT_GT(leaf.TransformVersion(), version) << change.what;
-        EXPECT_EQ(leaf.TransformVersion(), uncached) << change.what;
-        version = leaf.TransformVersion();
+    // Each change after both world values were cached, then on a fresh chain after only the rotation was (as the
+    // physics reads a body's pose), which leaves the matrices stale below a fresh rotation.
+    for (const bool rotationOnly : {false, true}) {
+        GameObject& root = engine.CreateObject("root");
+        GameObject& middle = engine.CreateObject("middle", &root);
+        GameObject& leaf = engine.CreateObject("leaf", &middle);
+        GameObject& other = engine.CreateObject("other");
+        middle.SetLocalPosition({0, 1, 0});
+        leaf.SetLocalPosition({0, 1, 0});
+        other.SetPosition({5, 0, 0});
+        // The pose the uncached walk up the chain gives, for comparison.
+        const auto walked = [](const GameObject& object) {
+            Mat4 world(1);
+            for (const GameObject* at = &object; at; at = at->Parent())
+                world = glm::translate(Mat4(1), at->LocalPosition()) * glm::mat4_cast(at->LocalRotation()) *
+                        glm::scale(Mat4(1), at->LocalScale()) * world;
+            return Vec3(world[3]);
+        };
+        struct Change {
+            const char* what;
+            std::function<void()> apply;
+        };
+        const std::vector<Change> changes = {
+            {"root moved",
+             [&] {
+                 root.SetPosition({0, 0, 10});
+             }},
+            {"root turned",
+             [&] {
+                 root.SetEuler({0, 0, 90});
+             }},
+            {"middle scaled",
+             [&] {
+                 middle.SetLocalScale({2, 2, 2});
+             }},
+            {"middle moved under another parent", [&] { middle.SetParent(&other, ParentMode::KeepLocal); }},
+            {"other turned",
+             [&] {
+                 other.SetEuler({0, 90, 0});
+             }},
+            {"middle made a root", [&] { middle.SetParent(nullptr, ParentMode::KeepLocal); }},
+            {"leaf moved itself",
+             [&] {
+                 leaf.SetPosition({3, 3, 3});
+             }},
+        };
+        std::uint64_t version = leaf.TransformVersion();
+        for (const Change& change : changes) {
+            if (!rotationOnly) (void)leaf.Position();  // cache what is there before the change
+            (void)leaf.Rotation();
+            change.apply();
+            // Read before anything refreshes the cache, then again after: the same number either way.
+            const std::uint64_t uncached = leaf.TransformVersion();
+            const Vec3 expected = walked(leaf);
+            EXPECT_NEAR(glm::distance(leaf.Position(), expected), 0, 1e-4)
+                << change.what << (rotationOnly ? " (rotation cached)" : "");
+            Quat rotation = leaf.LocalRotation();
+            for (const GameObject* at = leaf.Parent(); at; at = at->Parent()) rotation = at->LocalRotation() * rotation;
+            EXPECT_NEAR(std::abs(glm::dot(leaf.Rotation(), rotation)), 1, 1e-5)
+                << change.what << (rotationOnly ? " (rotation cached)" : "");
+            EXPECT_GT(leaf.TransformVersion(), version) << change.what << (rotationOnly ? " (rotation cached)" : "");
+            EXPECT_EQ(leaf.TransformVersion(), uncached) << change.what << (rotationOnly ? " (rotation cached)" : "");
+            version = leaf.TransformVersion();
+        }
+        EXPECT_EQ(leaf.TransformVersion(), version) << "moves nothing when nothing moved";
+        other.SetPosition({9, 9, 9});
+        EXPECT_EQ(leaf.TransformVersion(), version) << "an object off the chain moved";
     }
-    EXPECT_EQ(leaf.TransformVersion(), version) << "moves nothing when nothing moved";
-    other.SetPosition({9, 9, 9});
-    EXPECT_EQ(leaf.TransformVersion(), version) << "an object off the chain moved";
 }
 
 // Who updates is kept in a list between frames; every change of the scenes' shape must reach it before the next.
