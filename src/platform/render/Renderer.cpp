@@ -306,6 +306,14 @@ RgbaImage HalfSize(const RgbaImage& image) {
     return half;
 }
 
+// The bound texture's filters, its edges clamped: every texture here is drawn whole or in parts, never tiled.
+void SampleClamped(GLint minify, GLint magnify) {
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
     GLuint texture = 0;
     gl::GenTextures(1, &texture);
@@ -323,10 +331,7 @@ GLuint MakeTexture(const RgbaImage& image, bool mipmaps) {
                            level.pixels.data());
         }
     }
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SampleClamped(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_LINEAR);
     return texture;
 }
 
@@ -880,10 +885,7 @@ bool Renderer::MakeBackdropTarget(glm::ivec2 size) {
     if (_backdropTexture == 0) gl::GenTextures(1, &_backdropTexture);
     gl::BindTexture(GL_TEXTURE_2D, _backdropTexture);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SampleClamped(GL_LINEAR, GL_LINEAR);
     if (_backdropFramebuffer == 0) gl::GenFramebuffers(1, &_backdropFramebuffer);
     gl::BindFramebuffer(GL_FRAMEBUFFER, _backdropFramebuffer);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _backdropTexture, 0);
@@ -1322,10 +1324,7 @@ bool Renderer::CopyUnderLayer(const ReferenceLayout& layout, const PixelBox& box
         gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
         // Without alpha: a window without it copies into this too (GL ES copies only to fewer channels).
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.x, size.y, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SampleClamped(GL_NEAREST, GL_NEAREST);
         _layerSize = size;
     }
     gl::BindTexture(GL_TEXTURE_2D, _layerTexture);
@@ -1492,10 +1491,7 @@ void Renderer::CaptureCrossFade(const DrawList& old, const ReferenceLayout& layo
             gl::BindTexture(GL_TEXTURE_2D, _fadeTexture);
             gl::TexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.x, size.y, 0, format == GL_RGB8 ? GL_RGB : GL_RGBA,
                            GL_UNSIGNED_BYTE, nullptr);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            SampleClamped(GL_LINEAR, GL_LINEAR);
 #if !defined(__EMSCRIPTEN__)
             // The old picture covers fully, whatever alpha the frame left behind. WebGL has no
             // swizzles; its canvas is opaque, so alpha is one there anyway.
